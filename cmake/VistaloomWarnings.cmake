@@ -1,0 +1,23 @@
+# Compiler settings every target of the project shares: warnings, exact float
+# arithmetic (no fast-math anywhere) and the optional sanitizer builds.
+add_library(vistaloom_options INTERFACE)
+target_compile_options(vistaloom_options INTERFACE -Wall -Wextra -fno-fast-math)
+
+if(VISTALOOM_SANITIZE)
+  string(REPLACE ";" "," _vistaloom_san "${VISTALOOM_SANITIZE}")
+  target_compile_options(vistaloom_options INTERFACE -fsanitize=${_vistaloom_san} -fno-omit-frame-pointer)
+  target_link_options(vistaloom_options INTERFACE -fsanitize=${_vistaloom_san})
+  if("undefined" IN_LIST VISTALOOM_SANITIZE)
+    target_compile_options(vistaloom_options INTERFACE -fno-sanitize-recover=undefined)
+  endif()
+endif()
+
+# Adds every source of a folder to a library target, so a new file pair needs no
+# edit of the build.
+function(vistaloom_library name)
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER _sources EXCLUDE REGEX ".*/main\\.cpp$")
+  add_library(${name} STATIC ${_sources} ${ARGN})
+  target_link_libraries(${name} PUBLIC vistaloom_options)
+  target_include_directories(${name} PUBLIC ${VISTALOOM_ROOT})
+endfunction()

@@ -1,0 +1,47 @@
+// Handlers for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT.
+#include "platform/fatal_signals.h"
+
+#include <csignal>
+#include <initializer_list>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+const char* SignalName(int signal_number) {
+  switch (signal_number) {
+    case SIGSEGV: return "SIGSEGV";
+    case SIGBUS: return "SIGBUS";
+    case SIGFPE: return "SIGFPE";
+    case SIGILL: return "SIGILL";
+    case SIGABRT: return "SIGABRT";
+    default: return "UNKNOWN SIGNAL";
+  }
+}
+
+void WriteAll(const char* text) {
+  size_t left = std::strlen(text);
+  while (left > 0) {
+    const ssize_t n = write(STDERR_FILENO, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+void OnFatalSignal(int signal_number) {
+  WriteAll("Fatal signal: ");
+  WriteAll(SignalName(signal_number));
+  WriteAll("\n");
+  _exit(0);
+}
+
+}  // namespace
+
+void InstallFatalSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnFatalSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  for (const int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(s, &action, nullptr);
+}

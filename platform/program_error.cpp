@@ -1,0 +1,47 @@
+// Program errors and immediate exits.
+#include "platform/program_error.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+std::mutex& HookMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::vector<void (*)()>& ExitHooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+}  // namespace
+
+void ProgramError(const std::string& message) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  _exit(-1);
+}
+
+void AddExitHook(void (*hook)()) {
+  const std::lock_guard<std::mutex> lock(HookMutex());
+  ExitHooks().push_back(hook);
+}
+
+void RunExitHooks() {
+  std::vector<void (*)()> hooks;
+  {
+    const std::lock_guard<std::mutex> lock(HookMutex());
+    hooks.swap(ExitHooks());
+  }
+  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
+}
+
+void ExitNow(int code) {
+  RunExitHooks();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(code);
+}

@@ -1,0 +1,327 @@
+// Stream backends (file, growable memory, read-only memory) and the typed
+// reads and writes on top of them.
+#include "platform/stream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "platform/embedded_files.h"
+#include "platform/program_error.h"
+
+class StreamBackend {
+ public:
+  virtual ~StreamBackend() = default;
+  virtual int64_t Read(void* destination, int64_t count) = 0;
+  virtual int64_t Write(const void* source, int64_t count) = 0;
+  virtual int64_t Pos() const = 0;
+  virtual bool Seek(int64_t position) = 0;
+  virtual int64_t Size() const = 0;
+  virtual void Flush() {}
+  virtual bool CanRead() const = 0;
+  virtual bool CanWrite() const = 0;
+  virtual const std::vector<uint8_t>* Bytes() const { return nullptr; }
+};
+
+namespace {
+
+constexpr char kLittleEndianPrefix[] = "littleendian::";
+constexpr char kUtf8Prefix[] = "utf8::";
+constexpr char kIncbinPrefix[] = "incbin::";
+
+bool StartsWith(const std::string& text, const char* prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+class FileBackend final : public StreamBackend {
+ public:
+  FileBackend(std::FILE* file, bool read, bool write) : file_(file), read_(read), write_(write) {
+    struct stat info {};
+    if (fstat(fileno(file_), &info) == 0) size_ = info.st_size;
+  }
+  ~FileBackend() override { std::fclose(file_); }
+
+  int64_t Read(void* destination, int64_t count) override {
+    if (!read_ || count <= 0) return 0;
+    PrepareFor(Mode::kRead);
+    const size_t got = std::fread(destination, 1, static_cast<size_t>(count), file_);
+    position_ += static_cast<int64_t>(got);
+    return static_cast<int64_t>(got);
+  }
+  int64_t Write(const void* source, int64_t count) override {
+    if (!write_ || count <= 0) return 0;
+    PrepareFor(Mode::kWrite);
+    const size_t put = std::fwrite(source, 1, static_cast<size_t>(count), file_);
+    position_ += static_cast<int64_t>(put);
+    size_ = std::max(size_, position_);
+    return static_cast<int64_t>(put);
+  }
+  int64_t Pos() const override { return position_; }
+  bool Seek(int64_t position) override {
+    if (position < 0 || position > size_) return false;
+    if (fseeko(file_, position, SEEK_SET) != 0) return false;
+    position_ = position;
+    last_ = Mode::kNone;
+    return true;
+  }
+  int64_t Size() const override { return size_; }
+  void Flush() override { std::fflush(file_); }
+  bool CanRead() const override { return read_; }
+  bool CanWrite() const override { return write_; }
+
+ private:
+  enum class Mode { kNone, kRead, kWrite };
+  // C streams need a seek between a read and a following write (and back).
+  void PrepareFor(Mode mode) {
+    if (last_ != Mode::kNone && last_ != mode) fseeko(file_, position_, SEEK_SET);
+    last_ = mode;
+  }
+
+  std::FILE* file_;
+  bool read_;
+  bool write_;
+  int64_t size_ = 0;
+  int64_t position_ = 0;
+  Mode last_ = Mode::kNone;
+};
+
+class MemoryBackend final : public StreamBackend {
+ public:
+  explicit MemoryBackend(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+  int64_t Read(void* destination, int64_t count) override {
+    const int64_t n = std::clamp<int64_t>(count, 0, Size() - position_);
+    if (n > 0) std::memcpy(destination, bytes_.data() + position_, static_cast<size_t>(n));
+    position_ += n;
+    return n;
+  }
+  int64_t Write(const void* source, int64_t count) override {
+    if (count <= 0) return 0;
+    const auto end = static_cast<size_t>(position_ + count);
+    if (end > bytes_.size()) bytes_.resize(end);
+    std::memcpy(bytes_.data() + position_, source, static_cast<size_t>(count));
+    position_ += count;
+    return count;
+  }
+  int64_t Pos() const override { return position_; }
+  bool Seek(int64_t position) override {
+    if (position < 0 || position > Size()) return false;
+    position_ = position;
+    return true;
+  }
+  int64_t Size() const override { return static_cast<int64_t>(bytes_.size()); }
+  bool CanRead() const override { return true; }
+  bool CanWrite() const override { return true; }
+  const std::vector<uint8_t>* Bytes() const override { return &bytes_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  int64_t position_ = 0;
+};
+
+class ConstMemoryBackend final : public StreamBackend {
+ public:
+  ConstMemoryBackend(const uint8_t* data, int64_t size) : data_(data), size_(size) {}
+
+  int64_t Read(void* destination, int64_t count) override {
+    const int64_t n = std::clamp<int64_t>(count, 0, size_ - position_);
+    if (n > 0) std::memcpy(destination, data_ + position_, static_cast<size_t>(n));
+    position_ += n;
+    return n;
+  }
+  int64_t Write(const void*, int64_t) override { return 0; }
+  int64_t Pos() const override { return position_; }
+  bool Seek(int64_t position) override {
+    if (position < 0 || position > size_) return false;
+    position_ = position;
+    return true;
+  }
+  int64_t Size() const override { return size_; }
+  bool CanRead() const override { return true; }
+  bool CanWrite() const override { return false; }
+
+ private:
+  const uint8_t* data_;
+  int64_t size_;
+  int64_t position_ = 0;
+};
+
+std::unique_ptr<StreamBackend> OpenFile(const std::string& path, bool read, bool write, bool truncate) {
+  if (path.empty()) return nullptr;
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return nullptr;
+  const char* mode = "rb";
+  if (write) mode = truncate ? (read ? "w+b" : "wb") : "r+b";
+  std::FILE* file = std::fopen(path.c_str(), mode);
+  if (file == nullptr) return nullptr;
+  return std::make_unique<FileBackend>(file, read || !truncate, write);
+}
+
+}  // namespace
+
+TStream::TStream(std::unique_ptr<StreamBackend> backend, Numbers numbers)
+    : backend_(std::move(backend)), numbers_(numbers) {}
+
+TStream::~TStream() = default;
+
+std::shared_ptr<TStream> TStream::Open(const std::string& address, bool read, bool write, bool truncate) {
+  Numbers numbers = Numbers::kBinary;
+  std::string path = address;
+  if (StartsWith(address, kIncbinPrefix)) {
+    if (write) return nullptr;
+    const EmbeddedFile file = FindEmbeddedFile(address.substr(sizeof(kIncbinPrefix) - 1));
+    if (file.data == nullptr) return nullptr;
+    return FromMemory(file.data, file.size);
+  }
+  if (StartsWith(address, kLittleEndianPrefix)) {
+    path = address.substr(sizeof(kLittleEndianPrefix) - 1);
+  } else if (StartsWith(address, kUtf8Prefix)) {
+    path = address.substr(sizeof(kUtf8Prefix) - 1);
+    numbers = Numbers::kTextLines;
+  }
+  auto backend = OpenFile(path, read, write, truncate);
+  if (!backend) return nullptr;
+  return std::shared_ptr<TStream>(new TStream(std::move(backend), numbers));
+}
+
+std::shared_ptr<TStream> TStream::OpenRead(const std::string& address) { return Open(address, true, false, false); }
+std::shared_ptr<TStream> TStream::OpenWrite(const std::string& address) { return Open(address, false, true, true); }
+std::shared_ptr<TStream> TStream::OpenReadWrite(const std::string& address) { return Open(address, true, true, false); }
+
+std::shared_ptr<TStream> TStream::FromBytes(std::vector<uint8_t> bytes) {
+  return std::shared_ptr<TStream>(new TStream(std::make_unique<MemoryBackend>(std::move(bytes)), Numbers::kBinary));
+}
+
+std::shared_ptr<TStream> TStream::FromMemory(const uint8_t* data, int64_t size) {
+  return std::shared_ptr<TStream>(new TStream(std::make_unique<ConstMemoryBackend>(data, size), Numbers::kBinary));
+}
+
+int64_t TStream::Read(void* destination, int64_t count) { return backend_ ? backend_->Read(destination, count) : 0; }
+int64_t TStream::Write(const void* source, int64_t count) { return backend_ ? backend_->Write(source, count) : 0; }
+int64_t TStream::Pos() const { return backend_ ? backend_->Pos() : 0; }
+bool TStream::Seek(int64_t position) { return backend_ && backend_->Seek(position); }
+int64_t TStream::Size() const { return backend_ ? backend_->Size() : 0; }
+void TStream::Flush() {
+  if (backend_) backend_->Flush();
+}
+void TStream::Close() { backend_.reset(); }
+bool TStream::CanRead() const { return backend_ && backend_->CanRead(); }
+bool TStream::CanWrite() const { return backend_ && backend_->CanWrite(); }
+
+const std::vector<uint8_t>& TStream::Bytes() const {
+  static const std::vector<uint8_t> kEmpty;
+  const std::vector<uint8_t>* bytes = backend_ ? backend_->Bytes() : nullptr;
+  return bytes ? *bytes : kEmpty;
+}
+
+// --- reads -----------------------------------------------------------------
+
+bool TStream::TryReadBytes(void* destination, int64_t count) {
+  if (count < 0) return false;
+  return Read(destination, count) == count;
+}
+
+void TStream::ReadBytesOrDie(void* destination, int64_t count) {
+  if (!TryReadBytes(destination, count)) ProgramError("Error reading from stream");
+}
+
+bool TStream::TryReadNumberLine(std::string& line) {
+  if (Eof()) return false;
+  line = ReadLine();
+  return true;
+}
+
+template <class T>
+bool TStream::TryReadBinary(T& value) {
+  if (numbers_ == Numbers::kTextLines) {
+    std::string line;
+    if (!TryReadNumberLine(line)) return false;
+    if constexpr (std::is_floating_point_v<T>) {
+      value = static_cast<T>(std::strtod(line.c_str(), nullptr));
+    } else {
+      value = static_cast<T>(std::strtoll(line.c_str(), nullptr, 10));
+    }
+    return true;
+  }
+  // Little-endian on disk and in memory on this platform.
+  return TryReadBytes(&value, sizeof(T));
+}
+
+bool TStream::TryReadByte(int8_t& value) {
+  // Bytes are raw on every stream; only numbers become lines of text.
+  return TryReadBytes(&value, 1);
+}
+bool TStream::TryReadShort(int16_t& value) { return TryReadBinary(value); }
+bool TStream::TryReadInt(int32_t& value) { return TryReadBinary(value); }
+bool TStream::TryReadLong(int64_t& value) { return TryReadBinary(value); }
+bool TStream::TryReadFloat(float& value) { return TryReadBinary(value); }
+bool TStream::TryReadDouble(double& value) { return TryReadBinary(value); }
+
+namespace {
+template <class T, class Reader>
+T ReadOrDie(Reader&& reader) {
+  T value{};
+  if (!reader(value)) ProgramError("Error reading from stream");
+  return value;
+}
+}  // namespace
+
+int8_t TStream::ReadByte() { return ReadOrDie<int8_t>([this](int8_t& v) { return TryReadByte(v); }); }
+int16_t TStream::ReadShort() { return ReadOrDie<int16_t>([this](int16_t& v) { return TryReadShort(v); }); }
+int32_t TStream::ReadInt() { return ReadOrDie<int32_t>([this](int32_t& v) { return TryReadInt(v); }); }
+int64_t TStream::ReadLong() { return ReadOrDie<int64_t>([this](int64_t& v) { return TryReadLong(v); }); }
+float TStream::ReadFloat() { return ReadOrDie<float>([this](float& v) { return TryReadFloat(v); }); }
+double TStream::ReadDouble() { return ReadOrDie<double>([this](double& v) { return TryReadDouble(v); }); }
+
+// --- writes ----------------------------------------------------------------
+
+void TStream::WriteBytes(const void* source, int64_t count) {
+  if (count > 0 && Write(source, count) != count) ProgramError("Error writing to stream");
+}
+
+template <class T>
+void TStream::WriteBinary(T value) {
+  if (numbers_ == Numbers::kTextLines) {
+    char text[64];
+    if constexpr (std::is_floating_point_v<T>) {
+      std::snprintf(text, sizeof text, "%#.9g", static_cast<double>(value));
+    } else {
+      std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+    }
+    WriteLine(text);
+    return;
+  }
+  WriteBytes(&value, sizeof(T));
+}
+
+void TStream::WriteByte(int8_t value) { WriteBytes(&value, 1); }
+void TStream::WriteShort(int16_t value) { WriteBinary(value); }
+void TStream::WriteInt(int32_t value) { WriteBinary(value); }
+void TStream::WriteLong(int64_t value) { WriteBinary(value); }
+void TStream::WriteFloat(float value) { WriteBinary(value); }
+void TStream::WriteDouble(double value) { WriteBinary(value); }
+
+// --- text ------------------------------------------------------------------
+
+std::string TStream::ReadLine() {
+  std::string line;
+  char c = 0;
+  while (Read(&c, 1) == 1) {
+    if (c == '\n') break;
+    if (c == '\0' && numbers_ == Numbers::kTextLines) break;
+    if (c != '\r') line.push_back(c);
+  }
+  return line;
+}
+
+void TStream::WriteLine(const std::string& text) {
+  WriteString(text);
+  WriteBytes("\r\n", 2);
+}
+
+void TStream::WriteString(const std::string& text) {
+  WriteBytes(text.data(), static_cast<int64_t>(text.size()));
+}

@@ -1,0 +1,104 @@
+// Byte streams with typed little-endian reads and writes, lines, position, seek
+// and size, over files, embedded files and memory blocks.
+//
+// Addresses: a plain path; "littleendian::" + path (the same bytes, this
+// platform is little-endian); "utf8::" + path, a text stream on which every
+// number is one line of decimal text; "incbin::" + the name of an embedded file.
+//
+// Two kinds of reads: the plain ones (ReadInt, ...) are for the program's own
+// data and treat a read past the end as a program error; the Try ones report a
+// short read and are what every reader of outside input uses.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class StreamBackend;
+
+class TStream {
+ public:
+  enum class Numbers { kBinary, kTextLines };
+
+  ~TStream();
+  TStream(const TStream&) = delete;
+  TStream& operator=(const TStream&) = delete;
+
+  // Opens an address for reading, writing (created or truncated) or both
+  // (an existing file, not truncated). Null when it cannot be opened.
+  static std::shared_ptr<TStream> OpenRead(const std::string& address);
+  static std::shared_ptr<TStream> OpenWrite(const std::string& address);
+  static std::shared_ptr<TStream> OpenReadWrite(const std::string& address);
+
+  // A growable memory block, readable and writeable, starting at position 0.
+  static std::shared_ptr<TStream> FromBytes(std::vector<uint8_t> bytes = {});
+  // A read-only view of memory that outlives the stream (embedded files).
+  static std::shared_ptr<TStream> FromMemory(const uint8_t* data, int64_t size);
+
+  // --- raw bytes -----------------------------------------------------------
+  // Reads up to count bytes; returns how many were read (short at the end).
+  int64_t Read(void* destination, int64_t count);
+  // Writes count bytes; returns how many were written.
+  int64_t Write(const void* source, int64_t count);
+
+  int64_t Pos() const;
+  // Moves to an absolute position within 0..Size(); false (and no move) outside.
+  bool Seek(int64_t position);
+  int64_t Size() const;
+  int64_t Remaining() const { return Size() - Pos(); }
+  bool Eof() const { return Pos() >= Size(); }
+  void Flush();
+  void Close();
+  bool IsOpen() const { return backend_ != nullptr; }
+  bool CanRead() const;
+  bool CanWrite() const;
+  Numbers NumberFormat() const { return numbers_; }
+  // The bytes of a memory stream (empty for other streams).
+  const std::vector<uint8_t>& Bytes() const;
+
+  // --- program data: a short read is a program error -----------------------
+  void ReadBytesOrDie(void* destination, int64_t count);
+  int8_t ReadByte();
+  int16_t ReadShort();
+  int32_t ReadInt();
+  int64_t ReadLong();
+  float ReadFloat();
+  double ReadDouble();
+
+  // --- outside input: false on a short or malformed read -------------------
+  bool TryReadBytes(void* destination, int64_t count);
+  bool TryReadByte(int8_t& value);
+  bool TryReadShort(int16_t& value);
+  bool TryReadInt(int32_t& value);
+  bool TryReadLong(int64_t& value);
+  bool TryReadFloat(float& value);
+  bool TryReadDouble(double& value);
+
+  // --- writes ------------------------------------------------------------
+  void WriteBytes(const void* source, int64_t count);
+  void WriteByte(int8_t value);
+  void WriteShort(int16_t value);
+  void WriteInt(int32_t value);
+  void WriteLong(int64_t value);
+  void WriteFloat(float value);
+  void WriteDouble(double value);
+
+  // --- text --------------------------------------------------------------
+  // A line up to LF (or U+0000 on a text stream, or the end), every CR left out.
+  std::string ReadLine();
+  // The text and then CR LF.
+  void WriteLine(const std::string& text);
+  // Raw bytes of a string, no terminator.
+  void WriteString(const std::string& text);
+
+ private:
+  TStream(std::unique_ptr<StreamBackend> backend, Numbers numbers);
+  static std::shared_ptr<TStream> Open(const std::string& address, bool read, bool write, bool truncate);
+  template <class T> bool TryReadBinary(T& value);
+  template <class T> void WriteBinary(T value);
+  bool TryReadNumberLine(std::string& line);
+
+  std::unique_ptr<StreamBackend> backend_;
+  Numbers numbers_;
+};

@@ -1,0 +1,155 @@
+// Start-up, the play loop and the end of the program.
+#include "player/program.h"
+
+#include <atomic>
+#include <vector>
+
+#include "platform/fatal_signals.h"
+#include "platform/file_system.h"
+#include "platform/message_box.h"
+#include "platform/millisecs.h"
+#include "platform/platform_log.h"
+#include "platform/program_error.h"
+#include "platform/random.h"
+#include "player/log.h"
+#include "player/pending_parts.h"
+#include "player/settings.h"
+#include "player/shared_state.h"
+
+std::array<int32_t, 20> AllowedShapes = {};
+std::shared_ptr<TWrapperHeader> ContentHeader;
+std::shared_ptr<TCircleHUDElement> ShapesWheel;
+std::shared_ptr<TCircleHUDElement> SetsWheel;
+std::shared_ptr<TCircleHUDElement> DraggedWheel;
+std::shared_ptr<TElement> DetailsElement;
+std::shared_ptr<TImageSet> SavedSet;
+float FrameDelta = 0.0f;
+int64_t LastFrameTime = 0;
+int64_t LastCollectTime = 0;
+
+namespace {
+
+constexpr std::array<int32_t, 20> kDefaultAllowedShapes = {0, 1, 1, 1, 1, 0, 1, 1, 1, 1,
+                                                           1, 1, 1, 0, 1, 0, 1, 1, 1, 0};
+constexpr int32_t kActiveTimeout = 3600000;
+constexpr int32_t kKioskActiveTimeout = 60000;
+constexpr int kStartLogLevel = 10;
+
+std::vector<std::string>& Arguments() {
+  static std::vector<std::string> arguments;
+  return arguments;
+}
+
+// Copies the settings into the globals, each only when it is set.
+void CopySettingsToGlobals() {
+  if (!Settings) return;
+  if (Settings->autoSpriteTime != 0) autoSpriteTime = Settings->autoSpriteTime;
+  if (Settings->textureLevel != 0) TextureLevel = Settings->textureLevel;
+  if (Settings->targetVRAM != 0) TargetVideoMemory = static_cast<int64_t>(Settings->targetVRAM);
+}
+
+void StartDisplay() {
+  if (Settings && Settings->screenWidth != 0 && Settings->screenHeight != 0 && Settings->screenRefresh != 0) {
+    Start3D(Settings->screenWidth, Settings->screenHeight, 32, 1, Settings->screenRefresh, "", 0);
+    return;
+  }
+  int width = 0, height = 0, hertz = 0;
+  DesktopMode(width, height, hertz);
+  Start3D(width, height, 32, 1, hertz, "", 0);
+}
+
+// One play cycle; returns true when another cycle should follow.
+bool PlayCycle(const std::string& path) {
+  CopySettingsToGlobals();
+  ContentHeader = LoadWrapper(path);
+  if (!ContentHeader) {
+    Notify("Failed to load \"" + path + "\"");
+    ExitNow(0);
+  }
+  StartDisplay();
+  InstallKeyEventHook();
+  BuildOSD(200);
+  SwitchToolSetToNextSet();
+  const int result = RunLoop();
+  RemoveKeyEventHook();
+  DraggedWheel = nullptr;
+  FreeWheels();
+  End3D();
+  if (result == 1) return ShowInfoBox(ContentHeader) != 0;
+  if (result == 2) return ShowDetailsBox(DetailsElement) != 0;
+  return false;
+}
+
+}  // namespace
+
+const char* WindowTitle() { return KIOSK_BUILD ? kKioskWindowTitle : kWindowTitle; }
+
+int ProgramArgumentCount() { return static_cast<int>(Arguments().size()); }
+
+std::string ProgramArgument(int index) {
+  if (index < 0 || index >= ProgramArgumentCount()) return "";
+  return Arguments()[static_cast<size_t>(index)];
+}
+
+void SetProgramArguments(int argc, char** argv) {
+  Arguments().assign(argv, argv + argc);
+}
+
+std::string InitialContentPath() {
+  return FileType(kTestContentFile) == FileKind::kFile ? kTestContentFile : "";
+}
+
+void InitCore() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  InitPlayerModules();
+  LastCollectTime = MilliSecs();
+}
+
+void UpdateFrameDelta() {
+  FrameDelta = static_cast<float>(MilliSecs() - LastFrameTime) / 60.0f;
+  LastFrameTime = MilliSecs();
+}
+
+void StartSession() {
+  SeedRnd(MilliSecs());
+  OpenLog();
+  UpdateFrameDelta();
+}
+
+void EndSession() { CloseLog(); }
+
+int MainBody() {
+  RegisterEmbeddedFiles();
+  SetPlatformLogSink([](const std::string& message, int level) { Log(message, level); });
+  InitCore();
+  AllowedShapes = kDefaultAllowedShapes;
+  AssociateFileType("qlw", ProgramPath(), "Vistaloom Wrapper");
+  activeTimeout = KIOSK_BUILD ? kKioskActiveTimeout : kActiveTimeout;
+  ElementCap = 0;
+  SetLogLevel(kStartLogLevel);
+  StartSession();
+  Log(std::string(WindowTitle()) + " " + kBuildId, 1);
+  Settings = TSettings::LoadSettings();
+  ApplySettings();
+
+  std::string path = InitialContentPath();
+  while (!AppTerminateRequested()) {
+    if (path.empty()) path = LaunchFile();
+    if (path.empty()) break;
+    if (!PlayCycle(path)) break;
+  }
+  Settings->Save();
+  EndSession();
+  return 0;
+}
+
+void ProgramEntry(int argc, char** argv) {
+  static std::atomic<bool> entered{false};
+  if (entered.exchange(true)) return;
+  InstallFatalSignalHandlers();
+  SetProgramArguments(argc, argv);
+  const int result = MainBody();
+  ExitNow(result);
+}

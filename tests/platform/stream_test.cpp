@@ -1,0 +1,97 @@
+// Streams: typed round trips, the address forms, text-number streams, short reads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/embedded_files.h"
+#include "platform/stream.h"
+#include "support/temp_folder.h"
+
+TEST(Stream, EveryTypeRoundTripsLittleEndian) {
+  auto s = TStream::FromBytes();
+  s->WriteByte(-5);
+  s->WriteShort(-12345);
+  s->WriteInt(0x12345678);
+  s->WriteLong(std::numeric_limits<int64_t>::min());
+  s->WriteFloat(-1.5f);
+  s->WriteDouble(3.25);
+  EXPECT_EQ(s->Size(), 1 + 2 + 4 + 8 + 4 + 8);
+  EXPECT_EQ(s->Bytes()[3], 0x78);  // low byte first
+  ASSERT_TRUE(s->Seek(0));
+  EXPECT_EQ(s->ReadByte(), -5);
+  EXPECT_EQ(s->ReadShort(), -12345);
+  EXPECT_EQ(s->ReadInt(), 0x12345678);
+  EXPECT_EQ(s->ReadLong(), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(s->ReadFloat(), -1.5f);
+  EXPECT_EQ(s->ReadDouble(), 3.25);
+  EXPECT_TRUE(s->Eof());
+}
+
+TEST(Stream, ShortReadsAreReportedAndNothingIsInvented) {
+  auto s = TStream::FromBytes({1, 2, 3});
+  int32_t value = 77;
+  EXPECT_FALSE(s->TryReadInt(value));
+  char buffer[8];
+  EXPECT_TRUE(s->Seek(1));
+  EXPECT_EQ(s->Read(buffer, 8), 2);
+  EXPECT_FALSE(s->Seek(4));
+  EXPECT_FALSE(s->Seek(-1));
+  EXPECT_EQ(s->Remaining(), 0);
+}
+
+TEST(StreamDeathTest, ReadPastTheEndOfProgramDataIsAProgramError) {
+  auto s = TStream::FromBytes({1, 2});
+  EXPECT_EXIT(s->ReadInt(), testing::ExitedWithCode(255), "Error reading from stream");
+}
+
+TEST(Stream, FileAddressesAndLines) {
+  TempFolder folder;
+  {
+    auto out = TStream::OpenWrite("littleendian::" + (folder / "a.bin"));
+    ASSERT_TRUE(out);
+    out->WriteInt(42);
+    out->WriteLine("line one");
+    out->WriteString("last\r\nno end");
+  }
+  auto in = TStream::OpenRead(folder / "a.bin");
+  ASSERT_TRUE(in);
+  EXPECT_EQ(in->ReadInt(), 42);
+  EXPECT_EQ(in->ReadLine(), "line one");
+  EXPECT_EQ(in->ReadLine(), "last");
+  EXPECT_EQ(in->ReadLine(), "no end");
+  EXPECT_TRUE(in->Eof());
+  EXPECT_FALSE(TStream::OpenRead(folder / "missing"));
+  EXPECT_FALSE(TStream::OpenRead(folder.path()));  // a folder is no file
+}
+
+TEST(Stream, Utf8StreamsKeepNumbersAsLines) {
+  TempFolder folder;
+  {
+    auto out = TStream::OpenWrite("utf8::" + (folder / "shape.txt"));
+    ASSERT_TRUE(out);
+    out->WriteInt(1);
+    out->WriteFloat(0.5f);
+    out->WriteFloat(12.0f);
+    out->WriteByte('A');
+  }
+  EXPECT_EQ(folder.ReadFile("shape.txt"), "1\r\n0.500000000\r\n12.0000000\r\nA");
+  auto in = TStream::OpenRead("utf8::" + (folder / "shape.txt"));
+  EXPECT_EQ(in->ReadInt(), 1);
+  EXPECT_EQ(in->ReadFloat(), 0.5f);
+  EXPECT_EQ(in->ReadFloat(), 12.0f);
+  EXPECT_EQ(in->ReadByte(), 'A');
+  int32_t value = 0;
+  EXPECT_FALSE(in->TryReadInt(value));
+}
+
+TEST(Stream, EmbeddedFilesAreReadOnly) {
+  static const uint8_t kData[] = {9, 8, 7};
+  RegisterEmbeddedFile("Bin/test.bin", kData, 3);
+  auto in = TStream::OpenRead("incbin::Bin/test.bin");
+  ASSERT_TRUE(in);
+  EXPECT_EQ(in->Size(), 3);
+  EXPECT_EQ(in->ReadByte(), 9);
+  EXPECT_FALSE(TStream::OpenWrite("incbin::Bin/test.bin"));
+  EXPECT_FALSE(TStream::OpenRead("incbin::Bin/none.bin"));
+}

@@ -1,0 +1,60 @@
+// The log: level filter, the first lines, the file name and whole lines.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "platform/file_system.h"
+#include "player/log.h"
+#include "support/temp_folder.h"
+
+namespace {
+std::string OnlyLogFile(const TempFolder& folder) {
+  const auto names = ReadDirectory(folder / "Logs");
+  return names.size() == 1 ? folder.ReadFile("Logs/" + names[0]) : "";
+}
+}  // namespace
+
+TEST(Log, LevelFilterAndFirstLine) {
+  TempFolder folder;
+  ScopedWorkingFolder cwd(folder.path());
+  CreateDirectories("Logs");
+  SetLogLevel(10);
+  OpenLog();
+  ASSERT_TRUE(LogFileOpen());
+  Log("kept at four", 4);
+  Log("dropped at eleven", 11);
+  Log("Grüße Привет 漢字", 1);
+  CloseLog();
+  const std::string text = OnlyLogFile(folder);
+  const std::regex first(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \d+kB ::: Rev Num: 1\.00000000\r\n)");
+  EXPECT_TRUE(std::regex_search(text, first)) << text;
+  EXPECT_NE(text.find("kB ::: kept at four\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("eleven"), std::string::npos);
+  EXPECT_NE(text.find("Grüße Привет 漢字\r\n"), std::string::npos);  // UTF-8 arrives whole
+}
+
+TEST(Log, LevelZeroOpensNothingAndNoFolderMeansConsoleOnly) {
+  TempFolder folder;
+  ScopedWorkingFolder cwd(folder.path());
+  CreateDirectories("Logs");
+  SetLogLevel(0);
+  OpenLog();
+  EXPECT_FALSE(LogFileOpen());
+  EXPECT_TRUE(ReadDirectory("Logs").empty());
+
+  TempFolder bare;
+  ScopedWorkingFolder cwd2(bare.path());
+  SetLogLevel(10);
+  testing::internal::CaptureStdout();
+  OpenLog();
+  Log("console only", 1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(LogFileOpen());
+  EXPECT_TRUE(std::regex_search(out, std::regex(R"(^\d+kB ::: Rev Num: 1\.00000000\n\d+kB ::: console only\n$)")))
+      << out;
+  EXPECT_EQ(FileType("Logs"), FileKind::kNone);  // the folder is never created
+}
+
+TEST(Log, FileNameReplacesColons) {
+  EXPECT_EQ(LogFileName("2013-05-04 17:03:09", "17:03:09"), "Logs/2013-05-04 17-03-09 17-03-09.txt");
+}

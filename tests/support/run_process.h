@@ -1,0 +1,21 @@
+// Runs a program as a child process for tests and collects what it printed.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+  int exit_code = -1;  // -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs argv[0] with its arguments in the working folder, with the environment
+// changed by `set` (an empty value unsets the variable). Waits at most
+// timeout_seconds, then kills it.
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& working_folder,
+                         const std::map<std::string, std::string>& set = {}, int timeout_seconds = 60);
+
+// The path of the player built beside the tests.
+std::string PlayerExecutable();
