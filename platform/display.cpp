@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/draw_2d.h"
 #include "platform/gl_name_queue.h"
 #include "platform/platform_log.h"
 
@@ -187,6 +188,7 @@ bool OpenGraphics(int width, int height, int depth, int hertz, int buffers, std:
   g_swap_interval = 0;
   SDL_GL_SetSwapInterval(0);
   BeginGLContext();
+  Reset2DState(g_width, g_height);
   return true;
 }
 
