@@ -1,10 +1,6 @@
 // Definitions of the engine's world state.
 #include "engine/world.h"
 
-#include "engine/entity.h"
-#include "engine/texture.h"
-#include "engine/texture_filter.h"
-
 TList<TEntity> entity_list;
 TList<TCamera> camera_list;
 TList<TEntity> pick_list;
