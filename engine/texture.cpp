@@ -181,7 +181,8 @@ void TTexture::UploadFrame(const PixmapPtr& frame_picture, int frame) {
     if (!(flags & kTexMipmapped) || (w == 1 && h == 1)) break;
     if (w > 1) w /= 2;
     if (h > 1) h /= 2;
-    level_picture = level_picture->Resized(w, h);
+    // Each level is resampled from the one before (a 2x2 average).
+    level_picture = level_picture->Halved();
     ++level;
   }
   no_mipmaps = level;

@@ -247,6 +247,31 @@ PixmapPtr TPixmap::Resized(int width, int height) const {
   return FromWrappedBitmap(scaled.get(), has_alpha_);
 }
 
+PixmapPtr TPixmap::Halved() const {
+  const int step_x = width_ > 1 ? 2 : 1;
+  const int step_y = height_ > 1 ? 2 : 1;
+  const int width = width_ / step_x;
+  const int height = height_ / step_y;
+  if (width * step_x != width_ || height * step_y != height_) return Resized(width, height);
+  PixmapPtr half = Create(width, height, false);
+  const int shift = (step_x == 2 ? 1 : 0) + (step_y == 2 ? 1 : 0);
+  const int rounding = (1 << shift) >> 1;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* top = PixelAt(0, y * step_y);
+    const uint8_t* bottom = PixelAt(0, y * step_y + step_y - 1);
+    uint8_t* out = half->PixelAt(0, y);
+    for (int x = 0; x < width; ++x, top += 4 * step_x, bottom += 4 * step_x, out += 4) {
+      for (int c = 0; c < 4; ++c) {
+        int sum = top[c] + (step_x == 2 ? top[c + 4] : 0);
+        if (step_y == 2) sum += bottom[c] + (step_x == 2 ? bottom[c + 4] : 0);
+        out[c] = static_cast<uint8_t>((sum + rounding) >> shift);
+      }
+    }
+  }
+  half->has_alpha_ = has_alpha_;
+  return half;
+}
+
 PixmapPtr TPixmap::Thumbnail(int max_side) const {
   const int longer = std::max(width_, height_);
   if (max_side < 1 || longer <= max_side) return Copy();

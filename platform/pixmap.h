@@ -42,6 +42,9 @@ class TPixmap {
   std::shared_ptr<TPixmap> Copy() const;
   // A resampled copy of the given size (bilinear filter; each side at least 1).
   std::shared_ptr<TPixmap> Resized(int width, int height) const;
+  // A copy with each side above 1 halved, every pixel the average of the 2x2
+  // (or 2x1) block it covers: the next mipmap level. Odd sides use Resized.
+  std::shared_ptr<TPixmap> Halved() const;
   // A resampled copy whose longer side is max_side, keeping the aspect ratio;
   // a copy when the picture is already that small.
   std::shared_ptr<TPixmap> Thumbnail(int max_side) const;

@@ -179,6 +179,26 @@ TEST(Pixmap, ResizeAndThumbnailKeepUniformColour) {
   EXPECT_EQ(0, right->PixelAt(0, 0)[1]);
 }
 
+TEST(Pixmap, HalvedAveragesBlocksDownToOnePixel) {
+  const PixmapPtr p = TPixmap::Create(4, 2);
+  p->Fill(0, 0, 0, 255);
+  p->PixelAt(0, 0)[0] = 100;
+  p->PixelAt(1, 1)[0] = 201;  // (0 + 100 + 0 + 201) / 4 rounds to 75
+  const PixmapPtr half = p->Halved();
+  ASSERT_EQ(2, half->Width());
+  ASSERT_EQ(1, half->Height());
+  EXPECT_EQ(75, half->PixelAt(0, 0)[0]);
+  EXPECT_EQ(0, half->PixelAt(1, 0)[0]);
+  const PixmapPtr row = half->Halved();  // 2x1: only the width halves
+  EXPECT_EQ(1, row->Width());
+  EXPECT_EQ(1, row->Height());
+  EXPECT_EQ(38, row->PixelAt(0, 0)[0]);
+  EXPECT_EQ(255, row->PixelAt(0, 0)[3]);
+  const PixmapPtr odd = TPixmap::Create(5, 3)->Halved();
+  EXPECT_EQ(2, odd->Width());
+  EXPECT_EQ(1, odd->Height());
+}
+
 TEST(Pixmap, PasteBlendsBySourceAlphaAndFactorAndClips) {
   const PixmapPtr target = TPixmap::Create(4, 4);
   target->Fill(0, 0, 200, 255);
