@@ -26,8 +26,12 @@ void Upload(benchmark::State& state, int flags) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * side * side * 4);
 }
 
-void BM_UploadTexture(benchmark::State& state) { Upload(state, kTexColour); }
-void BM_UploadMipmappedTexture(benchmark::State& state) { Upload(state, kTexColour | kTexMipmapped); }
+void BM_UploadTexture(benchmark::State& state) {
+  Upload(state, kTexColour);
+}
+void BM_UploadMipmappedTexture(benchmark::State& state) {
+  Upload(state, kTexColour | kTexMipmapped);
+}
 
 }  // namespace
 

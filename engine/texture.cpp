@@ -80,8 +80,8 @@ struct LoaderState {
 // filters and ask the cache. Returns the texture to hand back at once (a cache
 // hit, or Null when the file is missing) through `result`, else false with
 // `entered` telling whether tex was appended to the cache just now.
-bool PrepareLoad(std::string& file, int flags, const std::shared_ptr<TTexture>& tex,
-                 std::shared_ptr<TTexture>& result, bool& entered) {
+bool PrepareLoad(std::string& file, int flags, const std::shared_ptr<TTexture>& tex, std::shared_ptr<TTexture>& result,
+                 bool& entered) {
   entered = false;
   if (!TTexture::FileFind(file)) {
     result = nullptr;
@@ -272,7 +272,8 @@ std::shared_ptr<TTexture> TTexture::CreateCubeMapTexture(int w, int h, int flags
   return tex;
 }
 
-std::shared_ptr<TTexture> TTexture::LoadCubeMapTexture(std::string file_name, int flags_, std::shared_ptr<TTexture> tex) {
+std::shared_ptr<TTexture> TTexture::LoadCubeMapTexture(std::string file_name, int flags_,
+                                                       std::shared_ptr<TTexture> tex) {
   if (!tex) tex = std::make_shared<TTexture>();
   const LoaderState saved(*tex);
   std::shared_ptr<TTexture> result;

@@ -74,7 +74,9 @@ BufferPool& Pool() {
   return *pool;
 }
 
-int64_t RgbaBytes(int64_t width, int64_t height) { return width * height * TPixmap::kBytesPerPixel; }
+int64_t RgbaBytes(int64_t width, int64_t height) {
+  return width * height * TPixmap::kBytesPerPixel;
+}
 
 void ForwardFreeImageMessage(FREE_IMAGE_FORMAT, const char* message) {
   PlatformLog(std::string("Picture decoder: ") + (message ? message : ""), 8);
@@ -166,9 +168,9 @@ PixmapPtr FromBitmap(FIBITMAP* source) {
 // A FreeImage header over a picture's own pixels (no copy). Row order and
 // channel order do not matter to the resampler.
 BitmapPtr WrapPixels(const TPixmap& pixmap) {
-  return BitmapPtr(FreeImage_ConvertFromRawBitsEx(
-      FALSE, const_cast<BYTE*>(pixmap.Pixels()), FIT_BITMAP, pixmap.Width(), pixmap.Height(), pixmap.Pitch(), 32,
-      FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE));
+  return BitmapPtr(FreeImage_ConvertFromRawBitsEx(FALSE, const_cast<BYTE*>(pixmap.Pixels()), FIT_BITMAP, pixmap.Width(),
+                                                  pixmap.Height(), pixmap.Pitch(), 32, FI_RGBA_RED_MASK,
+                                                  FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE));
 }
 
 // Copies a 32-bit bitmap made by WrapPixels or its resampling, row for row.
@@ -321,8 +323,12 @@ void TPixmap::Fill(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
   }
 }
 
-void SetPictureByteLimit(int64_t bytes) { g_picture_byte_limit = bytes; }
-int64_t PictureByteLimit() { return g_picture_byte_limit; }
+void SetPictureByteLimit(int64_t bytes) {
+  g_picture_byte_limit = bytes;
+}
+int64_t PictureByteLimit() {
+  return g_picture_byte_limit;
+}
 
 bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height) {
   InstallFreeImageMessages();
@@ -378,7 +384,8 @@ std::vector<uint8_t> EncodePng(const TPixmap& pixmap, int compression_level) {
   InstallFreeImageMessages();
   const int width = pixmap.Width();
   const int height = pixmap.Height();
-  const BitmapPtr bitmap(FreeImage_Allocate(width, height, 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK));
+  const BitmapPtr bitmap(
+      FreeImage_Allocate(width, height, 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK));
   if (!bitmap) return {};
   for (int y = 0; y < height; ++y) {
     const uint8_t* in = pixmap.PixelAt(0, y);

@@ -27,9 +27,7 @@ class TPixmap {
   uint8_t* Pixels() { return pixels_; }
   const uint8_t* Pixels() const { return pixels_; }
   uint8_t* PixelAt(int x, int y) { return pixels_ + static_cast<int64_t>(y) * pitch_ + x * kBytesPerPixel; }
-  const uint8_t* PixelAt(int x, int y) const {
-    return pixels_ + static_cast<int64_t>(y) * pitch_ + x * kBytesPerPixel;
-  }
+  const uint8_t* PixelAt(int x, int y) const { return pixels_ + static_cast<int64_t>(y) * pitch_ + x * kBytesPerPixel; }
   // True when the picture it came from carried its own alpha (RGBA, BGRA or
   // alpha-only source); false for opaque sources such as JPEG.
   bool HasAlpha() const { return has_alpha_; }

@@ -83,8 +83,8 @@ TEST(Pixmap, JpegIsOpaqueAndTheSizeHintPicksTheDctScale) {
   struct Case {
     int hint, width, height;
   };
-  for (const Case c : {Case{0, 1600, 1200}, Case{1600, 1600, 1200}, Case{512, 800, 600}, Case{400, 400, 300},
-                       Case{100, 200, 150}}) {
+  for (const Case c :
+       {Case{0, 1600, 1200}, Case{1600, 1600, 1200}, Case{512, 800, 600}, Case{400, 400, 300}, Case{100, 200, 150}}) {
     const PixmapPtr pixmap = DecodePixmap(jpeg.data(), static_cast<int64_t>(jpeg.size()), c.hint);
     ASSERT_TRUE(pixmap) << c.hint;
     EXPECT_EQ(c.width, pixmap->Width()) << c.hint;
@@ -204,7 +204,7 @@ TEST(Pixmap, PasteBlendsBySourceAlphaAndFactorAndClips) {
   target->Fill(0, 0, 200, 255);
   const PixmapPtr icon = TPixmap::Create(3, 3);
   icon->Fill(255, 0, 0, 255);
-  icon->PixelAt(0, 0)[3] = 0;  // a transparent corner leaves the target alone
+  icon->PixelAt(0, 0)[3] = 0;       // a transparent corner leaves the target alone
   target->Paste(*icon, 2, 1, 255);  // reaches past the right and bottom edges
   EXPECT_EQ(200, target->PixelAt(2, 1)[2]);
   EXPECT_EQ(0, target->PixelAt(2, 1)[0]);
