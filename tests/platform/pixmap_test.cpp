@@ -116,6 +116,49 @@ TEST(Pixmap, RefusesWhatIsNoPictureOrTooLarge) {
   SetPictureByteLimit(saved);
 }
 
+// A GIF written by FreeImage, with its logical screen and first image
+// rectangle patched when asked.
+std::vector<uint8_t> MakeGif(int width, int height) {
+  FIBITMAP* bitmap = FreeImage_Allocate(width, height, 8);
+  FIMEMORY* memory = FreeImage_OpenMemory();
+  EXPECT_TRUE(FreeImage_SaveToMemory(FIF_GIF, bitmap, memory, 0));
+  BYTE* data = nullptr;
+  DWORD size = 0;
+  FreeImage_AcquireMemory(memory, &data, &size);
+  std::vector<uint8_t> bytes(data, data + size);
+  FreeImage_CloseMemory(memory);
+  FreeImage_Unload(bitmap);
+  return bytes;
+}
+
+TEST(Pixmap, GifSizesAreReadFromTheHeaderAndChecked) {
+  std::vector<uint8_t> gif = MakeGif(40, 30);
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(ProbePictureSize(gif.data(), static_cast<int64_t>(gif.size()), width, height));
+  EXPECT_EQ(40, width);
+  EXPECT_EQ(30, height);
+  const PixmapPtr pixmap = DecodePixmap(gif.data(), static_cast<int64_t>(gif.size()));
+  ASSERT_TRUE(pixmap);
+  EXPECT_EQ(40, pixmap->Width());
+  // A first image rectangle far larger than the screen counts.
+  const int64_t saved = PictureByteLimit();
+  SetPictureByteLimit(1000 * 1000 * 4);
+  for (size_t i = 13; i + 9 < gif.size(); ++i) {
+    if (gif[i] == 0x2C && gif[i + 5] == 40 && gif[i + 7] == 30) {
+      gif[i + 5] = 0xFF;
+      gif[i + 6] = 0xFF;
+      break;
+    }
+  }
+  ASSERT_TRUE(ProbePictureSize(gif.data(), static_cast<int64_t>(gif.size()), width, height));
+  EXPECT_EQ(65535, width);
+  EXPECT_FALSE(DecodePixmap(gif.data(), static_cast<int64_t>(gif.size())));
+  SetPictureByteLimit(saved);
+  // Cut short inside the header: no size, no decode.
+  EXPECT_FALSE(ProbePictureSize(gif.data(), 12, width, height));
+}
+
 TEST(Pixmap, LoadsFromFilesAndStreams) {
   TempFolder folder;
   const std::vector<uint8_t> png = EncodePng(*Gradient(8, 4), 5);
