@@ -123,7 +123,9 @@ int JpegScaleDenominator(int width, int height, int size_hint) {
   return denominator;
 }
 
-uint16_t ReadLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t ReadLe16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 // FreeImage cannot read a GIF's size without decoding it, so the header is read
 // here: the logical screen, then the first image's own rectangle (which may be
