@@ -219,6 +219,8 @@ void Flip(int sync) {
   const int interval = sync < 0 ? 0 : (sync > 0 ? 1 : 0);
   if (interval != g_swap_interval && SDL_GL_SetSwapInterval(interval) == 0) g_swap_interval = interval;
   SDL_GL_SwapWindow(g_window);
+  // Names freed by other threads during the frame go before the next one.
+  DrainGLNameQueue();
 }
 
 void SetGraphicsTitle(const std::string& title) {

@@ -49,8 +49,8 @@ bool GraphicsOpen();
 // Size of the open display's drawable (0 when closed).
 int GraphicsWidth();
 int GraphicsHeight();
-// Shows the back buffer. sync: 0 no vertical sync, 1 vertical sync, -1 the
-// default (no vertical sync).
+// Shows the back buffer, then deletes the GL names queued during the frame.
+// sync: 0 no vertical sync, 1 vertical sync, -1 the default (no vertical sync).
 void Flip(int sync = -1);
 // The window, for the input and message modules; nullptr when closed.
 SDL_Window* GraphicsWindow();

@@ -77,7 +77,7 @@ TEST_F(Display, TexturesFreedOffTheMainThreadAreDeletedAtTheDrain) {
   for (GLuint name : names) glBindTexture(GL_TEXTURE_2D, name);
   std::thread([&] { FreeGLNames(GLNameKind::kTexture, names, 1, generation); }).join();
   EXPECT_TRUE(glIsTexture(names[0]));
-  DrainGLNameQueue();
+  Flip(0);  // drains the queue after the frame
   EXPECT_FALSE(glIsTexture(names[0]));
   FreeGLNames(GLNameKind::kTexture, names + 1, 1, generation);
   EXPECT_FALSE(glIsTexture(names[1]));
