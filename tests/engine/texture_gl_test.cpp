@@ -375,3 +375,26 @@ TEST(EngineContexts, A3DDisplayClosedAndReopenedDrawsTextAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HardwareProbe, WithoutAContextTheStringsReadEmpty) {
+  CloseGraphics();  // no context current: the driver hands out Null strings
+  THardwareInfo::GetInfo();
+  EXPECT_EQ("", THardwareInfo::hw_vendor);
+  EXPECT_EQ("", THardwareInfo::hw_extensions);
+  EXPECT_EQ(0, THardwareInfo::hw_vbo);
+}
+
+TEST(HardwareProbe, ReadsTheDriverOfAContext) {
+  TGlobal::Graphics3D(64, 64, 0, 2, 60);
+  EXPECT_FALSE(THardwareInfo::hw_vendor.empty());
+  EXPECT_NE(std::string::npos, THardwareInfo::hw_version.find("Compatibility Profile"));
+  EXPECT_GE(THardwareInfo::hw_max_texture_units, 1);
+  EXPECT_GE(THardwareInfo::hw_max_lights, 8);
+  EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+  TTexture::ClearTextureFilters();
+  CloseGraphics();
+}
+
+}  // namespace
