@@ -171,11 +171,12 @@ void DesktopMode(int& width, int& height, int& hertz) {
 
 bool OpenGraphics(int width, int height, int depth, int hertz, int buffers, std::string* reason) {
   if (g_window) CloseGraphics();
+  // No display is the more useful report: without one the desktop size reads 0.
+  if (!StartVideo(reason)) return false;
   if (width < 1 || height < 1) {
     if (reason) *reason = "Display size " + std::to_string(width) + "x" + std::to_string(height) + " is not valid";
     return false;
   }
-  if (!StartVideo(reason)) return false;
   if (!MakeWindow(width, height, depth, hertz, buffers, reason)) return false;
   glewExperimental = GL_TRUE;
   const GLenum glew = glewInit();

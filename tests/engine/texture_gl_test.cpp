@@ -398,3 +398,17 @@ TEST(HardwareProbe, ReadsTheDriverOfAContext) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Graphics3DDeathTest, NoDisplayEndsTheProgramWithTheReason) {
+  EXPECT_EXIT(
+      {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        TGlobal::Graphics3D(640, 480, 32, 1, 60);
+      },
+      testing::ExitedWithCode(255), "Unable to open the 3D display: No display");
+}
+
+}  // namespace
