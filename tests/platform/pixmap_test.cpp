@@ -159,6 +159,32 @@ TEST(Pixmap, GifSizesAreReadFromTheHeaderAndChecked) {
   EXPECT_FALSE(ProbePictureSize(gif.data(), 12, width, height));
 }
 
+TEST(Pixmap, DamagedPicturesDecodeToNullOrAPictureNeverACrash) {
+  const std::vector<uint8_t> png = EncodePng(*Gradient(64, 48), 5);
+  const std::vector<std::vector<uint8_t>> sources = {png, MakeJpeg(64, 48), MakeGif(64, 48)};
+  uint32_t seed = 7;
+  for (const std::vector<uint8_t>& source : sources) {
+    for (int cut = 1; cut <= 10; ++cut) {
+      const int64_t length = static_cast<int64_t>(source.size()) * cut / 11;
+      const PixmapPtr pixmap = DecodePixmap(source.data(), length);
+      if (pixmap) {
+        EXPECT_GT(pixmap->Width(), 0);
+      }
+    }
+    for (int round = 0; round < 20; ++round) {
+      std::vector<uint8_t> damaged = source;
+      for (int flip = 0; flip < 4; ++flip) {
+        seed = seed * 1103515245u + 12345u;
+        damaged[(seed >> 8) % damaged.size()] ^= static_cast<uint8_t>(seed >> 24);
+      }
+      const PixmapPtr pixmap = DecodePixmap(damaged.data(), static_cast<int64_t>(damaged.size()), 32);
+      if (pixmap) {
+        EXPECT_GT(pixmap->Height(), 0);
+      }
+    }
+  }
+}
+
 TEST(Pixmap, LoadsFromFilesAndStreams) {
   TempFolder folder;
   const std::vector<uint8_t> png = EncodePng(*Gradient(8, 4), 5);
