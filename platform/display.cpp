@@ -18,6 +18,7 @@ SDL_Window* g_window = nullptr;
 SDL_GLContext g_context = nullptr;
 int g_width = 0;
 int g_height = 0;
+int g_hertz = 0;
 int g_swap_interval = 0;
 std::string g_title = "Vistaloom Player";
 
@@ -96,6 +97,7 @@ void DestroyWindow() {
   g_window = nullptr;
   g_width = 0;
   g_height = 0;
+  g_hertz = 0;
 }
 
 bool MakeWindow(int width, int height, int depth, int hertz, int buffers, std::string* reason) {
@@ -131,6 +133,8 @@ bool MakeWindow(int width, int height, int depth, int hertz, int buffers, std::s
   }
   SDL_GL_MakeCurrent(g_window, g_context);
   SDL_GL_GetDrawableSize(g_window, &g_width, &g_height);
+  SDL_DisplayMode shown{};
+  g_hertz = SDL_GetWindowDisplayMode(g_window, &shown) == 0 ? shown.refresh_rate : hertz;
   return true;
 }
 
@@ -211,8 +215,18 @@ int GraphicsWidth() {
 int GraphicsHeight() {
   return g_height;
 }
+int GraphicsHertz() {
+  return g_hertz;
+}
 SDL_Window* GraphicsWindow() {
   return g_window;
+}
+
+void ShowMouse() {
+  SDL_ShowCursor(SDL_ENABLE);
+}
+void HideMouse() {
+  SDL_ShowCursor(SDL_DISABLE);
 }
 
 void Flip(int sync) {

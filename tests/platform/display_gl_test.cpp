@@ -60,6 +60,9 @@ TEST_F(Display, FullScreenFallsBackToTheDesktopMode) {
   ASSERT_TRUE(OpenGraphics(800, 600, 32, 60, kGraphicsBackBuffer | kGraphicsDepthBuffer, &reason)) << reason;
   EXPECT_EQ(1280, GraphicsWidth());
   EXPECT_EQ(1024, GraphicsHeight());
+  DisplayMode desktop;
+  ASSERT_TRUE(GetDesktopMode(desktop));
+  EXPECT_EQ(desktop.hertz, GraphicsHertz());
 }
 
 TEST_F(Display, ABadSizeIsRefusedWithAReason) {
