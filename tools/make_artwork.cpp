@@ -25,8 +25,7 @@ void MakeFolders(const std::string& path) {
 }
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: make_artwork --font <TrueType file> [--sheet <review.png>] <output folder> <name>...\n");
+  std::fprintf(stderr, "usage: make_artwork --font <TrueType file> [--sheet <review.png>] <output folder> <name>...\n");
   return 2;
 }
 

@@ -63,26 +63,46 @@ struct Expected {
 };
 
 const Expected kPictures[] = {
-    {"Bin/InfoButton.png", 256, 256},         {"Bin/Exit.png", 256, 256},
-    {"Bin/FFRW.png", 256, 256},               {"Bin/BarBox.png", 32, 256},
-    {"Bin/OSDPlay.png", 256, 256},            {"Bin/OSDPause.png", 256, 256},
-    {"Bin/FFRWSpeed.png", 256, 256},          {"Bin/AAActiveHUD.png", 256, 256},
-    {"Bin/AAInactiveHUD.png", 256, 256},      {"Bin/DetailsButton.png", 256, 256},
-    {"Bin/StopSpeaker.png", 256, 256},        {"Bin/PlaySpeaker.png", 256, 256},
-    {"Bin/ShapesWheelLabel.png", 256, 256},   {"Bin/SetsWheelLabel.png", 256, 256},
-    {"Bin/Flash.png", 256, 256},              {"Bin/MissingThumbnail.png", 256, 256},
-    {"Bin/ShapeButtons/Unknown.png", 256, 256}, {"Bin/ShapeButtons/1.png", 256, 256},
-    {"Bin/ShapeButtons/2.png", 256, 256},     {"Bin/ShapeButtons/3.png", 256, 256},
-    {"Bin/ShapeButtons/4.png", 256, 256},     {"Bin/ShapeButtons/6.png", 256, 256},
-    {"Bin/ShapeButtons/7.png", 256, 256},     {"Bin/ShapeButtons/8.png", 256, 256},
-    {"Bin/ShapeButtons/9.png", 256, 256},     {"Bin/ShapeButtons/10.png", 256, 256},
-    {"Bin/ShapeButtons/11.png", 256, 256},    {"Bin/ShapeButtons/12.png", 256, 256},
-    {"Bin/ShapeButtons/14.png", 256, 256},    {"Bin/ShapeButtons/16.png", 256, 256},
-    {"Bin/ShapeButtons/17.png", 256, 256},    {"Bin/ShapeButtons/18.png", 256, 256},
-    {"Bin/VistaloomWheel.png", 1024, 1024},   {"Bin/Speaker.png", 256, 256},
-    {"Bin/DetailsIcon.png", 256, 256},        {"Bin/VideoIcon.png", 256, 256},
-    {"Bin/MissingSequenceLink.png", 256, 256}, {"Data/ProgressBar.png", 512, 32},
-    {"Data/ProgressBarBack.png", 512, 32},    {"Data/ProgressBarLabel.png", 512, 64},
+    {"Bin/InfoButton.png", 256, 256},
+    {"Bin/Exit.png", 256, 256},
+    {"Bin/FFRW.png", 256, 256},
+    {"Bin/BarBox.png", 32, 256},
+    {"Bin/OSDPlay.png", 256, 256},
+    {"Bin/OSDPause.png", 256, 256},
+    {"Bin/FFRWSpeed.png", 256, 256},
+    {"Bin/AAActiveHUD.png", 256, 256},
+    {"Bin/AAInactiveHUD.png", 256, 256},
+    {"Bin/DetailsButton.png", 256, 256},
+    {"Bin/StopSpeaker.png", 256, 256},
+    {"Bin/PlaySpeaker.png", 256, 256},
+    {"Bin/ShapesWheelLabel.png", 256, 256},
+    {"Bin/SetsWheelLabel.png", 256, 256},
+    {"Bin/Flash.png", 256, 256},
+    {"Bin/MissingThumbnail.png", 256, 256},
+    {"Bin/ShapeButtons/Unknown.png", 256, 256},
+    {"Bin/ShapeButtons/1.png", 256, 256},
+    {"Bin/ShapeButtons/2.png", 256, 256},
+    {"Bin/ShapeButtons/3.png", 256, 256},
+    {"Bin/ShapeButtons/4.png", 256, 256},
+    {"Bin/ShapeButtons/6.png", 256, 256},
+    {"Bin/ShapeButtons/7.png", 256, 256},
+    {"Bin/ShapeButtons/8.png", 256, 256},
+    {"Bin/ShapeButtons/9.png", 256, 256},
+    {"Bin/ShapeButtons/10.png", 256, 256},
+    {"Bin/ShapeButtons/11.png", 256, 256},
+    {"Bin/ShapeButtons/12.png", 256, 256},
+    {"Bin/ShapeButtons/14.png", 256, 256},
+    {"Bin/ShapeButtons/16.png", 256, 256},
+    {"Bin/ShapeButtons/17.png", 256, 256},
+    {"Bin/ShapeButtons/18.png", 256, 256},
+    {"Bin/VistaloomWheel.png", 1024, 1024},
+    {"Bin/Speaker.png", 256, 256},
+    {"Bin/DetailsIcon.png", 256, 256},
+    {"Bin/VideoIcon.png", 256, 256},
+    {"Bin/MissingSequenceLink.png", 256, 256},
+    {"Data/ProgressBar.png", 512, 32},
+    {"Data/ProgressBarBack.png", 512, 32},
+    {"Data/ProgressBarLabel.png", 512, 64},
     {"Data/spark.png", 128, 128},
 };
 
@@ -100,8 +120,8 @@ TEST_F(Artwork, RoundButtonsAreClearAroundAndSolidInside) {
   std::vector<std::string> seen;
   for (const Expected& e : kPictures) {
     const std::string name = e.name;
-    const bool round = name.starts_with("Bin/ShapeButtons/") || name == "Bin/Exit.png" ||
-                       name == "Bin/OSDPlay.png" || name == "Bin/InfoButton.png" || name == "Bin/VistaloomWheel.png";
+    const bool round = name.starts_with("Bin/ShapeButtons/") || name == "Bin/Exit.png" || name == "Bin/OSDPlay.png" ||
+                       name == "Bin/InfoButton.png" || name == "Bin/VistaloomWheel.png";
     if (!round) continue;
     const Decoded d = Load(name);
     if (d.rgba.empty()) continue;
@@ -157,8 +177,8 @@ TEST_F(Artwork, UnknownNamesAndAMissingFontAreRefused) {
   EXPECT_NE(RunProcess({tool, "--font", folder / "none.ttf", folder / "out", "Bin/Exit.png"}, folder.path()).exit_code,
             0);
   folder.WriteFile("font.ttf", EmbeddedBytes("Bin/LiberationSans-Bold.ttf"));
-  EXPECT_NE(RunProcess({tool, "--font", folder / "font.ttf", folder / "out", "Bin/Nothing.png"}, folder.path()).exit_code,
-            0);
+  EXPECT_NE(
+      RunProcess({tool, "--font", folder / "font.ttf", folder / "out", "Bin/Nothing.png"}, folder.path()).exit_code, 0);
 }
 
 }  // namespace

@@ -20,7 +20,9 @@ Picture RoundButton(const GlyphMaker& glyph, float rim = 0.075f) {
   return canvas.Finish();
 }
 
-Shape PlayGlyph() { return RightTriangle({0.44f, 0}, 0.72f, 0.42f, 0.06f); }
+Shape PlayGlyph() {
+  return RightTriangle({0.44f, 0}, 0.72f, 0.42f, 0.06f);
+}
 
 Shape PauseGlyph() {
   return Union(RoundedBox({-0.17f, 0}, 0.1f, 0.38f, 0.04f), RoundedBox({0.17f, 0}, 0.1f, 0.38f, 0.04f));
@@ -51,9 +53,8 @@ Shape DetailsGlyph() {
 
 Shape SpeakerBody(Vec2 at) {
   const Shape box = RoundedBox(at + Vec2{-0.18f, 0}, 0.1f, 0.14f, 0.03f);
-  const Shape cone = RoundedPolygon({at + Vec2{-0.14f, 0.14f}, at + Vec2{0.12f, 0.36f}, at + Vec2{0.12f, -0.36f},
-                                     at + Vec2{-0.14f, -0.14f}},
-                                    0.03f);
+  const Shape cone = RoundedPolygon(
+      {at + Vec2{-0.14f, 0.14f}, at + Vec2{0.12f, 0.36f}, at + Vec2{0.12f, -0.36f}, at + Vec2{-0.14f, -0.14f}}, 0.03f);
   return Union(box, cone);
 }
 
@@ -73,7 +74,7 @@ Shape SpeakerOffGlyph() {
 
 // Pictures coming forward by themselves: a picture inside a turning arrow.
 Shape AutoGlyph() {
-  return Union(LandscapeGlyph({0, 0}, 0.25f, 0.19f, 0.06f), ArrowArc({0, 0}, 0.48f, 120, 420, 0.09f, 0.16f));
+  return Union(LandscapeGlyph({0, 0}, 0.27f, 0.21f, 0.075f), ArrowArc({0, 0}, 0.5f, 125, 415, 0.095f, 0.17f));
 }
 
 Picture AutoOff() {

@@ -16,11 +16,15 @@ float Coverage(float distance, float pixelsPerUnit, float softness) {
   return t * t * (3 - 2 * t);
 }
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t ToByte(float v) {
+  return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 }  // namespace
 
-Rgba WithAlpha(Rgba c, float a) { return {c.r, c.g, c.b, a}; }
+Rgba WithAlpha(Rgba c, float a) {
+  return {c.r, c.g, c.b, a};
+}
 
 Rgba Mix(Rgba a, Rgba b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -47,13 +51,20 @@ Canvas::Canvas(int width, int height, Vec2 centre, float pixelsPerUnit)
       pixelsPerUnit_(pixelsPerUnit),
       pixels_(static_cast<size_t>(width) * height * 4, 0.0f) {}
 
-Canvas Canvas::Square(int size) { return Canvas(size, size, {0, 0}, size / 2.0f); }
+Canvas Canvas::Square(int size) {
+  return Canvas(size, size, {0, 0}, size / 2.0f);
+}
 
 template <typename Blend>
 void Canvas::Cover(const Shape& shape, float softness, Blend blend) {
   const Bounds b = Grown(shape.bounds, softness + 2.0f / pixelsPerUnit_);
-  const auto column = [&](float x) { return (x - centre_.x) * pixelsPerUnit_ + width_ / 2.0f; };
-  const auto row = [&](float y) { return height_ / 2.0f - (y - centre_.y) * pixelsPerUnit_; };
+  // Clamped before rounding, so shapes reaching far off the picture stay cheap and safe.
+  const auto column = [&](float x) {
+    return std::clamp((x - centre_.x) * pixelsPerUnit_ + width_ / 2.0f, -1.0f, width_ + 1.0f);
+  };
+  const auto row = [&](float y) {
+    return std::clamp(height_ / 2.0f - (y - centre_.y) * pixelsPerUnit_, -1.0f, height_ + 1.0f);
+  };
   const int x0 = std::max(0, static_cast<int>(std::floor(column(b.left))));
   const int x1 = std::min(width_, static_cast<int>(std::ceil(column(b.right))));
   const int y0 = std::max(0, static_cast<int>(std::floor(row(b.top))));

@@ -11,7 +11,9 @@ namespace {
 
 constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 
-Bounds BoxAround(Vec2 c, float r) { return {c.x - r, c.y - r, c.x + r, c.y + r}; }
+Bounds BoxAround(Vec2 c, float r) {
+  return {c.x - r, c.y - r, c.x + r, c.y + r};
+}
 
 Bounds BoundsOf(const std::vector<Contour>& contours) {
   Bounds b{1e30f, 1e30f, -1e30f, -1e30f};
@@ -34,20 +36,42 @@ float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
   return Length(pa - ba * h);
 }
 
-// Distance to the nearest edge and the winding number of the point, in one pass.
-float ContoursDistance(const std::vector<Contour>& contours, Vec2 p) {
+// Contours with the bounds of each, so that far contours cost only a crossing count.
+struct Outlines {
+  std::vector<Contour> contours;
+  std::vector<Bounds> bounds;
+};
+
+Outlines WithBounds(const std::vector<Contour>& contours) {
+  Outlines out{contours, {}};
+  for (const Contour& c : contours) out.bounds.push_back(BoundsOf({c}));
+  return out;
+}
+
+float BoundsDistance(const Bounds& b, Vec2 p) {
+  const float dx = std::max({b.left - p.x, 0.0f, p.x - b.right});
+  const float dy = std::max({b.bottom - p.y, 0.0f, p.y - b.top});
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// Distance to the nearest edge, signed by the non-zero winding number of the point.
+float ContoursDistance(const Outlines& outlines, Vec2 p) {
   float best = 1e30f;
   int winding = 0;
-  for (const Contour& contour : contours) {
+  for (size_t k = 0; k < outlines.contours.size(); ++k) {
+    const Contour& contour = outlines.contours[k];
+    const Bounds& b = outlines.bounds[k];
+    const bool measure = BoundsDistance(b, p) < best;
+    if (!measure && (p.y < b.bottom || p.y > b.top || p.x > b.right)) continue;
     const size_t n = contour.size();
     for (size_t i = 0; i < n; ++i) {
       const Vec2 a = contour[i];
-      const Vec2 b = contour[(i + 1) % n];
-      best = std::min(best, SegmentDistance(p, a, b));
-      const float side = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+      const Vec2 c = contour[(i + 1) % n];
+      if (measure) best = std::min(best, SegmentDistance(p, a, c));
+      const float side = (c.x - a.x) * (p.y - a.y) - (p.x - a.x) * (c.y - a.y);
       if (a.y <= p.y) {
-        if (b.y > p.y && side > 0) ++winding;
-      } else if (b.y <= p.y && side < 0) {
+        if (c.y > p.y && side > 0) ++winding;
+      } else if (c.y <= p.y && side < 0) {
         --winding;
       }
     }
@@ -57,8 +81,12 @@ float ContoursDistance(const std::vector<Contour>& contours, Vec2 p) {
 
 }  // namespace
 
-float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-float Length(Vec2 a) { return std::sqrt(Dot(a, a)); }
+float Dot(Vec2 a, Vec2 b) {
+  return a.x * b.x + a.y * b.y;
+}
+float Length(Vec2 a) {
+  return std::sqrt(Dot(a, a));
+}
 
 Vec2 Rotated(Vec2 p, float degrees) {
   const float c = std::cos(degrees * kDegrees);
@@ -66,15 +94,16 @@ Vec2 Rotated(Vec2 p, float degrees) {
   return {p.x * c - p.y * s, p.x * s + p.y * c};
 }
 
-Vec2 Polar(float radius, float degrees) { return Rotated({radius, 0}, degrees); }
+Vec2 Polar(float radius, float degrees) {
+  return Rotated({radius, 0}, degrees);
+}
 
 Bounds Grown(const Bounds& b, float margin) {
   return {b.left - margin, b.bottom - margin, b.right + margin, b.top + margin};
 }
 
 Bounds Joined(const Bounds& a, const Bounds& b) {
-  return {std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right),
-          std::max(a.top, b.top)};
+  return {std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right), std::max(a.top, b.top)};
 }
 
 Shape Circle(Vec2 centre, float radius) {
@@ -95,14 +124,12 @@ Shape RoundedBox(Vec2 centre, float hx, float hy, float radius, float degrees) {
             const float outside = Length({std::max(qx, 0.0f), std::max(qy, 0.0f)});
             return outside + std::min(std::max(qx, qy), 0.0f) - radius;
           },
-          degrees == 0 ? Bounds{centre.x - hx, centre.y - hy, centre.x + hx, centre.y + hy}
-                       : BoxAround(centre, reach)};
+          degrees == 0 ? Bounds{centre.x - hx, centre.y - hy, centre.x + hx, centre.y + hy} : BoxAround(centre, reach)};
 }
 
 Shape Capsule(Vec2 a, Vec2 b, float width) {
   const float r = width / 2;
-  return {[=](Vec2 p) { return SegmentDistance(p, a, b) - r; },
-          Grown(Joined(BoxAround(a, 0), BoxAround(b, 0)), r)};
+  return {[=](Vec2 p) { return SegmentDistance(p, a, b) - r; }, Grown(Joined(BoxAround(a, 0), BoxAround(b, 0)), r)};
 }
 
 Shape Arc(Vec2 centre, float radius, float fromDegrees, float toDegrees, float width) {
@@ -119,10 +146,13 @@ Shape Arc(Vec2 centre, float radius, float fromDegrees, float toDegrees, float w
           BoxAround(centre, radius + width / 2)};
 }
 
-Shape Polygon(const Contour& points) { return Contours({points}); }
+Shape Polygon(const Contour& points) {
+  return Contours({points});
+}
 
 Shape Contours(const std::vector<Contour>& contours) {
-  return {[contours](Vec2 p) { return ContoursDistance(contours, p); }, BoundsOf(contours)};
+  const Outlines outlines = WithBounds(contours);
+  return {[outlines](Vec2 p) { return ContoursDistance(outlines, p); }, BoundsOf(contours)};
 }
 
 Shape RoundedPolygon(const Contour& convex, float radius) {
@@ -157,14 +187,13 @@ Shape RoundedPolygon(const Contour& convex, float radius) {
 }
 
 Shape PolygonOutline(const Contour& points, float width) {
-  const std::vector<Contour> contours{points};
-  return {[contours, width](Vec2 p) { return std::fabs(ContoursDistance(contours, p)) - width / 2; },
-          Grown(BoundsOf(contours), width / 2)};
+  const Outlines outlines = WithBounds({points});
+  return {[outlines, width](Vec2 p) { return std::fabs(ContoursDistance(outlines, p)) - width / 2; },
+          Grown(outlines.bounds.front(), width / 2)};
 }
 
 Shape Union(const Shape& a, const Shape& b) {
-  return {[a, b](Vec2 p) { return std::min(a.distance(p), b.distance(p)); },
-          Joined(a.bounds, b.bounds)};
+  return {[a, b](Vec2 p) { return std::min(a.distance(p), b.distance(p)); }, Joined(a.bounds, b.bounds)};
 }
 
 Shape Union(const std::vector<Shape>& shapes) {
@@ -189,8 +218,7 @@ Shape Intersect(const Shape& a, const Shape& b) {
 }
 
 Shape Grow(const Shape& s, float amount) {
-  return {[s, amount](Vec2 p) { return s.distance(p) - amount; },
-          Grown(s.bounds, std::max(amount, 0.0f))};
+  return {[s, amount](Vec2 p) { return s.distance(p) - amount; }, Grown(s.bounds, std::max(amount, 0.0f))};
 }
 
 Shape Outline(const Shape& s, float width) {
@@ -208,8 +236,7 @@ Shape Turned(const Shape& s, Vec2 pivot, float degrees) {
   const Vec2 corners[4] = {{b.left, b.bottom}, {b.right, b.bottom}, {b.right, b.top}, {b.left, b.top}};
   Contour turned;
   for (const Vec2 c : corners) turned.push_back(pivot + Rotated(c - pivot, degrees));
-  return {[s, pivot, degrees](Vec2 p) { return s.distance(pivot + Rotated(p - pivot, -degrees)); },
-          BoundsOf({turned})};
+  return {[s, pivot, degrees](Vec2 p) { return s.distance(pivot + Rotated(p - pivot, -degrees)); }, BoundsOf({turned})};
 }
 
 }  // namespace artwork

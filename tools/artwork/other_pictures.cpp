@@ -29,14 +29,14 @@ constexpr int kLoadingLabelHeight = 64;
 Picture Wheel() {
   Canvas canvas = Canvas::Square(kWheelSize);
   const Vec2 o{0, 0};
-  canvas.Fill(Circle(o, 1.0f), RadialGradient(o, 1.0f, Rgba{0.03f, 0.05f, 0.08f, 0.30f},
-                                              Rgba{0.05f, 0.07f, 0.11f, 0.60f}));
+  canvas.Fill(Circle(o, 0.99f),
+              RadialGradient(o, 1.0f, Rgba{0.03f, 0.05f, 0.08f, 0.30f}, Rgba{0.05f, 0.07f, 0.11f, 0.60f}));
   // The track the buttons ride on, at the rim.
-  canvas.Fill(Ring(o, 0.885f, 0.19f), Rgba{0.16f, 0.20f, 0.27f, 0.40f});
+  canvas.Fill(Ring(o, 0.88f, 0.2f), Rgba{0.16f, 0.20f, 0.27f, 0.40f});
   canvas.Fill(Ring(o, 0.79f, 0.014f), WithAlpha(kAccent, 0.85f));
   canvas.Fill(Ring(o, 0.79f, 0.05f), WithAlpha(kAccent, 0.25f), 0.03f);
-  canvas.Fill(Ring(o, 0.978f, 0.03f), WithAlpha(kInk, 0.85f));
-  canvas.Fill(Ring(o, 0.955f, 0.04f), WithAlpha(kInk, 0.12f), 0.02f);
+  canvas.Fill(Ring(o, 0.968f, 0.03f), WithAlpha(kInk, 0.85f));
+  canvas.Fill(Ring(o, 0.945f, 0.04f), WithAlpha(kInk, 0.12f), 0.02f);
   // A dial of ticks shows the wheel turning.
   for (int degrees = 0; degrees < 360; degrees += 6) {
     const bool major = degrees % 30 == 0;
@@ -57,7 +57,7 @@ Picture Wheel() {
 Picture WheelLabel(const OutlineFont& font, const std::string& text) {
   Canvas canvas = Canvas::Square(kIconSize);
   const Vec2 wheel{0, -6.4f};
-  const float baselineRadius = 6.4f + 0.06f;
+  const float baselineRadius = 6.4f - 0.12f;
   const TextOutline outline = font.Layout(text);
   const float capHeight = std::min(0.28f, 1.15f * outline.capHeight / outline.width);
   const float k = capHeight / outline.capHeight;
@@ -105,8 +105,8 @@ Picture MissingThumbnail() {
   Canvas canvas = Canvas::Square(kIconSize);
   const Shape tile = RoundedBox({0, 0}, 0.92f, 0.92f, 0.14f);
   canvas.Shadow(tile, {0, -0.02f}, 0, 0.05f, 0.4f);
-  canvas.Fill(tile, LinearGradient({0, 1}, Rgba{0.22f, 0.26f, 0.33f, 0.88f}, {0, -1},
-                                   Rgba{0.06f, 0.08f, 0.12f, 0.92f}));
+  canvas.Fill(tile,
+              LinearGradient({0, 1}, Rgba{0.22f, 0.26f, 0.33f, 0.88f}, {0, -1}, Rgba{0.06f, 0.08f, 0.12f, 0.92f}));
   canvas.Fill(Outline(Grow(tile, -0.03f), 0.05f), WithAlpha(kInk, 0.5f));
   Glyph(canvas, LandscapeGlyph({0, 0}, 0.56f, 0.42f, 0.09f), 0.85f);
   return canvas.Finish();
@@ -120,8 +120,8 @@ Picture MissingSequenceLink() {
   Canvas canvas = Canvas::Square(kIconSize);
   ButtonDisc(canvas);
   const Shape links = Union(ChainHalf({-0.2f, -0.2f}, 45), ChainHalf({0.2f, 0.2f}, 45));
-  const Shape breaks = Union({Capsule({-0.05f, 0.3f}, {-0.1f, 0.45f}, 0.07f),
-                              Capsule({0.3f, -0.05f}, {0.45f, -0.1f}, 0.07f)});
+  const Shape breaks =
+      Union({Capsule({-0.05f, 0.3f}, {-0.1f, 0.45f}, 0.07f), Capsule({0.3f, -0.05f}, {0.45f, -0.1f}, 0.07f)});
   Glyph(canvas, Union(links, breaks));
   return canvas.Finish();
 }
@@ -129,20 +129,19 @@ Picture MissingSequenceLink() {
 Shape SpeakerGlyph() {
   const Vec2 at{-0.22f, 0};
   const Shape box = RoundedBox(at + Vec2{-0.24f, 0}, 0.14f, 0.19f, 0.04f);
-  const Shape cone = RoundedPolygon({at + Vec2{-0.17f, 0.19f}, at + Vec2{0.16f, 0.48f}, at + Vec2{0.16f, -0.48f},
-                                     at + Vec2{-0.17f, -0.19f}},
-                                    0.04f);
-  return Union({box, cone, Arc(at + Vec2{0.13f, 0}, 0.28f, -42, 42, 0.11f),
-                Arc(at + Vec2{0.13f, 0}, 0.52f, -45, 45, 0.11f)});
+  const Shape cone = RoundedPolygon(
+      {at + Vec2{-0.17f, 0.19f}, at + Vec2{0.16f, 0.48f}, at + Vec2{0.16f, -0.48f}, at + Vec2{-0.17f, -0.19f}}, 0.04f);
+  return Union(
+      {box, cone, Arc(at + Vec2{0.13f, 0}, 0.28f, -42, 42, 0.11f), Arc(at + Vec2{0.13f, 0}, 0.52f, -45, 45, 0.11f)});
 }
 
 Shape DetailsPageGlyph() {
   const Contour page{{-0.42f, 0.62f}, {0.2f, 0.62f}, {0.42f, 0.4f}, {0.42f, -0.62f}, {-0.42f, -0.62f}};
   const Shape sheet = RoundedPolygon(page, 0.06f);
   const Shape fold = RoundedPolygon({{0.12f, 0.62f}, {0.42f, 0.32f}, {0.12f, 0.32f}}, 0.03f);
-  Shape lines = Union({RoundedBox({-0.05f, 0.25f}, 0.2f, 0.05f, 0.05f), RoundedBox({0, 0.02f}, 0.27f, 0.05f, 0.05f),
-                       RoundedBox({0, -0.21f}, 0.27f, 0.05f, 0.05f),
-                       RoundedBox({-0.09f, -0.44f}, 0.18f, 0.05f, 0.05f)});
+  Shape lines =
+      Union({RoundedBox({-0.05f, 0.25f}, 0.2f, 0.05f, 0.05f), RoundedBox({0, 0.02f}, 0.27f, 0.05f, 0.05f),
+             RoundedBox({0, -0.21f}, 0.27f, 0.05f, 0.05f), RoundedBox({-0.09f, -0.44f}, 0.18f, 0.05f, 0.05f)});
   return Union(Subtract(sheet, Union(lines, Grow(fold, 0.05f))), fold);
 }
 
@@ -187,8 +186,8 @@ Picture ProgressBarBack() {
   Canvas canvas = LoadingCanvas(kLoadingBarHeight);
   const Shape strip = RoundedBox({256, 16}, 253, 13, 13);
   canvas.Shadow(strip, {0, 0}, 0.5f, 2.0f, 0.45f);
-  canvas.Fill(strip, LinearGradient({0, 29}, Rgba{0.03f, 0.04f, 0.06f, 0.72f}, {0, 3},
-                                    Rgba{0.12f, 0.15f, 0.2f, 0.72f}));
+  canvas.Fill(strip,
+              LinearGradient({0, 29}, Rgba{0.03f, 0.04f, 0.06f, 0.72f}, {0, 3}, Rgba{0.12f, 0.15f, 0.2f, 0.72f}));
   canvas.Fill(Outline(Grow(strip, -1.0f), 2.0f), WithAlpha(kInk, 0.7f));
   return canvas.Finish();
 }

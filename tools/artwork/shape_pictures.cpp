@@ -26,11 +26,21 @@ struct Vec3 {
   float z = 0;
 };
 
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec3 operator+(Vec3 a, Vec3 b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3 operator-(Vec3 a, Vec3 b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3 operator*(Vec3 a, float s) {
+  return {a.x * s, a.y * s, a.z * s};
+}
+float Dot(Vec3 a, Vec3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec3 Cross(Vec3 a, Vec3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
 Vec3 TurnAboutY(Vec3 v, float degrees) {
   const float c = std::cos(degrees * kRadiansPerDegree);
@@ -95,8 +105,8 @@ Tile Facing(Vec3 centre, Vec3 normalTurnYawPitch, float halfWidth = kTileHalfWid
 struct View {
   float yaw = 0;
   float pitch = 0;
-  bool inside = false;   // perspective from a point inside the scene
-  Vec2 centre{0, 0};     // where the scene's middle lands on the button
+  bool inside = false;     // perspective from a point inside the scene
+  Vec2 centre{0, 0};       // where the scene's middle lands on the button
   float halfSize = 0.56f;  // half the larger side of the scene on the button
 };
 
@@ -180,7 +190,8 @@ Shape TrackMark() {
   const Vec2 centre{0, 0.08f};
   const float radius = 0.62f;
   std::vector<Shape> dots;
-  for (float degrees = 212; degrees < 318; degrees += 17) dots.push_back(Circle(centre + Polar(radius, degrees), 0.042f));
+  for (float degrees = 212; degrees < 318; degrees += 17)
+    dots.push_back(Circle(centre + Polar(radius, degrees), 0.042f));
   const Vec2 tip = centre + Polar(radius, 340);
   const Vec2 tangent = Polar(1, 340 + 90);
   const Vec2 normal = Polar(1, 340);
@@ -189,7 +200,9 @@ Shape TrackMark() {
   return Union(dots);
 }
 
-Shape TurnMark() { return ArrowArc({0, 0.06f}, 0.62f, 214, 330, 0.075f, 0.15f); }
+Shape TurnMark() {
+  return ArrowArc({0, 0.06f}, 0.62f, 214, 330, 0.075f, 0.15f);
+}
 
 enum class Mark { kNone, kTrack, kTurn };
 
@@ -248,8 +261,8 @@ std::vector<Tile> Flats() {
   // A fixed scatter: some pictures stand, some lie flat, all on a 2-unit grid.
   const struct {
     float x, y, z, pitch, yaw;
-  } places[] = {{-2, 2, 0, 0, 0},  {2, 2, -2, 0, 90}, {0, 0, 0, 90, 0},   {-2, -2, 2, 0, 0},  {2, -2, 2, 90, 0},
-                {0, 2, 2, 0, 90},  {-2, 0, -2, 90, 0}, {2, 0, 0, 0, 0},   {0, -2, -2, 0, 90}};
+  } places[] = {{-2, 2, 0, 0, 0}, {2, 2, -2, 0, 90},  {0, 0, 0, 90, 0}, {-2, -2, 2, 0, 0}, {2, -2, 2, 90, 0},
+                {0, 2, 2, 0, 90}, {-2, 0, -2, 90, 0}, {2, 0, 0, 0, 0},  {0, -2, -2, 0, 90}};
   std::vector<Tile> tiles;
   for (const auto& p : places) tiles.push_back(Facing({p.x, p.y, p.z}, {p.pitch, p.yaw, 0}, 0.85f, 0.64f));
   return tiles;

@@ -7,16 +7,15 @@ namespace artwork {
 
 void ButtonDisc(Canvas& canvas, float radius, float rimWidth) {
   const Shape disc = Circle({0, 0}, radius);
-  canvas.Shadow(disc, {0, -0.02f}, 0.02f, 0.08f, 0.45f);
-  canvas.Fill(disc, LinearGradient({0, radius}, Rgba{0.20f, 0.24f, 0.30f, 0.70f}, {0, -radius},
-                                   Rgba{0.02f, 0.03f, 0.05f, 0.80f}));
+  // Nothing here depends on the direction: some buttons are shown turned upside down.
+  canvas.Shadow(disc, {0, 0}, 0.02f, 0.08f, 0.45f);
+  canvas.Fill(disc, RadialGradient({0, 0}, radius, Rgba{0.19f, 0.23f, 0.29f, 0.70f}, Rgba{0.03f, 0.04f, 0.06f, 0.80f}));
   canvas.Fill(Ring({0, 0}, radius - rimWidth / 2, rimWidth), WithAlpha(kInk, 0.95f));
 }
 
 void Glyph(Canvas& canvas, const Shape& glyph, float opacity) {
-  canvas.Shadow(glyph, {0.0f, -0.035f}, 0.01f, 0.05f, 0.6f * opacity);
-  canvas.Fill(glyph, LinearGradient({0, 0.5f}, WithAlpha(kInk, opacity), {0, -0.5f},
-                                    Rgba{0.86f, 0.89f, 0.94f, opacity}));
+  canvas.Shadow(glyph, {0, 0}, 0.015f, 0.05f, 0.65f * opacity);
+  canvas.Fill(glyph, WithAlpha(kInk, opacity));
 }
 
 void BadgeTile(Canvas& canvas) {
@@ -31,17 +30,16 @@ Shape ArrowArc(Vec2 centre, float radius, float fromDegrees, float toDegrees, fl
   // Stop the stroke a little before the tip so the head stays sharp.
   const float headDegrees = head / radius * 57.29578f;
   const float stroke = toDegrees - direction * headDegrees * 0.6f;
-  const Shape arc = direction > 0 ? Arc(centre, radius, fromDegrees, stroke, width)
-                                  : Arc(centre, radius, stroke, fromDegrees, width);
+  const Shape arc =
+      direction > 0 ? Arc(centre, radius, fromDegrees, stroke, width) : Arc(centre, radius, stroke, fromDegrees, width);
   const Vec2 end = centre + Polar(radius, toDegrees);
   const Vec2 tangent = Polar(direction, toDegrees + 90);
   const Vec2 normal = Polar(1, toDegrees);
   const Vec2 base = end - tangent * head;
-  const Contour triangle = direction > 0
-                               ? Contour{end + tangent * (head * 0.25f), base - normal * (head * 0.75f),
-                                         base + normal * (head * 0.75f)}
-                               : Contour{end + tangent * (head * 0.25f), base + normal * (head * 0.75f),
-                                         base - normal * (head * 0.75f)};
+  const Contour triangle =
+      direction > 0
+          ? Contour{end + tangent * (head * 0.25f), base - normal * (head * 0.75f), base + normal * (head * 0.75f)}
+          : Contour{end + tangent * (head * 0.25f), base + normal * (head * 0.75f), base - normal * (head * 0.75f)};
   return Union(arc, Grow(Polygon(triangle), width * 0.12f));
 }
 
