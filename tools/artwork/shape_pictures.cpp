@@ -93,10 +93,8 @@ Tile OnHorizontalRing(float degrees, float radius, float x, float tilt = 0, floa
   return {out * radius + Vec3{x, 0, 0}, right * -1.0f, up};
 }
 
-Tile Facing(Vec3 centre, Vec3 normalTurnYawPitch, float halfWidth = kTileHalfWidth,
-            float halfHeight = kTileHalfHeight) {
-  const float yaw = normalTurnYawPitch.y;
-  const float pitch = normalTurnYawPitch.x;
+// A picture facing +z, tipped forward by pitch and then turned about y by yaw.
+Tile Facing(Vec3 centre, float pitch, float yaw, float halfWidth = kTileHalfWidth, float halfHeight = kTileHalfHeight) {
   const Vec3 right = TurnAboutY(TurnAboutX({halfWidth, 0, 0}, pitch), yaw);
   const Vec3 up = TurnAboutY(TurnAboutX({0, halfHeight, 0}, pitch), yaw);
   return {centre, right, up};
@@ -105,7 +103,7 @@ Tile Facing(Vec3 centre, Vec3 normalTurnYawPitch, float halfWidth = kTileHalfWid
 struct View {
   float yaw = 0;
   float pitch = 0;
-  bool inside = false;     // perspective from a point inside the scene
+  bool inside = false;     // perspective through the open back of a cube
   Vec2 centre{0, 0};       // where the scene's middle lands on the button
   float halfSize = 0.56f;  // half the larger side of the scene on the button
 };
@@ -264,7 +262,7 @@ std::vector<Tile> Flats() {
   } places[] = {{-2, 2, 0, 0, 0}, {2, 2, -2, 0, 90},  {0, 0, 0, 90, 0}, {-2, -2, 2, 0, 0}, {2, -2, 2, 90, 0},
                 {0, 2, 2, 0, 90}, {-2, 0, -2, 90, 0}, {2, 0, 0, 0, 0},  {0, -2, -2, 0, 90}};
   std::vector<Tile> tiles;
-  for (const auto& p : places) tiles.push_back(Facing({p.x, p.y, p.z}, {p.pitch, p.yaw, 0}, 0.85f, 0.64f));
+  for (const auto& p : places) tiles.push_back(Facing({p.x, p.y, p.z}, p.pitch, p.yaw, 0.85f, 0.64f));
   return tiles;
 }
 
@@ -274,7 +272,7 @@ std::vector<Tile> Wall(float jitter) {
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
       const Vec3 centre{2.1f * (col - 1), 1.7f * (row - 1), jitter * depths[row * 3 + col]};
-      tiles.push_back(Facing(centre, {0, 0, 0}));
+      tiles.push_back(Facing(centre, 0, 0));
     }
   }
   return tiles;
@@ -293,14 +291,13 @@ std::vector<Tile> Waterfall() {
   for (int row = 0; row < 4; ++row) {
     for (int col = 0; col < 4; ++col) {
       const Vec3 centre{2.0f * col, -1.68f * row, -0.9f * row};
-      tiles.push_back(Facing(centre, {row % 2 == 1 ? -45.0f : -10.0f, 0, 0}, 0.88f, 0.72f));
+      tiles.push_back(Facing(centre, row % 2 == 1 ? -45.0f : -10.0f, 0, 0.88f, 0.72f));
     }
   }
   return tiles;
 }
 
-// Six faces of a cube of side 4, four pictures on each, facing inward (as the
-// layout puts them) so the near faces show from behind on the outside view.
+// Six faces of a cube of side 4, four pictures on each, facing out or in.
 std::vector<Tile> Cube(bool facesOut) {
   std::vector<Tile> tiles;
   const float s = 2.0f;
@@ -339,8 +336,8 @@ std::vector<Tile> CrossedWalls() {
     for (int col = 0; col < 2; ++col) {
       const float a = 2.0f * col - 1;
       const float b = 2.0f * row - 1;
-      tiles.push_back(Facing({a, b, 0}, {0, 0, 0}, 0.9f, 0.9f));
-      tiles.push_back(Facing({0, b, a}, {0, 90, 0}, 0.9f, 0.9f));
+      tiles.push_back(Facing({a, b, 0}, 0, 0, 0.9f, 0.9f));
+      tiles.push_back(Facing({0, b, a}, 0, 90, 0.9f, 0.9f));
     }
   }
   return tiles;
