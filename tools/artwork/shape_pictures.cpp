@@ -19,6 +19,8 @@ constexpr int kShapeButtonSize = 256;
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 constexpr float kRingRadius10 = 3.1830988f;  // ten pictures around a ring
 constexpr float kRingRadius4 = 1.2732395f;   // four pictures around a ring
+constexpr float kSpiralRise = 0.3f;          // climb of a spiral from one picture to the next
+constexpr int kSpiralCount = 34;             // pictures along a spiral
 
 struct Vec3 {
   float x = 0;
@@ -52,6 +54,11 @@ Vec3 TurnAboutX(Vec3 v, float degrees) {
   const float c = std::cos(degrees * kRadiansPerDegree);
   const float s = std::sin(degrees * kRadiansPerDegree);
   return {v.x, v.y * c - v.z * s, v.y * s + v.z * c};
+}
+
+// Quarter turn about z: the x axis becomes the y axis.
+Vec3 StoodUp(Vec3 v) {
+  return {-v.y, v.x, v.z};
 }
 
 // Turns v about the unit axis by degrees.
@@ -132,11 +139,12 @@ std::vector<Projected> Project(const std::vector<Tile>& tiles, const View& view)
       p.facing = Dot(normal, eye - t.centre);
     } else {
       const auto place = [&](Vec3 v) { return TurnAboutX(TurnAboutY(v, view.yaw), view.pitch); };
+      const Vec3 middle = place(t.centre);
       for (const Vec3 c : corners) {
         const Vec3 q = place(c);
         p.corners.push_back({q.x, q.y});
       }
-      p.depth = place(t.centre).z;
+      p.depth = middle.z;
       p.facing = place(normal).z;
     }
     out.push_back(p);
@@ -144,23 +152,42 @@ std::vector<Projected> Project(const std::vector<Tile>& tiles, const View& view)
   return out;
 }
 
-// Scales and moves the projected scene so it fills its part of the button.
-void Fit(std::vector<Projected>& tiles, const View& view) {
+// Maps the projected scene so it fills its part of the button.
+struct Fitting {
+  Vec2 middle{0, 0};
+  float scale = 1;
+  Vec2 centre{0, 0};
+
+  Vec2 operator()(Vec2 p) const { return centre + (p - middle) * scale; }
+};
+
+Fitting Fit(const std::vector<Projected>& tiles, const View& view) {
+  if (view.inside) return {};
   Bounds b{1e30f, 1e30f, -1e30f, -1e30f};
   for (const Projected& t : tiles) {
     for (const Vec2 c : t.corners) b = Joined(b, {c.x, c.y, c.x, c.y});
   }
   const float half = std::max(b.right - b.left, b.top - b.bottom) / 2;
-  const float k = view.halfSize / half;
-  const Vec2 middle{(b.left + b.right) / 2, (b.bottom + b.top) / 2};
-  for (Projected& t : tiles) {
-    for (Vec2& c : t.corners) c = view.centre + (c - middle) * k;
-  }
+  return {{(b.left + b.right) / 2, (b.bottom + b.top) / 2}, view.halfSize / half, view.centre};
 }
 
-void DrawScene(Canvas& canvas, const std::vector<Tile>& tiles, const View& view) {
+Vec2 ProjectPoint(Vec3 v, const View& view) {
+  const Vec3 q = TurnAboutX(TurnAboutY(v, view.yaw), view.pitch);
+  return {q.x, q.y};
+}
+
+// The scene's pictures back to front, after an optional guide line drawn behind
+// them all (the path a spiral follows, which the gaps between pictures show).
+void DrawScene(Canvas& canvas, const std::vector<Tile>& tiles, const View& view, const std::vector<Vec3>& guide = {}) {
   std::vector<Projected> projected = Project(tiles, view);
-  if (!view.inside) Fit(projected, view);
+  const Fitting fit = Fit(projected, view);
+  for (Projected& t : projected) {
+    for (Vec2& c : t.corners) c = fit(c);
+  }
+  for (size_t i = 1; i < guide.size(); ++i) {
+    const Shape piece = Capsule(fit(ProjectPoint(guide[i - 1], view)), fit(ProjectPoint(guide[i], view)), 0.045f);
+    canvas.Fill(piece, WithAlpha(kInk, 0.8f));
+  }
   std::stable_sort(projected.begin(), projected.end(),
                    [](const Projected& a, const Projected& b) { return a.depth < b.depth; });
   float nearest = -1e30f;
@@ -204,14 +231,14 @@ Shape TurnMark() {
 
 enum class Mark { kNone, kTrack, kTurn };
 
-Picture ShapeButton(const std::vector<Tile>& tiles, View view, Mark mark) {
+Picture ShapeButton(const std::vector<Tile>& tiles, View view, Mark mark, const std::vector<Vec3>& guide = {}) {
   Canvas canvas = Canvas::Square(kShapeButtonSize);
   ButtonDisc(canvas);
   if (mark != Mark::kNone && !view.inside) {
     view.centre = view.centre + Vec2{0, 0.13f};
     view.halfSize *= 0.8f;
   }
-  DrawScene(canvas, tiles, view);
+  DrawScene(canvas, tiles, view, guide);
   if (mark == Mark::kTrack) Glyph(canvas, TrackMark());
   if (mark == Mark::kTurn) Glyph(canvas, TurnMark());
   return canvas.Finish();
@@ -231,10 +258,16 @@ std::vector<Tile> VerticalTube() {
   return tiles;
 }
 
+std::vector<Tile> HorizontalSpiral();
+
+// The horizontal spiral stood on end, so both read as the same coil.
 std::vector<Tile> VerticalSpiral(bool outward) {
   std::vector<Tile> tiles;
-  for (int i = 0; i < 26; ++i) {
-    tiles.push_back(OnVerticalRing(30.0f * i, kRingRadius10, 0.2f * i, outward ? -15.0f : -10.0f, outward, 0.6f));
+  for (Tile t : HorizontalSpiral()) {
+    t.centre = StoodUp(t.centre);
+    t.right = StoodUp(t.right) * (outward ? -1.0f : 1.0f);
+    t.up = StoodUp(t.up);
+    tiles.push_back(t);
   }
   return tiles;
 }
@@ -249,9 +282,22 @@ std::vector<Tile> HorizontalTube() {
   return tiles;
 }
 
+// The line through the spirals' pictures, finely stepped.
+std::vector<Vec3> Helix(bool horizontal) {
+  std::vector<Vec3> points;
+  for (int step = 0; step <= 10 * (kSpiralCount - 1); ++step) {
+    const float i = step / 10.0f;
+    const Vec3 p = TurnAboutX({0, 0, 1}, 30.0f * i) * kRingRadius10 + Vec3{kSpiralRise * i, 0, 0};
+    points.push_back(horizontal ? p : StoodUp(p));
+  }
+  return points;
+}
+
 std::vector<Tile> HorizontalSpiral() {
   std::vector<Tile> tiles;
-  for (int i = 0; i < 26; ++i) tiles.push_back(OnHorizontalRing(30.0f * i, kRingRadius10, 0.2f * i, -10.0f, 0.6f));
+  for (int i = 0; i < kSpiralCount; ++i) {
+    tiles.push_back(OnHorizontalRing(30.0f * i, kRingRadius10, kSpiralRise * i, -10.0f, 0.62f));
+  }
   return tiles;
 }
 
@@ -366,12 +412,12 @@ void AddShapePictures(DrawerTable& table) {
   };
   add(1, [] { return ShapeButton(Circle10(), Seen(0, 24, 0.6f), Mark::kNone); });
   add(2, [] { return ShapeButton(VerticalTube(), Seen(0, 16), Mark::kNone); });
-  add(3, [] { return ShapeButton(VerticalSpiral(false), Seen(0, 24), Mark::kNone); });
+  add(3, [] { return ShapeButton(VerticalSpiral(false), Seen(0, 32), Mark::kNone, Helix(false)); });
   add(4, [] { return ShapeButton(Flats(), Seen(35, 28), Mark::kNone); });
   add(6, [] { return ShapeButton(HorizontalTube(), Seen(-28, 12), Mark::kNone); });
-  add(7, [] { return ShapeButton(HorizontalSpiral(), Seen(-32, 8), Mark::kNone); });
+  add(7, [] { return ShapeButton(HorizontalSpiral(), Seen(-32, 8), Mark::kNone, Helix(true)); });
   add(8, [] { return ShapeButton(Wall(0), Seen(0, 0, 0.52f), Mark::kNone); });
-  add(9, [] { return ShapeButton(VerticalSpiral(true), Seen(0, 24), Mark::kTrack); });
+  add(9, [] { return ShapeButton(VerticalSpiral(true), Seen(0, 32), Mark::kTrack, Helix(false)); });
   add(10, [] { return ShapeButton(Tower(), Seen(30, 24), Mark::kTrack); });
   add(11, [] { return ShapeButton(Wall(1.5f), Seen(30, 8), Mark::kTrack); });
   add(12, [] { return ShapeButton(Waterfall(), Seen(35, 18), Mark::kTrack); });
