@@ -14,6 +14,9 @@
 
 namespace {
 constexpr float kThird = 0.33333334f;
+// Relative padding of the segment-against-box test, far above the rounding of
+// the local segment, so that it never drops a box the sweep touches.
+constexpr float kSegmentSlack = 1e-5f;
 
 // A NaN coordinate would break the ordering the split sorts by; such centres
 // go after every real one instead.
@@ -47,7 +50,42 @@ ColBox SweptBox(const ColLine& line, float radius) {
              std::max(line.origin.z, end.z) + radius};
   return box;
 }
+// Slab test of the padded segment against the box, over times 0 to 1.
+bool SegmentMeetsBox(const ColTreeQuery& query, const ColBox& box) {
+  float enter = 0.0f;
+  float leave = 1.0f;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float o = Axis(query.origin, axis);
+    const float d = Axis(query.direction, axis);
+    const float reach = Axis(query.reach, axis);
+    const float min = Axis(box.min, axis);
+    const float max = Axis(box.max, axis);
+    const float pad =
+        reach + kSegmentSlack * (std::fabs(min) + std::fabs(max) + std::fabs(o) + std::fabs(d) + reach);
+    const float lo = min - pad;
+    const float hi = max + pad;
+    if (d == 0.0f) {
+      if (o < lo || o > hi) return false;
+      continue;
+    }
+    float t0 = (lo - o) / d;
+    float t1 = (hi - o) / d;
+    if (t0 > t1) std::swap(t0, t1);
+    if (t0 > enter) enter = t0;
+    if (t1 < leave) leave = t1;
+    if (enter > leave) return false;
+  }
+  return true;
+}
+
+ColVector ColumnLengths(const ColMatrix& m) {
+  return {col_length({m.i.x, m.j.x, m.k.x}), col_length({m.i.y, m.j.y, m.k.y}), col_length({m.i.z, m.j.z, m.k.z})};
+}
 }  // namespace
+
+bool col_tree_query_meets(const ColTreeQuery& query, const ColBox& box) {
+  return col_boxes_overlap(box, query.box) && SegmentMeetsBox(query, box);
+}
 
 MeshCollider* col_collider_build(const ColMeshInfo* info) {
   col_require(info, "mesh info");
@@ -120,14 +158,20 @@ int32_t col_tree_query(const MeshCollider* collider, const ColLine& line, float 
   ColTransform& inverse = col_transform_ring_take();
   if (!col_matrix_inverse(transform.matrix, inverse.matrix)) return 0;
   inverse.translation = col_transform_direction(inverse.matrix, -transform.translation);
-  const ColBox query = col_box_transformed(SweptBox(line, radius), inverse);
-  if (col_box_has_nan(query)) return 0;
+  ColTreeQuery query;
+  query.box = col_box_transformed(SweptBox(line, radius), inverse);
+  if (col_box_has_nan(query.box)) return 0;
+  query.origin = col_transform_point(inverse, line.origin);
+  query.direction = col_transform_point(inverse, line.origin + line.direction) - query.origin;
+  // A world sphere maps to an ellipsoid whose half-extent along local axis a
+  // is the radius times the length of column a of the inverse.
+  query.reach = ColumnLengths(inverse.matrix) * std::fabs(radius);
   return col_tree_query_node(*collider, query, line, radius, transform, hit, *collider->root);
 }
 
-int32_t col_tree_query_node(const MeshCollider& collider, const ColBox& query, const ColLine& line, float radius,
-                            const ColTransform& transform, ColHit& hit, const ColNode& node) {
-  if (!col_boxes_overlap(node.box, query)) return 0;
+int32_t col_tree_query_node(const MeshCollider& collider, const ColTreeQuery& query, const ColLine& line,
+                            float radius, const ColTransform& transform, ColHit& hit, const ColNode& node) {
+  if (!col_tree_query_meets(query, node.box)) return 0;
   if (node.triangles.empty()) {
     int32_t result = 0;
     if (node.left) result = col_tree_query_node(collider, query, line, radius, transform, hit, *node.left);
@@ -144,7 +188,7 @@ int32_t col_tree_query_node(const MeshCollider& collider, const ColBox& query, c
     col_box_extend(own, a);
     col_box_extend(own, b);
     col_box_extend(own, c);
-    if (!col_boxes_overlap(own, query)) continue;
+    if (!col_tree_query_meets(query, own)) continue;
     if (col_triangle_collide(hit, line, radius, col_transform_point(transform, a), col_transform_point(transform, b),
                              col_transform_point(transform, c))) {
       hit.surface = t.surface;

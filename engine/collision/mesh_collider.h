@@ -42,6 +42,22 @@ ColBox col_triangles_box(const MeshCollider& collider, std::span<const int32_t> 
 // 0 x, 1 y, 2 z: the longest extent, ties going to y, then z.
 int32_t col_split_axis(const ColBox& box);
 
+// What a query tests boxes against, in the collider's local space: the box of
+// the whole sweep, and the swept segment itself with how far a world sphere of
+// the query's radius reaches along each local axis. A long slanted sweep has a
+// box that covers much of a mesh, so boxes must also meet the segment.
+struct ColTreeQuery {
+  ColBox box;
+  ColVector origin;
+  ColVector direction;
+  ColVector reach;
+};
+
+// True when the box overlaps the sweep's box and the widened segment passes
+// through it. Never false for a box the swept sphere can touch: the segment
+// test is padded beyond rounding, and a NaN in it lets the box through.
+bool col_tree_query_meets(const ColTreeQuery& query, const ColBox& box);
+
 // The polygon method: sweeps the sphere along the line against every triangle
 // whose box meets the sweep (mapped by the transform into world space). Returns
 // 1 when some triangle updated the hit (its surface and triangle numbers go into
@@ -49,7 +65,7 @@ int32_t col_split_axis(const ColBox& box);
 // nothing.
 int32_t col_tree_query(const MeshCollider* collider, const ColLine& line, float radius, const ColTransform& transform,
                        ColHit& hit);
-int32_t col_tree_query_node(const MeshCollider& collider, const ColBox& query, const ColLine& line, float radius,
-                            const ColTransform& transform, ColHit& hit, const ColNode& node);
+int32_t col_tree_query_node(const MeshCollider& collider, const ColTreeQuery& query, const ColLine& line,
+                            float radius, const ColTransform& transform, ColHit& hit, const ColNode& node);
 
 void col_collider_free(MeshCollider* collider);

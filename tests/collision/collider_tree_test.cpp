@@ -227,7 +227,8 @@ TEST(ColliderTree, MatchesBruteForceUnderRotatedScaledTransforms) {
     for (int sweep = 0; sweep < 60; ++sweep) {
       const ColVector target = col_transform_point(transform, RandomPoint(random, -10, 10));
       const ColVector start = target + RandomPoint(random, -30, 30);
-      const ColLine line{start, (target - start) * 1.5f};
+      // Some sweeps run far past the mesh, as camera picks do.
+      const ColLine line{start, (target - start) * (sweep % 4 == 1 ? 20.0f : 1.5f)};
       const float radius = sweep % 3 == 0 ? 0.0f : Between(random, 0.05f, 2.0f);
       const BruteForce expected = SweepEveryTriangle(*collider, line, radius, transform);
       ColHit hit;
