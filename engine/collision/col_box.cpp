@@ -6,7 +6,9 @@
 #include "engine/collision/col_math.h"
 
 namespace {
-bool HasNan(const ColVector& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
+bool HasNan(const ColVector& v) {
+  return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z);
+}
 }  // namespace
 
 void col_box_extend(ColBox& box, const ColVector& p) {
@@ -24,11 +26,13 @@ ColVector col_box_corner(const ColBox& box, int32_t c) {
 
 bool col_boxes_overlap(const ColBox& a, const ColBox& b) {
   // Written as plain comparisons so that any NaN makes the answer false.
-  return a.max.x >= b.min.x && b.max.x >= a.min.x && a.max.y >= b.min.y && b.max.y >= a.min.y &&
-         a.max.z >= b.min.z && b.max.z >= a.min.z;
+  return a.max.x >= b.min.x && b.max.x >= a.min.x && a.max.y >= b.min.y && b.max.y >= a.min.y && a.max.z >= b.min.z &&
+         b.max.z >= a.min.z;
 }
 
-bool col_box_has_nan(const ColBox& box) { return HasNan(box.min) || HasNan(box.max); }
+bool col_box_has_nan(const ColBox& box) {
+  return HasNan(box.min) || HasNan(box.max);
+}
 
 ColBox col_box_transformed(const ColBox& box, const ColTransform& t) {
   const ColVector first = col_transform_point(t, col_box_corner(box, 0));

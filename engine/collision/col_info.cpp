@@ -6,7 +6,9 @@
 #include "engine/collision/col_math.h"
 
 namespace {
-ColVector ScaleY(const ColVector& v, float y_scale) { return {v.x, v.y * y_scale, v.z}; }
+ColVector ScaleY(const ColVector& v, float y_scale) {
+  return {v.x, v.y * y_scale, v.z};
+}
 }  // namespace
 
 ColInfo* col_info_new(const ColVector* destination, const ColVector* source, const ColVector* radii) {
@@ -39,4 +41,6 @@ void col_info_set_target(ColInfo* info, float target_radius, float min_x, float 
   info->target_box = ColBox{{min_x, min_y, min_z}, {max_x, max_y, max_z}};
 }
 
-void col_info_free(ColInfo* info) { delete info; }
+void col_info_free(ColInfo* info) {
+  delete info;
+}

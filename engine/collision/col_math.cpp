@@ -3,7 +3,9 @@
 
 #include <cmath>
 
-float col_length(const ColVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+float col_length(const ColVector& v) {
+  return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 
 bool col_try_normalize(ColVector& v) {
   const float length = col_length(v);
@@ -36,7 +38,9 @@ ColMatrix col_matrix_transpose(const ColMatrix& m) {
   return {{m.i.x, m.j.x, m.k.x}, {m.i.y, m.j.y, m.k.y}, {m.i.z, m.j.z, m.k.z}};
 }
 
-float col_matrix_determinant(const ColMatrix& m) { return col_dot(m.i, col_cross(m.j, m.k)); }
+float col_matrix_determinant(const ColMatrix& m) {
+  return col_dot(m.i, col_cross(m.j, m.k));
+}
 
 bool col_matrix_inverse(const ColMatrix& m, ColMatrix& out) {
   const float det = col_matrix_determinant(m);

@@ -5,12 +5,22 @@
 
 #include "engine/collision/col_records.h"
 
-inline ColVector operator+(const ColVector& a, const ColVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline ColVector operator-(const ColVector& a, const ColVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline ColVector operator-(const ColVector& a) { return {-a.x, -a.y, -a.z}; }
-inline ColVector operator*(const ColVector& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+inline ColVector operator+(const ColVector& a, const ColVector& b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline ColVector operator-(const ColVector& a, const ColVector& b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline ColVector operator-(const ColVector& a) {
+  return {-a.x, -a.y, -a.z};
+}
+inline ColVector operator*(const ColVector& a, float s) {
+  return {a.x * s, a.y * s, a.z * s};
+}
 
-inline float col_dot(const ColVector& a, const ColVector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float col_dot(const ColVector& a, const ColVector& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 inline ColVector col_cross(const ColVector& a, const ColVector& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};

@@ -33,16 +33,20 @@ void AddSurface(ColMeshInfo* info, int32_t triangle_count, int32_t vertex_count,
 }
 }  // namespace
 
-ColMeshInfo* col_meshinfo_new() { return new ColMeshInfo; }
+ColMeshInfo* col_meshinfo_new() {
+  return new ColMeshInfo;
+}
 
-void col_meshinfo_add_surface(ColMeshInfo* info, int32_t triangle_count, int32_t vertex_count,
-                              const uint16_t* indices, const float* coordinates, int32_t surface) {
+void col_meshinfo_add_surface(ColMeshInfo* info, int32_t triangle_count, int32_t vertex_count, const uint16_t* indices,
+                              const float* coordinates, int32_t surface) {
   AddSurface(info, triangle_count, vertex_count, indices, coordinates, surface);
 }
 
-void col_meshinfo_add_surface(ColMeshInfo* info, int32_t triangle_count, int32_t vertex_count,
-                              const uint32_t* indices, const float* coordinates, int32_t surface) {
+void col_meshinfo_add_surface(ColMeshInfo* info, int32_t triangle_count, int32_t vertex_count, const uint32_t* indices,
+                              const float* coordinates, int32_t surface) {
   AddSurface(info, triangle_count, vertex_count, indices, coordinates, surface);
 }
 
-void col_meshinfo_free(ColMeshInfo* info) { delete info; }
+void col_meshinfo_free(ColMeshInfo* info) {
+  delete info;
+}

@@ -20,9 +20,9 @@ ColMeshInfo* col_meshinfo_new();
 // surfaces offsets each surface's indices by the vertices added before it.
 // Indices are unsigned, so a surface may use all 65 536 of its 16-bit vertex
 // numbers; callers whose offset indices outgrow 16 bits pass 32-bit ones.
-void col_meshinfo_add_surface(ColMeshInfo* info, int32_t triangle_count, int32_t vertex_count,
-                              const uint16_t* indices, const float* coordinates, int32_t surface);
-void col_meshinfo_add_surface(ColMeshInfo* info, int32_t triangle_count, int32_t vertex_count,
-                              const uint32_t* indices, const float* coordinates, int32_t surface);
+void col_meshinfo_add_surface(ColMeshInfo* info, int32_t triangle_count, int32_t vertex_count, const uint16_t* indices,
+                              const float* coordinates, int32_t surface);
+void col_meshinfo_add_surface(ColMeshInfo* info, int32_t triangle_count, int32_t vertex_count, const uint32_t* indices,
+                              const float* coordinates, int32_t surface);
 
 void col_meshinfo_free(ColMeshInfo* info);

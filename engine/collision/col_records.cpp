@@ -10,7 +10,9 @@ void col_require(const void* record, const char* what) {
   if (!record) ProgramError(std::string("Collision kit: no ") + what + " given");
 }
 
-ColVector* col_vector_new(float x, float y, float z) { return new ColVector{x, y, z}; }
+ColVector* col_vector_new(float x, float y, float z) {
+  return new ColVector{x, y, z};
+}
 
 void col_vector_set(ColVector* v, float x, float y, float z) {
   col_require(v, "vector");
@@ -32,7 +34,9 @@ float col_vector_z(const ColVector* v) {
   return v->z;
 }
 
-void col_vector_free(ColVector* v) { delete v; }
+void col_vector_free(ColVector* v) {
+  delete v;
+}
 
 ColLine* col_line_new(float ox, float oy, float oz, float dx, float dy, float dz) {
   return new ColLine{{ox, oy, oz}, {dx, dy, dz}};
@@ -43,7 +47,9 @@ void col_line_set(ColLine* line, float ox, float oy, float oz, float dx, float d
   *line = ColLine{{ox, oy, oz}, {dx, dy, dz}};
 }
 
-void col_line_free(ColLine* line) { delete line; }
+void col_line_free(ColLine* line) {
+  delete line;
+}
 
 ColMatrix* col_matrix_new(const ColVector* i, const ColVector* j, const ColVector* k) {
   auto* m = new ColMatrix;
@@ -61,7 +67,9 @@ void col_matrix_set(ColMatrix* m, const ColVector* i, const ColVector* j, const 
   m->k = *k;
 }
 
-void col_matrix_free(ColMatrix* m) { delete m; }
+void col_matrix_free(ColMatrix* m) {
+  delete m;
+}
 
 ColTransform* col_transform_new(const ColMatrix* m, const ColVector* translation) {
   auto* t = new ColTransform;
@@ -77,8 +85,14 @@ void col_transform_set(ColTransform* t, const ColMatrix* m, const ColVector* tra
   col_vector_set(&t->translation, translation->x, translation->y, translation->z);
 }
 
-void col_transform_free(ColTransform* t) { delete t; }
+void col_transform_free(ColTransform* t) {
+  delete t;
+}
 
-ColHit* col_hit_new() { return new ColHit; }
+ColHit* col_hit_new() {
+  return new ColHit;
+}
 
-void col_hit_free(ColHit* hit) { delete hit; }
+void col_hit_free(ColHit* hit) {
+  delete hit;
+}

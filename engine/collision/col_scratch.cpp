@@ -13,7 +13,9 @@ uint32_t matrix_counter = 0;
 uint32_t transform_counter = 0;
 std::vector<ColVector> tri_centres;
 
-uint32_t SlotOf(uint32_t counter) { return counter % static_cast<uint32_t>(kColRingSlots); }
+uint32_t SlotOf(uint32_t counter) {
+  return counter % static_cast<uint32_t>(kColRingSlots);
+}
 }  // namespace
 
 void col_scratch_init() {
@@ -23,12 +25,22 @@ void col_scratch_init() {
   transform_counter = 0;
 }
 
-ColMatrix& col_matrix_ring_take() { return matrix_ring[SlotOf(matrix_counter++)]; }
+ColMatrix& col_matrix_ring_take() {
+  return matrix_ring[SlotOf(matrix_counter++)];
+}
 
-ColTransform& col_transform_ring_take() { return transform_ring[SlotOf(transform_counter++)]; }
+ColTransform& col_transform_ring_take() {
+  return transform_ring[SlotOf(transform_counter++)];
+}
 
-int32_t col_matrix_ring_next() { return static_cast<int32_t>(SlotOf(matrix_counter)); }
+int32_t col_matrix_ring_next() {
+  return static_cast<int32_t>(SlotOf(matrix_counter));
+}
 
-int32_t col_transform_ring_next() { return static_cast<int32_t>(SlotOf(transform_counter)); }
+int32_t col_transform_ring_next() {
+  return static_cast<int32_t>(SlotOf(transform_counter));
+}
 
-std::vector<ColVector>& col_tri_centres() { return tri_centres; }
+std::vector<ColVector>& col_tri_centres() {
+  return tri_centres;
+}

@@ -29,7 +29,9 @@ ColVector CentreOf(const std::vector<ColVector>& vertices, const ColTriangle& t)
   return {SortKey(c.x), SortKey(c.y), SortKey(c.z)};
 }
 
-float Axis(const ColVector& v, int32_t axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+float Axis(const ColVector& v, int32_t axis) {
+  return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
 
 void CheckVertexNumbers(const std::vector<ColVector>& vertices, const std::vector<ColTriangle>& triangles) {
   const auto count = static_cast<int64_t>(vertices.size());
@@ -60,8 +62,7 @@ bool SegmentMeetsBox(const ColTreeQuery& query, const ColBox& box) {
     const float reach = Axis(query.reach, axis);
     const float min = Axis(box.min, axis);
     const float max = Axis(box.max, axis);
-    const float pad =
-        reach + kSegmentSlack * (std::fabs(min) + std::fabs(max) + std::fabs(o) + std::fabs(d) + reach);
+    const float pad = reach + kSegmentSlack * (std::fabs(min) + std::fabs(max) + std::fabs(o) + std::fabs(d) + reach);
     const float lo = min - pad;
     const float hi = max + pad;
     if (d == 0.0f) {
@@ -169,8 +170,8 @@ int32_t col_tree_query(const MeshCollider* collider, const ColLine& line, float 
   return col_tree_query_node(*collider, query, line, radius, transform, hit, *collider->root);
 }
 
-int32_t col_tree_query_node(const MeshCollider& collider, const ColTreeQuery& query, const ColLine& line,
-                            float radius, const ColTransform& transform, ColHit& hit, const ColNode& node) {
+int32_t col_tree_query_node(const MeshCollider& collider, const ColTreeQuery& query, const ColLine& line, float radius,
+                            const ColTransform& transform, ColHit& hit, const ColNode& node) {
   if (!col_tree_query_meets(query, node.box)) return 0;
   if (node.triangles.empty()) {
     int32_t result = 0;
@@ -199,4 +200,6 @@ int32_t col_tree_query_node(const MeshCollider& collider, const ColTreeQuery& qu
   return result;
 }
 
-void col_collider_free(MeshCollider* collider) { delete collider; }
+void col_collider_free(MeshCollider* collider) {
+  delete collider;
+}

@@ -65,7 +65,7 @@ bool col_tree_query_meets(const ColTreeQuery& query, const ColBox& box);
 // nothing.
 int32_t col_tree_query(const MeshCollider* collider, const ColLine& line, float radius, const ColTransform& transform,
                        ColHit& hit);
-int32_t col_tree_query_node(const MeshCollider& collider, const ColTreeQuery& query, const ColLine& line,
-                            float radius, const ColTransform& transform, ColHit& hit, const ColNode& node);
+int32_t col_tree_query_node(const MeshCollider& collider, const ColTreeQuery& query, const ColLine& line, float radius,
+                            const ColTransform& transform, ColHit& hit, const ColNode& node);
 
 void col_collider_free(MeshCollider* collider);

@@ -26,12 +26,20 @@ ColliderPtr Row(int n, int axis = 0) {
   return MakeSoup(triangles);
 }
 
-int LeafSize(const ColNode* node) { return node ? static_cast<int>(node->triangles.size()) : -1; }
+int LeafSize(const ColNode* node) {
+  return node ? static_cast<int>(node->triangles.size()) : -1;
+}
 
-ColBox Extents(float x, float y, float z) { return ColBox{{0, 0, 0}, {x, y, z}}; }
+ColBox Extents(float x, float y, float z) {
+  return ColBox{{0, 0, 0}, {x, y, z}};
+}
 
-float Unit(ParkMiller& random) { return static_cast<float>(random.NextUnit()); }
-float Between(ParkMiller& random, float lo, float hi) { return lo + Unit(random) * (hi - lo); }
+float Unit(ParkMiller& random) {
+  return static_cast<float>(random.NextUnit());
+}
+float Between(ParkMiller& random, float lo, float hi) {
+  return lo + Unit(random) * (hi - lo);
+}
 ColVector RandomPoint(ParkMiller& random, float lo, float hi) {
   return {Between(random, lo, hi), Between(random, lo, hi), Between(random, lo, hi)};
 }
@@ -78,15 +86,16 @@ TEST(ColliderTree, SplitAxisTable) {
     ColBox box;
     int32_t axis;
   };
-  const Case cases[] = {{Extents(2, 2, 1), 1}, {Extents(2, 1, 2), 2}, {Extents(2, 1, 1), 0}, {Extents(1, 1, 1), 1},
-                        {Extents(1, 1, 2), 2}, {Extents(1, 3, 2), 1}};
+  const Case cases[] = {{Extents(2, 2, 1), 1}, {Extents(2, 1, 2), 2}, {Extents(2, 1, 1), 0},
+                        {Extents(1, 1, 1), 1}, {Extents(1, 1, 2), 2}, {Extents(1, 3, 2), 1}};
   for (const Case& c : cases) {
     EXPECT_EQ(col_split_axis(c.box), c.axis) << c.box.max.x << " " << c.box.max.y << " " << c.box.max.z;
   }
   // The build sorts along the chosen axis: a row along z puts the lowest z first
   // whatever order the triangles came in.
   std::vector<std::array<ColVector, 3>> triangles;
-  for (int i = 16; i >= 0; --i) triangles.push_back({ColVector{0, 0, float(i)}, {0.5f, 0, float(i)}, {0, 0.1f, float(i)}});
+  for (int i = 16; i >= 0; --i)
+    triangles.push_back({ColVector{0, 0, float(i)}, {0.5f, 0, float(i)}, {0, 0.1f, float(i)}});
   const ColliderPtr reversed = MakeSoup(triangles);
   EXPECT_EQ(reversed->root->left->triangles, (std::vector<int32_t>{16, 15, 14, 13, 12, 11, 10, 9}));
 }
@@ -150,8 +159,8 @@ TEST(ColliderTree, SingularTransformAndNanVerticesFindNothingAndStaySafe) {
   EXPECT_EQ(hit.time, 1.0f);
 
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  std::vector<std::array<ColVector, 3>> triangles(20, std::array<ColVector, 3>{ColVector{nan, 0, 0}, {nan, nan, nan},
-                                                                              ColVector{0, nan, 1}});
+  std::vector<std::array<ColVector, 3>> triangles(
+      20, std::array<ColVector, 3>{ColVector{nan, 0, 0}, {nan, nan, nan}, ColVector{0, nan, 1}});
   triangles.push_back(kFloor);
   const ColliderPtr broken = MakeSoup(triangles);
   EXPECT_EQ(col_tree_query(broken.get(), ColLine{{0, 0, 5}, {0, 0, -10}}, 1.0f, ColTransform{}, hit), 1);
@@ -165,7 +174,8 @@ TEST(ColliderTree, MeshesAbove32767Vertices) {
   constexpr int kSide = 200;  // 40 000 vertices per surface
   std::vector<float> coordinates;
   for (int row = 0; row < kSide; ++row) {
-    for (int column = 0; column < kSide; ++column) coordinates.insert(coordinates.end(), {float(column), float(row), 0});
+    for (int column = 0; column < kSide; ++column)
+      coordinates.insert(coordinates.end(), {float(column), float(row), 0});
   }
   std::vector<uint16_t> grid;
   for (int row = 0; row + 1 < kSide; ++row) {
@@ -201,7 +211,8 @@ TEST(ColliderTree, MeshesAbove32767Vertices) {
   EXPECT_EQ(c.vertices[t.v1].z, 10.0f);
 
   ColHit lower;
-  ASSERT_EQ(col_tree_query(collider.get(), ColLine{{198.25f, 198.75f, 5}, {0, 0, -10}}, 0.0f, ColTransform{}, lower), 1);
+  ASSERT_EQ(col_tree_query(collider.get(), ColLine{{198.25f, 198.75f, 5}, {0, 0, -10}}, 0.0f, ColTransform{}, lower),
+            1);
   EXPECT_EQ(lower.surface, 1);
   EXPECT_EQ(lower.triangle, hit.triangle);
   EXPECT_FLOAT_EQ(lower.time, 0.5f);

@@ -67,9 +67,14 @@ struct YScaleCase {
 
 TEST(ColInfo, YScaleTable) {
   const YScaleCase cases[] = {
-      {{1, 1, 1}, 1.0f, 1.0f},   {{2, 1, 2}, 2.0f, 0.5f}, {{1, 2, 1}, 0.5f, 2.0f}, {{0.5f, 0.5f, 3}, 1.0f, 1.0f},
+      {{1, 1, 1}, 1.0f, 1.0f},
+      {{2, 1, 2}, 2.0f, 0.5f},
+      {{1, 2, 1}, 0.5f, 2.0f},
+      {{0.5f, 0.5f, 3}, 1.0f, 1.0f},
       // A zero radius on either axis would give an infinite or zero factor.
-      {{0, 1, 0}, 1.0f, 1.0f},   {{1, 0, 1}, 1.0f, 1.0f}, {{0, 0, 0}, 1.0f, 1.0f},
+      {{0, 1, 0}, 1.0f, 1.0f},
+      {{1, 0, 1}, 1.0f, 1.0f},
+      {{0, 0, 0}, 1.0f, 1.0f},
   };
   const ColVector destination{3, 5, 4};
   const ColVector source{0, 1, 0};

@@ -254,8 +254,7 @@ TEST(SmoothNormalsDeathTest, IndexPastTheVertexCountIsAProgramError) {
   const float coordinates[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
   const uint16_t indices[] = {0, 1, 3};
   float normals[9];
-  EXPECT_EXIT(mesh_smooth_normals(1, 3, indices, coordinates, normals), testing::ExitedWithCode(255),
-              "out of range");
+  EXPECT_EXIT(mesh_smooth_normals(1, 3, indices, coordinates, normals), testing::ExitedWithCode(255), "out of range");
 }
 
 TEST(SmoothNormals, TriangleCornersRunLastFirst) {

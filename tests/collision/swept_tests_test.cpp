@@ -36,71 +36,148 @@ ColInfo* NewInfo(const ColVector& source, const ColVector& destination, const Co
   return col_info_new(&destination, &source, &radii);
 }
 
-float Between(ParkMiller& random, float lo, float hi) { return lo + static_cast<float>(random.NextUnit()) * (hi - lo); }
+float Between(ParkMiller& random, float lo, float hi) {
+  return lo + static_cast<float>(random.NextUnit()) * (hi - lo);
+}
 }  // namespace
 
 TEST(SweptTests, CaseTable) {
   const float edge_depth = std::sqrt(0.5f * 0.5f - 0.2f * 0.2f);
   const SweepCase cases[] = {
-      {"face from the front", [](ColHit& h) { return col_triangle_collide(h, kDown, 1, kP0, kP1, kP2); }, 1, 0.4f,
+      {"face from the front",
+       [](ColHit& h) { return col_triangle_collide(h, kDown, 1, kP0, kP1, kP2); },
+       1,
+       0.4f,
        {0, 0, 1}},
       {"back face passes",
-       [](ColHit& h) { return col_triangle_collide(h, ColLine{{0, 0, -5}, {0, 0, 10}}, 1, kP0, kP1, kP2); }, 0, 1.0f,
+       [](ColHit& h) {
+         return col_triangle_collide(h, ColLine{{0, 0, -5}, {0, 0, 10}}, 1, kP0, kP1, kP2);
+       },
+       0,
+       1.0f,
        {0, 0, 0}},
       {"bare line just outside an edge",
-       [](ColHit& h) { return col_triangle_collide(h, ColLine{{0, -10.2f, 5}, {0, 0, -10}}, 0, kP0, kP1, kP2); }, 0,
-       1.0f, {0, 0, 0}},
+       [](ColHit& h) {
+         return col_triangle_collide(h, ColLine{{0, -10.2f, 5}, {0, 0, -10}}, 0, kP0, kP1, kP2);
+       },
+       0,
+       1.0f,
+       {0, 0, 0}},
       {"radius 0.5 meets that edge",
-       [](ColHit& h) { return col_triangle_collide(h, ColLine{{0, -10.2f, 5}, {0, 0, -10}}, 0.5f, kP0, kP1, kP2); },
-       1, (5.0f - edge_depth) / 10.0f, {0, -0.4f, edge_depth / 0.5f}},
+       [](ColHit& h) {
+         return col_triangle_collide(h, ColLine{{0, -10.2f, 5}, {0, 0, -10}}, 0.5f, kP0, kP1, kP2);
+       },
+       1,
+       (5.0f - edge_depth) / 10.0f,
+       {0, -0.4f, edge_depth / 0.5f}},
       {"radius 0.5 meets the corner beyond an edge's start",
-       [](ColHit& h) { return col_triangle_collide(h, ColLine{{0, 10.3f, 5}, {0, 0, -10}}, 0.5f, kP0, kP1, kP2); }, 1,
-       0.46f, {0, 0.6f, 0.8f}},
+       [](ColHit& h) {
+         return col_triangle_collide(h, ColLine{{0, 10.3f, 5}, {0, 0, -10}}, 0.5f, kP0, kP1, kP2);
+       },
+       1,
+       0.46f,
+       {0, 0.6f, 0.8f}},
       {"motion along an edge gives no edge contact",
        [](ColHit& h) {
          return col_edge_collide(kP0, kP1, {0, 0, 1}, {0, 1, 0}, ColLine{{-20, -10.3f, 0.3f}, {40, 0, 0}}, 0.5f, h);
        },
-       0, 1.0f, {0, 0, 0}},
+       0,
+       1.0f,
+       {0, 0, 0}},
       {"contact exactly at the end",
-       [](ColHit& h) { return col_triangle_collide(h, ColLine{{0, 0, 5}, {0, 0, -4}}, 1, kP0, kP1, kP2); }, 1, 1.0f,
+       [](ColHit& h) {
+         return col_triangle_collide(h, ColLine{{0, 0, 5}, {0, 0, -4}}, 1, kP0, kP1, kP2);
+       },
+       1,
+       1.0f,
        {0, 0, 1}},
       {"same time replaces the held contact",
        [](ColHit& h) {
          col_hit_update(h, kDown, 0.5f, {0, 0, 1});
          return col_hit_update(h, kDown, 0.5f, {0, 0.6f, 0.8f});
        },
-       1, 0.5f, {0, 0.6f, 0.8f}},
+       1,
+       0.5f,
+       {0, 0.6f, 0.8f}},
       {"start 0.9995 in front is stopped",
-       [](ColHit& h) { return col_triangle_collide(h, ColLine{{0, 0, 0.9995f}, {0, 0, -10}}, 1, kP0, kP1, kP2); }, 1,
-       -0.00005f, {0, 0, 1}},
+       [](ColHit& h) {
+         return col_triangle_collide(h, ColLine{{0, 0, 0.9995f}, {0, 0, -10}}, 1, kP0, kP1, kP2);
+       },
+       1,
+       -0.00005f,
+       {0, 0, 1}},
       {"start 0.99 in front passes",
-       [](ColHit& h) { return col_triangle_collide(h, ColLine{{0, 0, 0.99f}, {0, 0, -10}}, 1, kP0, kP1, kP2); }, 0,
-       1.0f, {0, 0, 0}},
+       [](ColHit& h) {
+         return col_triangle_collide(h, ColLine{{0, 0, 0.99f}, {0, 0, -10}}, 1, kP0, kP1, kP2);
+       },
+       0,
+       1.0f,
+       {0, 0, 0}},
       {"box face +z", [](ColHit& h) { return col_box_collide(h, kDown, 0, kCube); }, 1, 0.4f, {0, 0, 1}},
       {"box gives up when its first facing plane is later than the held hit",
-       [](ColHit& h) { return col_box_collide(h, ColLine{{0, 0, 4}, {0, 0, -10}}, 0, kCube); }, 0, 0.2f, {0, 0, 0},
+       [](ColHit& h) {
+         return col_box_collide(h, ColLine{{0, 0, 4}, {0, 0, -10}}, 0, kCube);
+       },
+       0,
+       0.2f,
+       {0, 0, 0},
        0.2f},
       {"box corner with a radius",
-       [](ColHit& h) { return col_box_collide(h, ColLine{{1.18f, 1.24f, 5}, {0, 0, -10}}, 0.5f, kCube); }, 1, 0.36f,
+       [](ColHit& h) {
+         return col_box_collide(h, ColLine{{1.18f, 1.24f, 5}, {0, 0, -10}}, 0.5f, kCube);
+       },
+       1,
+       0.36f,
        {0.36f, 0.48f, 0.8f}},
       {"spheres touch when the centres are 2 apart",
-       [](ColHit& h) { return col_sphere_collide(h, ColLine{{0, 0, 0}, {10, 0, 0}}, 1, {5, 0, 0}, 1); }, 1, 0.3f,
+       [](ColHit& h) {
+         return col_sphere_collide(h, ColLine{{0, 0, 0}, {10, 0, 0}}, 1, {5, 0, 0}, 1);
+       },
+       1,
+       0.3f,
        {-1, 0, 0}},
       {"zero sweep against a sphere",
-       [](ColHit& h) { return col_sphere_collide(h, ColLine{{0, 0, 1}, {0, 0, 0}}, 1, {0, 0, 0}, 1); }, 0, 1.0f,
+       [](ColHit& h) {
+         return col_sphere_collide(h, ColLine{{0, 0, 1}, {0, 0, 0}}, 1, {0, 0, 0}, 1);
+       },
+       0,
+       1.0f,
        {0, 0, 0}},
       {"zero sweep against a triangle",
-       [](ColHit& h) { return col_triangle_collide(h, ColLine{{0, 0, 0.5f}, {0, 0, 0}}, 1, kP0, kP1, kP2); }, 0, 1.0f,
+       [](ColHit& h) {
+         return col_triangle_collide(h, ColLine{{0, 0, 0.5f}, {0, 0, 0}}, 1, kP0, kP1, kP2);
+       },
+       0,
+       1.0f,
        {0, 0, 0}},
-      {"zero sweep against a box", [](ColHit& h) { return col_box_collide(h, ColLine{{0, 0, 1}, {0, 0, 0}}, 1, kCube); },
-       0, 1.0f, {0, 0, 0}},
+      {"zero sweep against a box",
+       [](ColHit& h) {
+         return col_box_collide(h, ColLine{{0, 0, 1}, {0, 0, 0}}, 1, kCube);
+       },
+       0,
+       1.0f,
+       {0, 0, 0}},
       {"triangle without area",
-       [](ColHit& h) { return col_triangle_collide(h, kDown, 1, {-1, 0, 0}, {0, 0, 0}, {1, 0, 0}); }, 0, 1.0f,
+       [](ColHit& h) {
+         return col_triangle_collide(h, kDown, 1, {-1, 0, 0}, {0, 0, 0}, {1, 0, 0});
+       },
+       0,
+       1.0f,
        {0, 0, 0}},
       {"spheres of radius 0 give no normal",
-       [](ColHit& h) { return col_sphere_collide(h, kDown, 0, {0, 0, 0}, 0); }, 0, 1.0f, {0, 0, 0}},
+       [](ColHit& h) {
+         return col_sphere_collide(h, kDown, 0, {0, 0, 0}, 0);
+       },
+       0,
+       1.0f,
+       {0, 0, 0}},
       {"point box has no faces",
-       [](ColHit& h) { return col_box_collide(h, kDown, 1, ColBox{{1, 1, 1}, {1, 1, 1}}); }, 0, 1.0f, {0, 0, 0}},
+       [](ColHit& h) {
+         return col_box_collide(h, kDown, 1, ColBox{{1, 1, 1}, {1, 1, 1}});
+       },
+       0,
+       1.0f,
+       {0, 0, 0}},
   };
   for (const SweepCase& c : cases) {
     SCOPED_TRACE(c.name);
