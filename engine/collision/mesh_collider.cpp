@@ -14,8 +14,10 @@
 
 namespace {
 constexpr float kThird = 0.33333334f;
-// Relative padding of the segment-against-box test, far above the rounding of
-// the local segment, so that it never drops a box the sweep touches.
+// Relative padding of the segment-against-box test under a transform without
+// scale, far above the rounding of the local segment, so that it never drops a
+// box the sweep touches. Transforms that scale axes unevenly invert less
+// exactly and get padding in proportion.
 constexpr float kSegmentSlack = 1e-5f;
 
 // A NaN coordinate would break the ordering the split sorts by; such centres
@@ -52,6 +54,7 @@ ColBox SweptBox(const ColLine& line, float radius) {
              std::max(line.origin.z, end.z) + radius};
   return box;
 }
+
 // Slab test of the padded segment against the box, over times 0 to 1.
 bool SegmentMeetsBox(const ColTreeQuery& query, const ColBox& box) {
   float enter = 0.0f;
@@ -62,7 +65,7 @@ bool SegmentMeetsBox(const ColTreeQuery& query, const ColBox& box) {
     const float reach = Axis(query.reach, axis);
     const float min = Axis(box.min, axis);
     const float max = Axis(box.max, axis);
-    const float pad = reach + kSegmentSlack * (std::fabs(min) + std::fabs(max) + std::fabs(o) + std::fabs(d) + reach);
+    const float pad = reach + query.slack * (std::fabs(min) + std::fabs(max) + std::fabs(o) + std::fabs(d) + reach);
     const float lo = min - pad;
     const float hi = max + pad;
     if (d == 0.0f) {
@@ -77,6 +80,10 @@ bool SegmentMeetsBox(const ColTreeQuery& query, const ColBox& box) {
     if (enter > leave) return false;
   }
   return true;
+}
+
+float FrobeniusNorm(const ColMatrix& m) {
+  return std::sqrt(col_dot(m.i, m.i) + col_dot(m.j, m.j) + col_dot(m.k, m.k));
 }
 
 ColVector ColumnLengths(const ColMatrix& m) {
@@ -167,6 +174,9 @@ int32_t col_tree_query(const MeshCollider* collider, const ColLine& line, float 
   // A world sphere maps to an ellipsoid whose half-extent along local axis a
   // is the radius times the length of column a of the inverse.
   query.reach = ColumnLengths(inverse.matrix) * std::fabs(radius);
+  // The condition number's estimate is 3 for any rotation.
+  const float condition = FrobeniusNorm(transform.matrix) * FrobeniusNorm(inverse.matrix) / 3.0f;
+  query.slack = kSegmentSlack * (std::isfinite(condition) ? std::max(condition, 1.0f) : 1e30f);
   return col_tree_query_node(*collider, query, line, radius, transform, hit, *collider->root);
 }
 

@@ -51,6 +51,7 @@ struct ColTreeQuery {
   ColVector origin;
   ColVector direction;
   ColVector reach;
+  float slack = 0.0f;  // relative padding of the segment test
 };
 
 // True when the box overlaps the sweep's box and the widened segment passes

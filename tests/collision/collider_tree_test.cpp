@@ -231,10 +231,12 @@ TEST(ColliderTree, MatchesBruteForceUnderRotatedScaledTransforms) {
                            centre + RandomPoint(random, -1.5f, 1.5f)});
     }
     const ColliderPtr collider = MakeSoup(triangles);
-    const ColTransform transform =
-        MakeTransform(Between(random, -3, 3), Between(random, -3, 3), Between(random, -3, 3),
-                      {Between(random, 0.4f, 2.5f), Between(random, 0.4f, 2.5f), Between(random, 0.4f, 2.5f)},
-                      RandomPoint(random, -20, 20));
+    // The last mesh is squeezed hard on one axis and stretched on another.
+    const ColVector scale =
+        mesh == 7 ? ColVector{0.02f, 1.0f, 50.0f}
+                  : ColVector{Between(random, 0.4f, 2.5f), Between(random, 0.4f, 2.5f), Between(random, 0.4f, 2.5f)};
+    const ColTransform transform = MakeTransform(Between(random, -3, 3), Between(random, -3, 3), Between(random, -3, 3),
+                                                 scale, RandomPoint(random, -20, 20));
     for (int sweep = 0; sweep < 60; ++sweep) {
       const ColVector target = col_transform_point(transform, RandomPoint(random, -10, 10));
       const ColVector start = target + RandomPoint(random, -30, 30);
