@@ -45,8 +45,9 @@ class Bytes {
 
 // A show whose pictures take the given number of KiB each (made once per size).
 std::string ShowPath(int64_t picture_kib) {
-  const std::string file = (std::filesystem::temp_directory_path() /
-                            ("vistaloom_bench_3000_" + std::to_string(picture_kib) + "k.qlw")).string();
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("vistaloom_bench_3000_" + std::to_string(picture_kib) + "k.qlw"))
+          .string();
   static int64_t made = 0;
   if (made == picture_kib) return file;
   made = picture_kib;
