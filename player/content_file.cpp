@@ -312,11 +312,12 @@ class ElementDataPairing {
 };
 
 bool WriteSets(TStream& stream) {
-  stream.WriteInt(SetList.Count() + 1);
+  std::vector<std::shared_ptr<TImageSet>> sets = SetList.ToArray();
+  std::erase(sets, nullptr);  // the count must match the records that follow
+  stream.WriteInt(static_cast<int32_t>(sets.size()) + 1);
   const auto tool_set = ToolSet ? ToolSet : std::make_shared<TImageSet>();
   if (tool_set->WriteToStream(stream, 1) == 0) return false;
-  for (const auto& set : SetList.ToArray()) {
-    if (!set) continue;
+  for (const auto& set : sets) {
     Log("Wrapping set \"" + set->name + "\"", 1);
     if (set->WriteToStream(stream, 0) == 0) return false;
   }
@@ -585,11 +586,11 @@ int32_t WriteWrapper(const std::string& path, const std::string& title, const st
     WriteString16(*stream, bare_scheme ? "" : *text);
   }
   if (version == 3) {
-    std::cout << "writing custom shapes " << CustomShapes.Count() << std::endl;
-    stream->WriteInt(CustomShapes.Count());
-    for (const auto& shape : CustomShapes.ToArray()) {
-      if (shape) shape->WriteToStream(*stream);
-    }
+    std::vector<std::shared_ptr<TCustomShape>> shapes = CustomShapes.ToArray();
+    std::erase(shapes, nullptr);
+    std::cout << "writing custom shapes " << shapes.size() << std::endl;
+    stream->WriteInt(static_cast<int32_t>(shapes.size()));
+    for (const auto& shape : shapes) shape->WriteToStream(*stream);
   }
   ElementDataPairing pairing;
   if (!WriteSets(*stream) || !WritePools(*stream, level, limit, format, flags, pairing)) {
