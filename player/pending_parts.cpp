@@ -23,9 +23,6 @@ int32_t TSettings::Refresh() { return 0; }
 int32_t TSettings::Save() { return 0; }
 void ApplySettings() {}
 
-// No content file can be read until the content-file reader lands.
-std::shared_ptr<TWrapperHeader> LoadWrapper(const std::string&) { return nullptr; }
-
 std::string LaunchFile() {
   static bool used = false;
   if (!used) {
@@ -46,11 +43,6 @@ int RunLoop() { return 0; }
 void InstallKeyEventHook() {}
 void RemoveKeyEventHook() {}
 void FreeWheels() {}
-void DesktopMode(int& width, int& height, int& hertz) {
-  width = 1024;
-  height = 768;
-  hertz = 60;
-}
 int ShowInfoBox(const std::shared_ptr<TWrapperHeader>&) { return 0; }
 int ShowDetailsBox(const std::shared_ptr<TElement>&) { return 0; }
 bool AppTerminateRequested() { return false; }
