@@ -6,22 +6,7 @@
 #include "platform/file_system.h"
 #include "player/log.h"
 #include "player/program.h"
-#include "player/settings.h"
 #include "player/shared_state.h"
-
-std::shared_ptr<TSettings> Settings;
-
-std::shared_ptr<TSettings> TSettings::LoadSettings() {
-  auto settings = std::make_shared<TSettings>();
-  if (settings->Refresh() == 0) {
-    settings->firstRun = 1;
-    Log("Using default settings", 8);
-  }
-  return settings;
-}
-int32_t TSettings::Refresh() { return 0; }
-int32_t TSettings::Save() { return 0; }
-void ApplySettings() {}
 
 // No content file can be read until the content-file reader lands.
 std::shared_ptr<TWrapperHeader> LoadWrapper(const std::string&) { return nullptr; }
@@ -35,8 +20,6 @@ std::string LaunchFile() {
   }
   return "";
 }
-
-void AssociateFileType(const std::string&, const std::string&, const std::string&) {}
 
 int Start3D(int, int, int, int, int, const std::string&, int) { return 1; }
 void End3D() {}

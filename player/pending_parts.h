@@ -17,7 +17,7 @@ std::shared_ptr<TWrapperHeader> LoadWrapper(const std::string& path);
 std::string LaunchFile();
 
 // Registers the content-file extension for the current user.
-void AssociateFileType(const std::string& extension, const std::string& program, const std::string& description);
+#include "player/file_association.h"
 
 // 3D display: start, end; on-screen items; the tool set's first switch; the run loop.
 int Start3D(int width, int height, int depth, int mode, int hertz, const std::string& spark_picture, int attach_only);
