@@ -11,16 +11,6 @@
 // No content file can be read until the content-file reader lands.
 std::shared_ptr<TWrapperHeader> LoadWrapper(const std::string&) { return nullptr; }
 
-std::string LaunchFile() {
-  static bool used = false;
-  if (!used) {
-    used = true;
-    const std::string argument = ProgramArgument(1);
-    if (FileType(argument) == FileKind::kFile) return argument;
-  }
-  return "";
-}
-
 int Start3D(int, int, int, int, int, const std::string&, int) { return 1; }
 void End3D() {}
 void BuildOSD(int) {}

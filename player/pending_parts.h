@@ -14,7 +14,7 @@ std::shared_ptr<TWrapperHeader> LoadWrapper(const std::string& path);
 
 // Choice of the content file: the first argument when it names a file (once),
 // otherwise the settings window and "".
-std::string LaunchFile();
+#include "player/settings_window.h"
 
 // Registers the content-file extension for the current user.
 #include "player/file_association.h"
