@@ -8,9 +8,6 @@
 #include "player/program.h"
 #include "player/shared_state.h"
 
-// No content file can be read until the content-file reader lands.
-std::shared_ptr<TWrapperHeader> LoadWrapper(const std::string&) { return nullptr; }
-
 int Start3D(int, int, int, int, int, const std::string&, int) { return 1; }
 void End3D() {}
 void BuildOSD(int) {}
@@ -19,11 +16,6 @@ int RunLoop() { return 0; }
 void InstallKeyEventHook() {}
 void RemoveKeyEventHook() {}
 void FreeWheels() {}
-void DesktopMode(int& width, int& height, int& hertz) {
-  width = 1024;
-  height = 768;
-  hertz = 60;
-}
 int ShowInfoBox(const std::shared_ptr<TWrapperHeader>&) { return 0; }
 int ShowDetailsBox(const std::shared_ptr<TElement>&) { return 0; }
 bool AppTerminateRequested() { return false; }
