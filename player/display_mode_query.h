@@ -1,11 +1,9 @@
-// The display modes and the desktop mode for the settings window, asked of the
-// graphics library directly (without opening a window).
+// The display modes the settings window offers, as the display module reports them.
 #pragma once
 
 #include <vector>
 
 #include "player/settings_choices.h"
 
-// The modes of the first display in the library's order; empty when there is
-// no display.
+// The modes in the display module's order; empty when there is no display.
 std::vector<TDisplayMode> ReportedDisplayModes();
