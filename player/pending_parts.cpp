@@ -16,7 +16,5 @@ int RunLoop() { return 0; }
 void InstallKeyEventHook() {}
 void RemoveKeyEventHook() {}
 void FreeWheels() {}
-int ShowInfoBox(const std::shared_ptr<TWrapperHeader>&) { return 0; }
-int ShowDetailsBox(const std::shared_ptr<TElement>&) { return 0; }
 bool AppTerminateRequested() { return false; }
 void InitPlayerModules() {}

@@ -34,8 +34,7 @@ void FreeWheels();
 // Desktop mode for the display when the settings name none: platform/display.h.
 
 // Boxes between play cycles: 1 for "Play", 0 for "Exit" or closed.
-int ShowInfoBox(const std::shared_ptr<TWrapperHeader>& header);
-int ShowDetailsBox(const std::shared_ptr<TElement>& element);
+#include "player/info_boxes.h"
 
 // True when the platform reports a request to close the application.
 bool AppTerminateRequested();
