@@ -52,10 +52,11 @@ TEST_F(RegistryFixture, SlashesAndDoubledSeparatorsNameTheSameKey) {
   EXPECT_EQ(FileType(folder / "config/Vistaloom Player/registry"), FileKind::kFile);
   TRegistryStore other([&] { return folder / "config/Vistaloom Player/registry"; });
   UseRegistryStore(&other);
-  const auto again = OpenKey("HKEY_CURRENT_USER\\Software\\Vistaloom\\Test");
+  auto again = OpenKey("HKEY_CURRENT_USER\\Software\\Vistaloom\\Test");
+  const std::string value = again ? again->getstring("name") : "<no key>";
+  again.reset();  // closed on the store it was opened on
   UseRegistryStore(nullptr);
-  ASSERT_TRUE(again);
-  EXPECT_EQ(again->getstring("name"), "value");
+  EXPECT_EQ(value, "value");
 }
 
 TEST_F(RegistryFixture, BadPathsGiveNoKey) {
