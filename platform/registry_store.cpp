@@ -281,7 +281,9 @@ bool TRegistryStore::SetValue(int32_t handle, const std::string& name, uint32_t 
   if (!Resolve(handle, key) || key.second.empty() || !Load(keys, file)) return false;
   const auto found = keys.find(key);
   if (found == keys.end()) return false;
-  found->second[name] = Value{type, data};
+  Value& value = found->second[name];
+  if (value.type == type && value.data == data && value.type != 0) return true;  // the same value: no write at every start
+  value = Value{type, data};
   return Save(keys, file);
 }
 
