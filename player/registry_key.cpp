@@ -44,6 +44,7 @@ std::shared_ptr<tregkey> MakeKey(int32_t root, int32_t handle, const std::string
   key->root = root;
   key->handle = handle;
   key->path = path;
+  key->store = &RegistryStore();
   return key;
 }
 
@@ -55,12 +56,14 @@ TRegistryStore& RegistryStore() { return chosen_store ? *chosen_store : TRegistr
 
 tregkey::~tregkey() { close(); }
 
+TRegistryStore& tregkey::Store() const { return store ? *store : RegistryStore(); }
+
 int32_t tregkey::removevalue(const std::string& name) {
-  return handle != 0 && RegistryStore().DeleteValue(handle, name) ? 1 : 0;
+  return handle != 0 && Store().DeleteValue(handle, name) ? 1 : 0;
 }
 
 int32_t tregkey::remove(int32_t recursive) {
-  const bool removed = recursive != 0 ? Remove_Recurse(root, path) == 1 : RegistryStore().DeleteKey(root, path);
+  const bool removed = recursive != 0 ? RemoveTree(Store(), root, path) == 1 : Store().DeleteKey(root, path);
   if (!removed) return 0;
   close();
   return 1;
@@ -69,55 +72,58 @@ int32_t tregkey::remove(int32_t recursive) {
 int32_t tregkey::getint(const std::string& name) {
   uint32_t type = 0;
   std::string data;
-  if (handle == 0 || !RegistryStore().QueryValue(handle, name, type, data) || type != kRegDword) return 0;
+  if (handle == 0 || !Store().QueryValue(handle, name, type, data) || type != kRegDword) return 0;
   return static_cast<int32_t>(static_cast<uint32_t>(FromLittleEndian(data)));
 }
 
 int32_t tregkey::getlong(const std::string& name) {
   uint32_t type = 0;
   std::string data;
-  if (handle == 0 || !RegistryStore().QueryValue(handle, name, type, data) || type != kRegQword) return 0;
+  if (handle == 0 || !Store().QueryValue(handle, name, type, data) || type != kRegQword) return 0;
   return static_cast<int32_t>(static_cast<uint32_t>(FromLittleEndian(data)));
 }
 
 std::string tregkey::getstring(const std::string& name) {
   uint32_t type = 0;
   std::string data;
-  if (handle == 0 || !RegistryStore().QueryValue(handle, name, type, data) || type != kRegSz) return "";
+  if (handle == 0 || !Store().QueryValue(handle, name, type, data) || type != kRegSz) return "";
   const size_t end = data.find('\0');
   return end == std::string::npos ? data : data.substr(0, end);
 }
 
 int32_t tregkey::setint(const std::string& name, int32_t value) {
-  return handle != 0 && RegistryStore().SetValue(handle, name, kRegDword, LittleEndian(static_cast<uint32_t>(value), 4))
+  return handle != 0 && Store().SetValue(handle, name, kRegDword, LittleEndian(static_cast<uint32_t>(value), 4))
              ? 1
              : 0;
 }
 
 int32_t tregkey::setlong(const std::string& name, int64_t value) {
-  return handle != 0 && RegistryStore().SetValue(handle, name, kRegQword, LittleEndian(static_cast<uint64_t>(value), 8))
+  return handle != 0 && Store().SetValue(handle, name, kRegQword, LittleEndian(static_cast<uint64_t>(value), 8))
              ? 1
              : 0;
 }
 
 int32_t tregkey::setstring(const std::string& name, const std::string& text) {
-  return handle != 0 && RegistryStore().SetValue(handle, name, kRegSz, text) ? 1 : 0;
+  return handle != 0 && Store().SetValue(handle, name, kRegSz, text) ? 1 : 0;
 }
 
 void tregkey::close() {
-  if (handle != 0 && !IsPredefinedRegistryRoot(handle)) RegistryStore().CloseKey(handle);
+  if (handle != 0 && !IsPredefinedRegistryRoot(handle)) Store().CloseKey(handle);
   handle = 0;
 }
 
 int32_t tregkey::Remove_Recurse(int32_t root, const std::string& path) {
-  TRegistryStore& store = RegistryStore();
+  return RemoveTree(RegistryStore(), root, path);
+}
+
+int32_t tregkey::RemoveTree(TRegistryStore& store, int32_t root, const std::string& path) {
   if (store.DeleteKey(root, path)) return 1;
   int32_t handle = 0;
   if (!store.OpenKey(root, path, handle)) return 0;
   std::string name;
   bool cleared = true;
   while (store.EnumKey(handle, 0, name)) {
-    if (Remove_Recurse(root, path + "\\" + name) == 0) {
+    if (RemoveTree(store, root, path + "\\" + name) == 0) {
       cleared = false;  // the same subkey would come first again: stop here
       break;
     }

@@ -38,6 +38,13 @@ class tregkey {
   static int32_t PredefinedKey(const std::string& name);
   // Slashes read as backslashes; empty segments dropped.
   static std::vector<std::string> ExtractSegments(const std::string& path);
+
+  // The store the key was opened on: its handle means nothing in another.
+  TRegistryStore* store = nullptr;
+
+ private:
+  TRegistryStore& Store() const;
+  static int32_t RemoveTree(TRegistryStore& store, int32_t root, const std::string& path);
 };
 
 // Creates (or opens) the key; Null, with "Failed to build" on the console, when it cannot.
