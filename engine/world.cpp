@@ -1,8 +1,6 @@
 // Definitions of the engine's world state.
 #include "engine/world.h"
 
-#include "engine/entity.h"
-
 TList<TEntity> entity_list;
 TList<TCamera> camera_list;
 TList<TEntity> pick_list;

@@ -42,7 +42,9 @@ constexpr int64_t kCopyBlock = 4096;
 
 std::string content_stream_path;
 
-bool IsText(const TStream& stream) { return stream.NumberFormat() == TStream::Numbers::kTextLines; }
+bool IsText(const TStream& stream) {
+  return stream.NumberFormat() == TStream::Numbers::kTextLines;
+}
 
 // --- FreeImage over our streams -------------------------------------------
 
@@ -63,7 +65,9 @@ unsigned DLL_CALLCONV WindowRead(void* buffer, unsigned size, unsigned count, fi
   return static_cast<unsigned>(got / size);
 }
 
-unsigned DLL_CALLCONV WindowWrite(void*, unsigned, unsigned, fi_handle) { return 0; }
+unsigned DLL_CALLCONV WindowWrite(void*, unsigned, unsigned, fi_handle) {
+  return 0;
+}
 
 int DLL_CALLCONV WindowSeek(fi_handle handle, long offset, int origin) {
   auto* window = static_cast<StreamWindow*>(handle);
@@ -110,7 +114,9 @@ TDecodedPicture DecodePictureFile(const std::string& address) {
   return DecodeWindow(*stream, stream->Size(), 0);
 }
 
-unsigned DLL_CALLCONV GrowRead(void*, unsigned, unsigned, fi_handle) { return 0; }
+unsigned DLL_CALLCONV GrowRead(void*, unsigned, unsigned, fi_handle) {
+  return 0;
+}
 unsigned DLL_CALLCONV GrowWrite(void* buffer, unsigned size, unsigned count, fi_handle handle) {
   auto* stream = static_cast<TStream*>(handle);
   return static_cast<unsigned>(stream->Write(buffer, static_cast<int64_t>(size) * count) / std::max(size, 1u));
@@ -122,7 +128,9 @@ int DLL_CALLCONV GrowSeek(fi_handle handle, long offset, int origin) {
   if (origin == SEEK_END) target += stream->Size();
   return stream->Seek(target) ? 0 : -1;
 }
-long DLL_CALLCONV GrowTell(fi_handle handle) { return static_cast<long>(static_cast<TStream*>(handle)->Pos()); }
+long DLL_CALLCONV GrowTell(fi_handle handle) {
+  return static_cast<long>(static_cast<TStream*>(handle)->Pos());
+}
 
 // The picture saved in a FreeImage format; empty when the save fails.
 std::vector<uint8_t> EncodePicture(FIBITMAP* bitmap, int32_t format, int32_t flags) {
@@ -171,7 +179,9 @@ bool ImageRecordBytes(const std::string& pictureFile, int32_t level, int32_t for
   return !bytes.empty();
 }
 
-bool FitsOffsetLimit(const TStream& stream, int64_t extra) { return stream.Pos() + extra <= ContentFileOffsetLimit; }
+bool FitsOffsetLimit(const TStream& stream, int64_t extra) {
+  return stream.Pos() + extra <= ContentFileOffsetLimit;
+}
 
 // --- reading ----------------------------------------------------------------
 
@@ -183,8 +193,8 @@ bool ReadCount(TStream& stream, int64_t smallest, int32_t& count) {
 
 bool ReadHeaderStrings(TStream& stream, TWrapperHeader& header) {
   return ReadString16(stream, header.title) && ReadString16(stream, header.author) &&
-         ReadString16(stream, header.date) && ReadString16(stream, header.URL) &&
-         ReadString16(stream, header.email) && ReadString16(stream, header.description);
+         ReadString16(stream, header.date) && ReadString16(stream, header.URL) && ReadString16(stream, header.email) &&
+         ReadString16(stream, header.description);
 }
 
 bool ReadAllowedShapes(TStream& stream, TWrapperHeader& header) {
@@ -241,9 +251,8 @@ bool ReadBody(const std::shared_ptr<TStream>& stream, int32_t version, TWrapperH
   }
   if (v3) std::cout << "done loading pools" << std::endl;
   if (version == 1) return true;
-  const bool data_read = ReadSection(stream, "Element Datas", [](const std::shared_ptr<TStream>& s, int32_t) {
-    return ReadElementDataRecord(s);
-  });
+  const bool data_read = ReadSection(
+      stream, "Element Datas", [](const std::shared_ptr<TStream>& s, int32_t) { return ReadElementDataRecord(s); });
   if (data_read && v3) std::cout << "done loading wrapper" << std::endl;
   return data_read;
 }
@@ -289,8 +298,7 @@ class ElementDataPairing {
   const std::vector<std::shared_ptr<TElement>>& Written() const {
     for (const auto& element : data_) {
       if (element && !paired_.contains(element.get())) {
-        Log("Element data at " + std::to_string(element->writePosition) + " matches no written picture: dropped",
-            1);
+        Log("Element data at " + std::to_string(element->writePosition) + " matches no written picture: dropped", 1);
       }
     }
     return written_;
@@ -304,11 +312,12 @@ class ElementDataPairing {
 };
 
 bool WriteSets(TStream& stream) {
-  stream.WriteInt(SetList.Count() + 1);
+  std::vector<std::shared_ptr<TImageSet>> sets = SetList.ToArray();
+  std::erase(sets, nullptr);  // the count must match the records that follow
+  stream.WriteInt(static_cast<int32_t>(sets.size()) + 1);
   const auto tool_set = ToolSet ? ToolSet : std::make_shared<TImageSet>();
   if (tool_set->WriteToStream(stream, 1) == 0) return false;
-  for (const auto& set : SetList.ToArray()) {
-    if (!set) continue;
+  for (const auto& set : sets) {
     Log("Wrapping set \"" + set->name + "\"", 1);
     if (set->WriteToStream(stream, 0) == 0) return false;
   }
@@ -371,9 +380,13 @@ bool ReadString16(TStream& stream, std::string& text) {
   return true;
 }
 
-bool IsStreamAddress(const std::string& address) { return address.starts_with(kStreamPrefix); }
+bool IsStreamAddress(const std::string& address) {
+  return address.starts_with(kStreamPrefix);
+}
 
-std::string StreamAddress(int64_t offset) { return kStreamPrefix + std::to_string(offset); }
+std::string StreamAddress(int64_t offset) {
+  return kStreamPrefix + std::to_string(offset);
+}
 
 int64_t StreamAddressOffset(const std::string& address) {
   const size_t split = address.find("::");
@@ -381,7 +394,9 @@ int64_t StreamAddressOffset(const std::string& address) {
   return std::strtoll(address.c_str() + split + 2, nullptr, 10);
 }
 
-std::string ContentStreamPath() { return ContentStream ? content_stream_path : ""; }
+std::string ContentStreamPath() {
+  return ContentStream ? content_stream_path : "";
+}
 
 void SetContentStream(const std::shared_ptr<TStream>& stream, const std::string& path) {
   const MutexLock lock(ImageMutex);
@@ -549,8 +564,7 @@ std::shared_ptr<TWrapperHeader> LoadWrapper(const std::string& path) {
 
 int32_t WriteWrapper(const std::string& path, const std::string& title, const std::string& author,
                      const std::string& date, const std::string& url, const std::string& email,
-                     const std::string& description, int32_t level, int32_t limit, int32_t format,
-                     int32_t flags) {
+                     const std::string& description, int32_t level, int32_t limit, int32_t format, int32_t flags) {
   Log("Creating wrapper at " + path, 1);
   const int64_t started = MilliSecs();
   // Its pictures are read from the open file while the new one is written.
@@ -572,11 +586,11 @@ int32_t WriteWrapper(const std::string& path, const std::string& title, const st
     WriteString16(*stream, bare_scheme ? "" : *text);
   }
   if (version == 3) {
-    std::cout << "writing custom shapes " << CustomShapes.Count() << std::endl;
-    stream->WriteInt(CustomShapes.Count());
-    for (const auto& shape : CustomShapes.ToArray()) {
-      if (shape) shape->WriteToStream(*stream);
-    }
+    std::vector<std::shared_ptr<TCustomShape>> shapes = CustomShapes.ToArray();
+    std::erase(shapes, nullptr);
+    std::cout << "writing custom shapes " << shapes.size() << std::endl;
+    stream->WriteInt(static_cast<int32_t>(shapes.size()));
+    for (const auto& shape : shapes) shape->WriteToStream(*stream);
   }
   ElementDataPairing pairing;
   if (!WriteSets(*stream) || !WritePools(*stream, level, limit, format, flags, pairing)) {

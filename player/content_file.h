@@ -23,8 +23,7 @@ std::shared_ptr<TWrapperHeader> LoadWrapper(const std::string& path);
 // 1 on success, 0 on failure (the partly written file stays).
 int32_t WriteWrapper(const std::string& path, const std::string& title, const std::string& author,
                      const std::string& date, const std::string& url, const std::string& email,
-                     const std::string& description, int32_t level, int32_t limit, int32_t format,
-                     int32_t flags);
+                     const std::string& description, int32_t level, int32_t limit, int32_t format, int32_t flags);
 
 int32_t ReadSetRecord(const std::shared_ptr<TStream>& stream);
 int32_t ReadPoolRecord(const std::shared_ptr<TStream>& stream);
@@ -37,8 +36,7 @@ bool ReadString16(TStream& stream, std::string& text);
 
 // The record's start offset, or 0 when the picture cannot be decoded or the
 // file would pass the largest offset (nothing is written then).
-int32_t WriteImageRecord(TStream& stream, const std::string& pictureFile, int32_t level, int32_t format,
-                         int32_t flags);
+int32_t WriteImageRecord(TStream& stream, const std::string& pictureFile, int32_t level, int32_t format, int32_t flags);
 // The picture of the image record at offset (at the current position when the
 // offset is 0 or less), or Null for a bad offset, version or length, or bytes
 // the decoder refuses. flags go to the FreeImage loader (e.g. JPEG scaling).

@@ -40,7 +40,9 @@ namespace {
 
 constexpr int32_t kHexBytesPerLine = 32;
 
-bool IsText(const TStream& stream) { return stream.NumberFormat() == TStream::Numbers::kTextLines; }
+bool IsText(const TStream& stream) {
+  return stream.NumberFormat() == TStream::Numbers::kTextLines;
+}
 
 void WriteIconHex(TStream& stream, const std::vector<uint8_t>& bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";

@@ -49,7 +49,6 @@ int32_t TElementPool::ReadFromStream(const std::shared_ptr<TStream>& stream) {
   // Every image record takes at least its two words.
   if (count < 0 || count > stream->Remaining() / 8) return 0;
   files.clear();
-  files.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     files.push_back(StreamAddress(stream->Pos()));
     if (SkipImageRecord(*stream) != 1) return 0;

@@ -8,4 +8,6 @@ std::shared_ptr<TPixmap> DecodeIconPixmap(const std::vector<uint8_t>& bytes) {
   return DecodePixmap(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
 
-std::vector<uint8_t> EncodeIconPng(const TPixmap& pixmap, int32_t level) { return EncodePng(pixmap, level); }
+std::vector<uint8_t> EncodeIconPng(const TPixmap& pixmap, int32_t level) {
+  return EncodePng(pixmap, level);
+}

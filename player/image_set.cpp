@@ -55,11 +55,10 @@ struct SetFields {
 };
 
 bool ReadSetFields(TStream& stream, TImageSet& set, SetFields& fields) {
-  return stream.TryReadInt(fields.toolSetWord) && ReadString16(stream, set.name) &&
-         stream.TryReadInt(set.randomize) && stream.TryReadInt(set.autoActivate) &&
-         ReadString16(stream, set.picturePath) && ReadString16(stream, set.backgroundPath) &&
-         ReadString16(stream, fields.shapes) && ReadString16(stream, fields.times) &&
-         stream.TryReadInt(set.viewDuration) && ReadString16(stream, set.nextSet);
+  return stream.TryReadInt(fields.toolSetWord) && ReadString16(stream, set.name) && stream.TryReadInt(set.randomize) &&
+         stream.TryReadInt(set.autoActivate) && ReadString16(stream, set.picturePath) &&
+         ReadString16(stream, set.backgroundPath) && ReadString16(stream, fields.shapes) &&
+         ReadString16(stream, fields.times) && stream.TryReadInt(set.viewDuration) && ReadString16(stream, set.nextSet);
 }
 
 bool ReadSetIcon(TStream& stream, TImageSet& set) {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-constexpr int32_t kShapeCount = 20;     // table rows, shape numbers 0 to 19
-constexpr int32_t kParkingShape = 100;  // pictures rest beside the main camera
+constexpr int32_t kShapeCount = 20;         // table rows, shape numbers 0 to 19
+constexpr int32_t kParkingShape = 100;      // pictures rest beside the main camera
 constexpr int32_t kCustomShapeBase = 1000;  // 1000 + k: custom shape k
 
 extern std::array<std::string, kShapeCount> ShapeNames;
@@ -23,4 +23,6 @@ void ResetShapeTable();
 
 // True for 1 to 19, the only numbers that may index the tables as a built-in
 // shape (0 is "no shape"; negative numbers from a file must never index them).
-inline bool IsBuiltInShape(int32_t shape) { return shape >= 1 && shape < kShapeCount; }
+inline bool IsBuiltInShape(int32_t shape) {
+  return shape >= 1 && shape < kShapeCount;
+}

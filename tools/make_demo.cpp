@@ -30,12 +30,18 @@ Rgb Hsv(float h, float s, float v) {
   const float f = h - static_cast<float>(i);
   const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
   switch (i) {
-    case 0: return {v, t, p};
-    case 1: return {q, v, p};
-    case 2: return {p, v, t};
-    case 3: return {p, q, v};
-    case 4: return {t, p, v};
-    default: return {v, p, q};
+    case 0:
+      return {v, t, p};
+    case 1:
+      return {q, v, p};
+    case 2:
+      return {p, v, t};
+    case 3:
+      return {p, q, v};
+    case 4:
+      return {t, p, v};
+    default:
+      return {v, p, q};
   }
 }
 
@@ -98,7 +104,7 @@ bool Segment(int digit, float x, float y) {
   const int on = kSegments[digit];
   const float w = 0.18f;
   const bool horizontal = x > w && x < 1 - w;
-  const bool vertical_top = y > w * 0.5f && y < 0.5f, vertical_bottom = y > 0.5f && y < 1 - w * 0.5f;
+  const bool vertical_top = y > w * 0.5f && y<0.5f, vertical_bottom = y> 0.5f && y < 1 - w * 0.5f;
   if ((on & 1) && horizontal && y < w) return true;
   if ((on & 2) && x > 1 - w && vertical_top) return true;
   if ((on & 4) && x > 1 - w && vertical_bottom) return true;

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "show_packer.h"
 #include "player/log.h"
+#include "show_packer.h"
 
 int main(int argc, char** argv) {
   PackOptions options;

@@ -68,7 +68,8 @@ std::shared_ptr<TList<intobject>> NumberList(const std::string& field) {
 
 bool IsPictureName(const std::string& name) {
   std::string extension = ExtractExt(name);
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return extension == "jpg" || extension == "jpeg" || extension == "png" || extension == "bmp";
 }
 
@@ -206,8 +207,8 @@ std::string PackShow(const std::string& folder, const std::string& output, const
     if (!error.empty()) return error;
   }
   auto header = ReadHeader(folder + "/show.txt");
-  const int32_t written = WriteWrapper(output, header["title"], header["author"], header["date"], header["url"],
-                                       header["email"], header["description"], options.level, options.limit,
-                                       options.format, options.flags);
+  const int32_t written =
+      WriteWrapper(output, header["title"], header["author"], header["date"], header["url"], header["email"],
+                   header["description"], options.level, options.limit, options.format, options.flags);
   return written == 1 ? "" : "the content file could not be written";
 }

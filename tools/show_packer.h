@@ -19,10 +19,10 @@
 #include <string>
 
 struct PackOptions {
-  int32_t level = 4;      // pictures at most 64 << level pixels on their longer side
-  int32_t limit = -1;     // pictures per pool; -1 all
-  int32_t format = 2;     // FreeImage format of re-encoded pictures (2 = JPEG)
-  int32_t flags = 0;      // FreeImage save flags
+  int32_t level = 4;   // pictures at most 64 << level pixels on their longer side
+  int32_t limit = -1;  // pictures per pool; -1 all
+  int32_t format = 2;  // FreeImage format of re-encoded pictures (2 = JPEG)
+  int32_t flags = 0;   // FreeImage save flags
 };
 
 // Fills the content model from the folder and writes the content file.

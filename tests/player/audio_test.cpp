@@ -25,7 +25,9 @@ class Audio : public testing::Test {
   TempFolder folder_;
 };
 
-std::pair<int32_t, int32_t> State() { return {IsMusicPlaying(), IsMusicPaused()}; }
+std::pair<int32_t, int32_t> State() {
+  return {IsMusicPlaying(), IsMusicPaused()};
+}
 
 TEST_F(Audio, StatesOfTheChannel) {
   for (const std::string kind : {"wav", "ogg"}) {
@@ -79,8 +81,7 @@ TEST_F(Audio, RecordsFromTheContentFileOutliveTheirElement) {
   SetLogLevel(10);
   testing::internal::CaptureStdout();
   EXPECT_FALSE(LoadAudio(StreamAddress(wav_at)));  // no content file open
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("Attempted to load audio from null stream"),
-            std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Attempted to load audio from null stream"), std::string::npos);
 
   SetContentStream(TStream::OpenRead(folder_ / "show.qlw"), folder_ / "show.qlw");
   for (const int64_t bad : {int64_t{odd_at}, int64_t{cut_at}, int64_t{1} << 33}) {

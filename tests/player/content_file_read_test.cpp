@@ -57,9 +57,23 @@ Fixture MakeShow(int32_t version) {
   }
   f.at["set count"] = f.bytes.Pos();
   f.bytes.Int(2);
-  AppendSet(f.bytes, MakeSet([&](FixtureSet& s) { s.toolSet = 1; s.name = "Tools"; s.backgrounds = "p2"; }));
+  AppendSet(f.bytes, MakeSet([&](FixtureSet& s) {
+              s.toolSet = 1;
+              s.name = "Tools";
+              s.backgrounds = "p2";
+            }));
   f.at["set icon"] = f.bytes.Pos() - 4;
-  AppendSet(f.bytes, MakeSet([&](FixtureSet& s) { s.name = "Alpha"; s.pictures = "p1"; s.shapes = "1\0"s "9"; s.times = "3000\0"s "4000"; s.nextSet = "Alpha"; }));
+  AppendSet(f.bytes, MakeSet([&](FixtureSet& s) {
+              s.name = "Alpha";
+              s.pictures = "p1";
+              s.shapes =
+                  "1\0"s
+                  "9";
+              s.times =
+                  "3000\0"s
+                  "4000";
+              s.nextSet = "Alpha";
+            }));
   f.at["pool count"] = f.bytes.Pos();
   f.bytes.Int(2);
   const std::vector<std::vector<uint8_t>> pictures = {TinyPng(4, 2, 255, 0, 0), TinyPng(3, 3, 0, 255, 0),
@@ -166,18 +180,46 @@ TEST(ContentFileRead, SetListsFollowTheirRules) {
     std::vector<int32_t> timesQue;
   };
   const std::vector<Case> cases = {
-      {"1\0"s "0\0"s "x\0"s "5", "", 5000, {1, 5}, false, {}},
+      {"1\0"s
+       "0\0"s
+       "x\0"s
+       "5",
+       "",
+       5000,
+       {1, 5},
+       false,
+       {}},
       {"2", "0", 5000, {2}, true, {}},
-      {"7\0"s "12", "10\0"s "0\0"s "20", 5000, {7, 12}, true, {10, 20}},
+      {"7\0"s
+       "12",
+       "10\0"s
+       "0\0"s
+       "20",
+       5000,
+       {7, 12},
+       true,
+       {10, 20}},
       // A negative shape with no view duration must not index the shape table.
-      {"-3\0"s "-2147483648\0"s "1", "", 0, {-3, INT32_MIN, 1}, false, {}},
+      {"-3\0"s
+       "-2147483648\0"s
+       "1",
+       "",
+       0,
+       {-3, INT32_MIN, 1},
+       false,
+       {}},
       {"", "", 0, {}, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shapes + "|" + c.times);
     ScopedContentModel model;
     FixtureBytes bytes;
-    AppendSet(bytes, MakeSet([&](FixtureSet& s) { s.name = "S"; s.shapes = c.shapes; s.times = c.times; s.viewDuration = c.viewDuration; }));
+    AppendSet(bytes, MakeSet([&](FixtureSet& s) {
+                s.name = "S";
+                s.shapes = c.shapes;
+                s.times = c.times;
+                s.viewDuration = c.viewDuration;
+              }));
     const auto stream = TStream::FromBytes(bytes.data);
     ASSERT_EQ(ReadSetRecord(stream), 1);
     const auto set = SetList.First();
@@ -193,7 +235,13 @@ TEST(ContentFileRead, SetListsFollowTheirRules) {
 TEST(ContentFileRead, TimedShapeWithoutDurationIsWarnedAbout) {
   ScopedContentModel model;
   FixtureBytes bytes;
-  AppendSet(bytes, MakeSet([&](FixtureSet& s) { s.name = "Still"; s.shapes = "9\0"s "13"; s.viewDuration = 0; }));
+  AppendSet(bytes, MakeSet([&](FixtureSet& s) {
+              s.name = "Still";
+              s.shapes =
+                  "9\0"s
+                  "13";
+              s.viewDuration = 0;
+            }));
   SetLogLevel(10);
   testing::internal::CaptureStdout();
   ASSERT_EQ(ReadSetRecord(TStream::FromBytes(bytes.data)), 1);
@@ -215,11 +263,20 @@ TEST(ContentFileRead, ElementDataOfEveryVersion) {
   cases.push_back({2, FixtureBytes().Int(2).Int(77).Str("n").Str("u").Str("t"), "n", "", "", "", ""});
   cases.push_back({3, FixtureBytes().Int(3).Int(77).Str("n").Str("u").Str("t").Str("d"), "n", "d", "", "", ""});
   // Version 4 with the 0 placeholder for the sub-picture reads the audio after it.
-  cases.push_back({4, FixtureBytes().Int(4).Int(77).Str("n").Str("u").Str("t").Str("d").Int(0).Audio(1, wav),
-                   "n", "d", "", "", "@36"});
+  cases.push_back({4, FixtureBytes().Int(4).Int(77).Str("n").Str("u").Str("t").Str("d").Int(0).Audio(1, wav), "n", "d",
+                   "", "", "@36"});
   cases.push_back({5,
-                   FixtureBytes().Int(5).Int(77).Str("n").Str("u").Str("t").Str("d").Str("yt").Str("vf").Image(
-                       TinyPng(1, 1, 1, 2, 3)).Int(0),
+                   FixtureBytes()
+                       .Int(5)
+                       .Int(77)
+                       .Str("n")
+                       .Str("u")
+                       .Str("t")
+                       .Str("d")
+                       .Str("yt")
+                       .Str("vf")
+                       .Image(TinyPng(1, 1, 1, 2, 3))
+                       .Int(0),
                    "n", "d", "yt", "@48", ""});
   for (Case& c : cases) {
     SCOPED_TRACE(c.version);
@@ -227,9 +284,7 @@ TEST(ContentFileRead, ElementDataOfEveryVersion) {
     const auto stream = TStream::FromBytes(c.body.data);
     const auto element = TElement::ReadDataFromStream(*stream);
     ASSERT_TRUE(element);
-    const auto address = [](const std::string& at) {
-      return at.empty() ? "" : StreamAddress(std::stoi(at.substr(1)));
-    };
+    const auto address = [](const std::string& at) { return at.empty() ? "" : StreamAddress(std::stoi(at.substr(1))); };
     EXPECT_EQ(element->writePosition, 77);
     EXPECT_EQ(element->name, c.name);
     EXPECT_EQ(element->urlAddress, "u");
@@ -297,7 +352,12 @@ Fixture MakeSmallFullShow() {
   f.bytes.Int(1);
   AppendShapeRecord(f);
   f.bytes.Int(1);
-  AppendSet(f.bytes, MakeSet([&](FixtureSet& s) { s.toolSet = 1; s.name = "Tools"; s.shapes = "1"; s.times = "9"; }));
+  AppendSet(f.bytes, MakeSet([&](FixtureSet& s) {
+              s.toolSet = 1;
+              s.name = "Tools";
+              s.shapes = "1";
+              s.times = "9";
+            }));
   f.bytes.Int(1).Int(1).Str("p").Int(0).Int(1);
   f.pictures.push_back(f.bytes.Pos());
   f.bytes.Image({0x89, 'P', 'N', 'G'});
@@ -323,8 +383,8 @@ TEST(ContentFileRead, CutAtEveryByteGivesNull) {
 
 TEST(ContentFileRead, AbsurdCountsAndLengthsGiveNull) {
   const std::vector<std::pair<int32_t, std::string>> versions_and_fields = {
-      {2, "allowed count"}, {2, "title"},       {2, "set count"},    {2, "pool count"},
-      {2, "picture count"}, {2, "image length"}, {2, "data count"},  {2, "set icon"},
+      {2, "allowed count"}, {2, "title"},        {2, "set count"},  {2, "pool count"},
+      {2, "picture count"}, {2, "image length"}, {2, "data count"}, {2, "set icon"},
       {3, "shape count"},   {3, "vertex count"}, {3, "shape icon"},
   };
   for (const auto& [version, field] : versions_and_fields) {

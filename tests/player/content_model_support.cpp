@@ -23,5 +23,9 @@ void ResetContentModel() {
 }
 }  // namespace
 
-ScopedContentModel::ScopedContentModel() { ResetContentModel(); }
-ScopedContentModel::~ScopedContentModel() { ResetContentModel(); }
+ScopedContentModel::ScopedContentModel() {
+  ResetContentModel();
+}
+ScopedContentModel::~ScopedContentModel() {
+  ResetContentModel();
+}

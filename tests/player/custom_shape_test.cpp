@@ -126,14 +126,14 @@ TEST(CustomShape, DamagedInputGivesZeroAndNewerGivesMinusOne) {
     int32_t result;
   };
   const std::vector<Case> cases = {
-      {RingFileWithIcon("\rX"), 0},   // malformed line end before the 33rd byte
+      {RingFileWithIcon("\rX"), 0},  // malformed line end before the 33rd byte
       {RingFileWithIcon(" \r\n"), 0},
       {"0\r\n", 0},
       {"2\r\n1\r\n", -1},
-      {"1\r\n-1\r\n", 0},              // negative name length
-      {"1\r\n0\r\n1.0\r\n1.0\r\n-5\r\n0\r\n", 0},  // negative vertex count
+      {"1\r\n-1\r\n", 0},                           // negative name length
+      {"1\r\n0\r\n1.0\r\n1.0\r\n-5\r\n0\r\n", 0},   // negative vertex count
       {"1\r\n0\r\n1.0\r\n1.0\r\n99999999\r\n", 0},  // more vertices than lines
-      {"1\r\n0\r\n1.0\r\n1.0\r\n0\r\n-3\r\n", 0},  // negative icon length
+      {"1\r\n0\r\n1.0\r\n1.0\r\n0\r\n-3\r\n", 0},   // negative icon length
       {"1\r\n0\r\n1.0\r\n1.0\r\n0\r\n2000000000\r\nAB", 0},
       {"1\r\n0\r\n1.0\r\n1.0\r\n1\r\n", 0},  // cut inside the vertices
       {"", 0},
@@ -154,8 +154,7 @@ TEST(CustomShape, CutBinaryRecordsGiveZero) {
   const std::vector<uint8_t> whole = stream->Bytes();
   for (size_t size = 4; size < whole.size(); ++size) {
     TCustomShape shape;
-    EXPECT_EQ(shape.ReadFromStream(*TStream::FromBytes({whole.begin(), whole.begin() + static_cast<long>(size)})),
-              0)
+    EXPECT_EQ(shape.ReadFromStream(*TStream::FromBytes({whole.begin(), whole.begin() + static_cast<long>(size)})), 0)
         << size;
   }
 }

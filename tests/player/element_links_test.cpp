@@ -22,7 +22,7 @@ TEST(ElementLinks, FilesAreReadAsPairsOfLines) {
   const std::vector<Case> cases = {
       {"a.jpg\r\nb.jpg\r\nc.jpg\r\nd.jpg\r\n", {{"a.jpg", "b.jpg"}, {"c.jpg", "d.jpg"}}},
       {"a\nb\n", {{"a", "b"}}},
-      {"a\r\nb\r\nodd", {{"a", "b"}, {"odd", ""}}},  // an odd last line gets an empty child
+      {"a\r\nb\r\nodd", {{"a", "b"}, {"odd", ""}}},              // an odd last line gets an empty child
       {std::string("a\0b\0c\nd", 7), {{"a", "b"}, {"c", "d"}}},  // NUL ends a line too
       {"", {}},
   };
