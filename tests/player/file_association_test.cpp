@@ -1,13 +1,14 @@
 // The file association: the three store keys, the XDG files, the Exec
 // quoting, mimeapps.list edits and their removal.
+#include "player/file_association.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
-#include <sys/stat.h>
 
 #include "platform/file_system.h"
 #include "platform/xdg_file_association.h"
-#include "player/file_association.h"
 #include "player/registry_key.h"
 #include "support/temp_folder.h"
 
@@ -43,7 +44,8 @@ struct AssociationFixture : ::testing::Test {
     return k ? k->getstring("") : "<missing>";
   }
   std::vector<std::string> Snapshot() {
-    return {folder.ReadFile("config/Vistaloom Player/registry"), folder.ReadFile("data/mime/packages/vistaloom-qlw.xml"),
+    return {folder.ReadFile("config/Vistaloom Player/registry"),
+            folder.ReadFile("data/mime/packages/vistaloom-qlw.xml"),
             folder.ReadFile("data/applications/vistaloom-qlw.desktop"), folder.ReadFile("config/mimeapps.list")};
   }
 };
@@ -111,8 +113,9 @@ TEST_F(AssociationFixture, AssociatingTwiceLeavesTheSameFiles) {
   EXPECT_NE(entry.find("\nMimeType=application/x-qlw;\n"), std::string::npos);
   EXPECT_EQ(folder.ReadFile("config/mimeapps.list"),
             "[Default Applications]\napplication/x-qlw=vistaloom-qlw.desktop;\n");
-  EXPECT_EQ(tool_runs, (std::vector<std::vector<std::string>>{{"update-mime-database", folder / "data/mime"},
-                                                              {"update-desktop-database", folder / "data/applications"}}));
+  EXPECT_EQ(tool_runs,
+            (std::vector<std::vector<std::string>>{{"update-mime-database", folder / "data/mime"},
+                                                   {"update-desktop-database", folder / "data/applications"}}));
 
   const auto first = Snapshot();
   tool_runs.clear();
