@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/xdg_file_association.h"
 #include "player/registry_key.h"
+#include "support/run_process.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -173,4 +174,19 @@ TEST_F(AssociationFixture, ARefusedExtensionOrPathWritesNoFiles) {
   EXPECT_FALSE(PublishFileType("qlw", folder / "prog/bad\nname", "x", "y"));
   EXPECT_EQ(FileType(folder / "data/applications"), FileKind::kNone);
   EXPECT_EQ(FileType(folder / "config/mimeapps.list"), FileKind::kNone);
+}
+
+TEST(AssociationWithTheRealTools, TheDesktopReadsWhatWeWrite) {
+  for (const char* tool : {"/usr/bin/update-mime-database", "/usr/bin/desktop-file-validate"}) {
+    if (FileType(tool) != FileKind::kFile) GTEST_SKIP() << tool << " is not installed";
+  }
+  TempFolder folder;
+  ScopedUserFolders users(folder.path());
+  folder.WriteFile("prog/my \"best\" $player 100%", "#!/bin/sh\n");
+  ASSERT_TRUE(
+      PublishFileType("qlw", folder / "prog/my \"best\" $player 100%", "Vistaloom Wrapper", "Vistaloom Player"));
+  EXPECT_NE(folder.ReadFile("data/mime/globs2").find("application/x-qlw:*.qlw"), std::string::npos);
+  const ProcessResult valid =
+      RunProcess({"/usr/bin/desktop-file-validate", folder / "data/applications/vistaloom-qlw.desktop"}, "/");
+  EXPECT_EQ(valid.exit_code, 0) << valid.out << valid.err;
 }
