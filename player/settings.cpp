@@ -9,11 +9,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/display.h"
 #include "platform/file_system.h"
 #include "platform/stream.h"
 #include "platform/volume.h"
 #include "player/log.h"
-#include "player/pending_parts.h"
 #include "player/program.h"
 #include "player/shape_table.h"
 #include "player/shared_state.h"
