@@ -11,6 +11,7 @@
 #include "engine/texture.h"
 
 class TEntity;
+class TSurface;
 
 class TBrush {
  public:
@@ -43,6 +44,12 @@ class TBrush {
   virtual int BrushBlend(int blend);
   virtual int BrushFX(int fx);
   static std::shared_ptr<TBrush> GetEntityBrush(const std::shared_ptr<TEntity>& ent);
+  // A brush whose layer 0 is the texture loaded from file (the layer stays Null
+  // when the file cannot be loaded); the two scales are accepted and ignored.
+  static std::shared_ptr<TBrush> LoadBrush(const std::string& file, int flags = 9, float u_scale = 1.0f,
+                                           float v_scale = 1.0f);
+  // A copy of the surface's brush; changing it does not change the surface.
+  static std::shared_ptr<TBrush> GetSurfaceBrush(const std::shared_ptr<TSurface>& surf);
   // 1 when the brushes draw alike (name and tex_frame do not count).
   static int CompareBrushes(const std::shared_ptr<TBrush>& a, const std::shared_ptr<TBrush>& b);
 

@@ -46,11 +46,6 @@ int RunLoop() { return 0; }
 void InstallKeyEventHook() {}
 void RemoveKeyEventHook() {}
 void FreeWheels() {}
-void DesktopMode(int& width, int& height, int& hertz) {
-  width = 1024;
-  height = 768;
-  hertz = 60;
-}
 int ShowInfoBox(const std::shared_ptr<TWrapperHeader>&) { return 0; }
 int ShowDetailsBox(const std::shared_ptr<TElement>&) { return 0; }
 bool AppTerminateRequested() { return false; }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/display.h"
+
 class TWrapperHeader;
 class TElement;
 
@@ -29,8 +31,7 @@ void InstallKeyEventHook();
 void RemoveKeyEventHook();
 void FreeWheels();
 
-// Desktop mode for the display when the settings name none.
-void DesktopMode(int& width, int& height, int& hertz);
+// Desktop mode for the display when the settings name none: platform/display.h.
 
 // Boxes between play cycles: 1 for "Play", 0 for "Exit" or closed.
 int ShowInfoBox(const std::shared_ptr<TWrapperHeader>& header);

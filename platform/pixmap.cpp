@@ -1,0 +1,384 @@
+// RGBA pictures: a pool of pixel buffers (uploads would otherwise allocate a
+// fresh multi-megabyte block per picture), windows, resampling through
+// FreeImage, alpha paste, decoding with a header-only size check, PNG encoding.
+#include "platform/pixmap.h"
+
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <limits>
+#include <mutex>
+
+#include "platform/platform_log.h"
+#include "platform/program_error.h"
+#include "platform/stream.h"
+
+namespace {
+
+// Buffers of at least this size go back to the pool when a picture dies.
+constexpr size_t kPoolMinimumBytes = size_t{256} * 1024;
+constexpr size_t kPoolMaximumBuffers = 6;
+constexpr size_t kPoolMaximumBytes = size_t{192} * 1024 * 1024;
+
+std::atomic<int64_t> g_picture_byte_limit{int64_t{512} * 1024 * 1024};
+
+class BufferPool {
+ public:
+  std::unique_ptr<uint8_t[]> Take(size_t bytes, size_t& capacity) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      // Best fit that wastes at most half of itself.
+      size_t best = free_.size();
+      for (size_t i = 0; i < free_.size(); ++i) {
+        const size_t cap = free_[i].capacity;
+        if (cap >= bytes && cap / 2 <= bytes && (best == free_.size() || cap < free_[best].capacity)) best = i;
+      }
+      if (best != free_.size()) {
+        Entry entry = std::move(free_[best]);
+        free_.erase(free_.begin() + static_cast<std::ptrdiff_t>(best));
+        held_bytes_ -= entry.capacity;
+        capacity = entry.capacity;
+        return std::move(entry.bytes);
+      }
+    }
+    capacity = bytes;
+    return std::unique_ptr<uint8_t[]>(new uint8_t[bytes]);
+  }
+
+  void Give(std::unique_ptr<uint8_t[]> bytes, size_t capacity) {
+    if (capacity < kPoolMinimumBytes || capacity > kPoolMaximumBytes) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    // Make room by dropping the oldest buffers.
+    while (!free_.empty() && (free_.size() >= kPoolMaximumBuffers || held_bytes_ + capacity > kPoolMaximumBytes)) {
+      held_bytes_ -= free_.front().capacity;
+      free_.erase(free_.begin());
+    }
+    held_bytes_ += capacity;
+    free_.push_back(Entry{std::move(bytes), capacity});
+  }
+
+ private:
+  struct Entry {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t capacity = 0;
+  };
+  std::mutex mutex_;
+  std::vector<Entry> free_;
+  size_t held_bytes_ = 0;
+};
+
+BufferPool& Pool() {
+  static BufferPool* pool = new BufferPool;  // never destroyed: pictures may die late
+  return *pool;
+}
+
+int64_t RgbaBytes(int64_t width, int64_t height) { return width * height * TPixmap::kBytesPerPixel; }
+
+void ForwardFreeImageMessage(FREE_IMAGE_FORMAT, const char* message) {
+  PlatformLog(std::string("Picture decoder: ") + (message ? message : ""), 8);
+}
+
+void InstallFreeImageMessages() {
+  static std::once_flag once;
+  std::call_once(once, [] { FreeImage_SetOutputMessage(ForwardFreeImageMessage); });
+}
+
+// Owns a FreeImage bitmap for the scope.
+struct BitmapDeleter {
+  void operator()(FIBITMAP* bitmap) const {
+    if (bitmap) FreeImage_Unload(bitmap);
+  }
+};
+using BitmapPtr = std::unique_ptr<FIBITMAP, BitmapDeleter>;
+
+struct MemoryDeleter {
+  void operator()(FIMEMORY* memory) const {
+    if (memory) FreeImage_CloseMemory(memory);
+  }
+};
+using MemoryPtr = std::unique_ptr<FIMEMORY, MemoryDeleter>;
+
+MemoryPtr OpenMemory(const uint8_t* data, int64_t size) {
+  if (!data || size <= 0 || size > std::numeric_limits<DWORD>::max()) return nullptr;
+  // FreeImage only reads from a memory block opened over existing bytes.
+  return MemoryPtr(FreeImage_OpenMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size)));
+}
+
+FREE_IMAGE_FORMAT FormatOf(FIMEMORY* memory) {
+  const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory, 0);
+  if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return FIF_UNKNOWN;
+  return format;
+}
+
+// The DCT scale FreeImage's JPEG loader picks for a size hint.
+int JpegScaleDenominator(int width, int height, int size_hint) {
+  if (size_hint <= 0) return 1;
+  const int longer = std::max(width, height);
+  int denominator = 1;
+  while (denominator < 8 && longer / (denominator * 2) >= size_hint) denominator *= 2;
+  return denominator;
+}
+
+bool IsAlphaSource(FIBITMAP* bitmap) {
+  if (FreeImage_GetColorType(bitmap) == FIC_RGBALPHA) return true;
+  return FreeImage_IsTransparent(bitmap) != 0;
+}
+
+// Copies a FreeImage bitmap (bottom row first, BGR(A) order on this platform)
+// into a new top-row-first RGBA picture.
+PixmapPtr FromBitmap(FIBITMAP* source) {
+  const bool has_alpha = IsAlphaSource(source);
+  BitmapPtr converted;
+  FIBITMAP* bitmap = source;
+  const unsigned bpp = FreeImage_GetBPP(source);
+  if (FreeImage_GetImageType(source) != FIT_BITMAP || (bpp != 24 && bpp != 32)) {
+    BitmapPtr standard;
+    if (FreeImage_GetImageType(source) != FIT_BITMAP) {
+      standard.reset(FreeImage_ConvertToStandardType(source, TRUE));
+      if (!standard) return nullptr;
+    }
+    converted.reset(FreeImage_ConvertTo32Bits(standard ? standard.get() : source));
+    if (!converted) return nullptr;
+    bitmap = converted.get();
+  }
+  const int width = static_cast<int>(FreeImage_GetWidth(bitmap));
+  const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
+  if (width <= 0 || height <= 0 || RgbaBytes(width, height) > PictureByteLimit()) return nullptr;
+  PixmapPtr pixmap = TPixmap::Create(width, height, false);
+  const bool has_four = FreeImage_GetBPP(bitmap) == 32;
+  const int step = has_four ? 4 : 3;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = FreeImage_GetScanLine(bitmap, height - 1 - y);
+    uint8_t* out = pixmap->PixelAt(0, y);
+    for (int x = 0; x < width; ++x, in += step, out += 4) {
+      out[0] = in[FI_RGBA_RED];
+      out[1] = in[FI_RGBA_GREEN];
+      out[2] = in[FI_RGBA_BLUE];
+      out[3] = has_four ? in[FI_RGBA_ALPHA] : 255;
+    }
+  }
+  pixmap->SetHasAlpha(has_alpha);
+  return pixmap;
+}
+
+// A FreeImage header over a picture's own pixels (no copy). Row order and
+// channel order do not matter to the resampler.
+BitmapPtr WrapPixels(const TPixmap& pixmap) {
+  return BitmapPtr(FreeImage_ConvertFromRawBitsEx(
+      FALSE, const_cast<BYTE*>(pixmap.Pixels()), FIT_BITMAP, pixmap.Width(), pixmap.Height(), pixmap.Pitch(), 32,
+      FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE));
+}
+
+// Copies a 32-bit bitmap made by WrapPixels or its resampling, row for row.
+PixmapPtr FromWrappedBitmap(FIBITMAP* bitmap, bool has_alpha) {
+  const int width = static_cast<int>(FreeImage_GetWidth(bitmap));
+  const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
+  PixmapPtr pixmap = TPixmap::Create(width, height, false);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(pixmap->PixelAt(0, y), FreeImage_GetScanLine(bitmap, y), static_cast<size_t>(width) * 4);
+  }
+  pixmap->SetHasAlpha(has_alpha);
+  return pixmap;
+}
+
+}  // namespace
+
+// Pixel memory shared by a picture and its windows; goes back to the pool.
+class PixelStore {
+ public:
+  explicit PixelStore(size_t bytes) : bytes_(Pool().Take(bytes, capacity_)) {}
+  ~PixelStore() { Pool().Give(std::move(bytes_), capacity_); }
+  uint8_t* data() { return bytes_.get(); }
+
+ private:
+  size_t capacity_ = 0;
+  std::unique_ptr<uint8_t[]> bytes_;
+};
+
+TPixmap::~TPixmap() = default;
+
+PixmapPtr TPixmap::Create(int width, int height, bool clear) {
+  if (width < 1 || height < 1) {
+    ProgramError("Pixmap size " + std::to_string(width) + "x" + std::to_string(height) + " is not valid");
+  }
+  const size_t bytes = static_cast<size_t>(RgbaBytes(width, height));
+  PixmapPtr pixmap(new TPixmap);
+  pixmap->store_ = std::make_shared<PixelStore>(bytes);
+  pixmap->pixels_ = pixmap->store_->data();
+  pixmap->width_ = width;
+  pixmap->height_ = height;
+  pixmap->pitch_ = width * kBytesPerPixel;
+  if (clear) std::memset(pixmap->pixels_, 0, bytes);
+  return pixmap;
+}
+
+PixmapPtr TPixmap::Window(int x, int y, int width, int height) {
+  if (x < 0 || y < 0 || width < 1 || height < 1 || x > width_ - width || y > height_ - height) {
+    ProgramError("Pixmap window " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
+                 std::to_string(height) + " lies outside the picture");
+  }
+  PixmapPtr window(new TPixmap);
+  window->store_ = store_;
+  window->pixels_ = PixelAt(x, y);
+  window->width_ = width;
+  window->height_ = height;
+  window->pitch_ = pitch_;
+  window->has_alpha_ = has_alpha_;
+  return window;
+}
+
+PixmapPtr TPixmap::Copy() const {
+  PixmapPtr copy = Create(width_, height_, false);
+  for (int y = 0; y < height_; ++y) std::memcpy(copy->PixelAt(0, y), PixelAt(0, y), static_cast<size_t>(width_) * 4);
+  copy->has_alpha_ = has_alpha_;
+  return copy;
+}
+
+PixmapPtr TPixmap::Resized(int width, int height) const {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (width == width_ && height == height_) return Copy();
+  const BitmapPtr wrapped = WrapPixels(*this);
+  if (!wrapped) ProgramError("Out of memory while resizing a picture");
+  const BitmapPtr scaled(FreeImage_Rescale(wrapped.get(), width, height, FILTER_BILINEAR));
+  if (!scaled) ProgramError("Out of memory while resizing a picture");
+  return FromWrappedBitmap(scaled.get(), has_alpha_);
+}
+
+PixmapPtr TPixmap::Thumbnail(int max_side) const {
+  const int longer = std::max(width_, height_);
+  if (max_side < 1 || longer <= max_side) return Copy();
+  const double ratio = static_cast<double>(max_side) / longer;
+  const int width = std::max(1, static_cast<int>(width_ * ratio + 0.5));
+  const int height = std::max(1, static_cast<int>(height_ * ratio + 0.5));
+  return Resized(width, height);
+}
+
+void TPixmap::Paste(const TPixmap& source, int left, int top, int alpha) {
+  alpha = std::clamp(alpha, 0, 255);
+  const int x0 = std::max(0, left);
+  const int y0 = std::max(0, top);
+  const int x1 = std::min(width_, left + source.Width());
+  const int y1 = std::min(height_, top + source.Height());
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* in = source.PixelAt(x0 - left, y - top);
+    uint8_t* out = PixelAt(x0, y);
+    for (int x = x0; x < x1; ++x, in += 4, out += 4) {
+      // Source weight in 0..65025 (alpha x factor), then "over".
+      const int weight = in[3] * alpha;
+      const int keep = 65025 - weight;
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>((in[c] * weight + out[c] * keep + 32512) / 65025);
+      out[3] = static_cast<uint8_t>((weight * 255 + out[3] * keep + 32512) / 65025);
+    }
+  }
+}
+
+void TPixmap::MaskColour(uint8_t red, uint8_t green, uint8_t blue) {
+  for (int y = 0; y < height_; ++y) {
+    uint8_t* p = PixelAt(0, y);
+    for (int x = 0; x < width_; ++x, p += 4) {
+      if (p[0] == red && p[1] == green && p[2] == blue) p[3] = 0;
+    }
+  }
+}
+
+void TPixmap::Fill(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
+  for (int y = 0; y < height_; ++y) {
+    uint8_t* p = PixelAt(0, y);
+    for (int x = 0; x < width_; ++x, p += 4) {
+      p[0] = red;
+      p[1] = green;
+      p[2] = blue;
+      p[3] = alpha;
+    }
+  }
+}
+
+void SetPictureByteLimit(int64_t bytes) { g_picture_byte_limit = bytes; }
+int64_t PictureByteLimit() { return g_picture_byte_limit; }
+
+bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height) {
+  InstallFreeImageMessages();
+  const MemoryPtr memory = OpenMemory(data, size);
+  if (!memory) return false;
+  const FREE_IMAGE_FORMAT format = FormatOf(memory.get());
+  // A format that cannot be read header-only would be decoded in full just to
+  // learn its size: such pictures are refused.
+  if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsNoPixels(format)) return false;
+  const BitmapPtr header(FreeImage_LoadFromMemory(format, memory.get(), FIF_LOAD_NOPIXELS));
+  if (!header) return false;
+  width = static_cast<int>(FreeImage_GetWidth(header.get()));
+  height = static_cast<int>(FreeImage_GetHeight(header.get()));
+  return width > 0 && height > 0;
+}
+
+PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint) {
+  int width = 0;
+  int height = 0;
+  if (!ProbePictureSize(data, size, width, height)) return nullptr;
+  const MemoryPtr memory = OpenMemory(data, size);
+  const FREE_IMAGE_FORMAT format = FormatOf(memory.get());
+  int flags = 0;
+  if (format == FIF_JPEG && size_hint > 0) {
+    const int denominator = JpegScaleDenominator(width, height, size_hint);
+    width = (width + denominator - 1) / denominator;
+    height = (height + denominator - 1) / denominator;
+    flags = std::min(size_hint, 0xFFFF) << 16;
+  }
+  if (RgbaBytes(width, height) > PictureByteLimit()) {
+    PlatformLog("Picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is too large", 5);
+    return nullptr;
+  }
+  const BitmapPtr bitmap(FreeImage_LoadFromMemory(format, memory.get(), flags));
+  if (!bitmap) return nullptr;
+  return FromBitmap(bitmap.get());
+}
+
+PixmapPtr LoadPixmap(const std::string& address, int size_hint) {
+  const auto stream = TStream::OpenRead(address);
+  if (!stream) return nullptr;
+  return LoadPixmapFromStream(*stream, stream->Remaining(), size_hint);
+}
+
+PixmapPtr LoadPixmapFromStream(TStream& stream, int64_t byte_count, int size_hint) {
+  if (byte_count <= 0 || byte_count > stream.Remaining()) return nullptr;
+  std::vector<uint8_t> bytes(static_cast<size_t>(byte_count));
+  if (!stream.TryReadBytes(bytes.data(), byte_count)) return nullptr;
+  return DecodePixmap(bytes.data(), byte_count, size_hint);
+}
+
+std::vector<uint8_t> EncodePng(const TPixmap& pixmap, int compression_level) {
+  InstallFreeImageMessages();
+  const int width = pixmap.Width();
+  const int height = pixmap.Height();
+  const BitmapPtr bitmap(FreeImage_Allocate(width, height, 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK));
+  if (!bitmap) return {};
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = pixmap.PixelAt(0, y);
+    uint8_t* out = FreeImage_GetScanLine(bitmap.get(), height - 1 - y);
+    for (int x = 0; x < width; ++x, in += 4, out += 4) {
+      out[FI_RGBA_RED] = in[0];
+      out[FI_RGBA_GREEN] = in[1];
+      out[FI_RGBA_BLUE] = in[2];
+      out[FI_RGBA_ALPHA] = in[3];
+    }
+  }
+  const MemoryPtr memory(FreeImage_OpenMemory());
+  if (!memory) return {};
+  // zlib level 0 has its own flag; 1..9 are the flag value itself.
+  const int level = std::clamp(compression_level, 0, 9);
+  const int flags = level == 0 ? PNG_Z_NO_COMPRESSION : level;
+  if (!FreeImage_SaveToMemory(FIF_PNG, bitmap.get(), memory.get(), flags)) return {};
+  BYTE* data = nullptr;
+  DWORD size = 0;
+  if (!FreeImage_AcquireMemory(memory.get(), &data, &size) || !data) return {};
+  return std::vector<uint8_t>(data, data + size);
+}
+
+bool SavePixmapPng(const TPixmap& pixmap, TStream& stream, int compression_level) {
+  const std::vector<uint8_t> bytes = EncodePng(pixmap, compression_level);
+  if (bytes.empty()) return false;
+  return stream.Write(bytes.data(), static_cast<int64_t>(bytes.size())) == static_cast<int64_t>(bytes.size());
+}

@@ -1,0 +1,99 @@
+// Pictures in memory: RGBA8888, top row first, with a pitch so that a window onto
+// a larger picture shares its pixels. Decoding goes through FreeImage with a
+// header-only size check first; PNG encoding for the content file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TStream;
+class PixelStore;
+
+class TPixmap {
+ public:
+  static constexpr int kBytesPerPixel = 4;
+
+  // A new picture of the given size (each side at least 1); black and fully
+  // transparent when `clear`, else with undefined pixels (to be overwritten).
+  static std::shared_ptr<TPixmap> Create(int width, int height, bool clear = true);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Bytes from one row to the next; a window keeps its parent's pitch.
+  int Pitch() const { return pitch_; }
+  int RowLength() const { return pitch_ / kBytesPerPixel; }
+  uint8_t* Pixels() { return pixels_; }
+  const uint8_t* Pixels() const { return pixels_; }
+  uint8_t* PixelAt(int x, int y) { return pixels_ + static_cast<int64_t>(y) * pitch_ + x * kBytesPerPixel; }
+  const uint8_t* PixelAt(int x, int y) const {
+    return pixels_ + static_cast<int64_t>(y) * pitch_ + x * kBytesPerPixel;
+  }
+  // True when the picture it came from carried its own alpha (RGBA, BGRA or
+  // alpha-only source); false for opaque sources such as JPEG.
+  bool HasAlpha() const { return has_alpha_; }
+  void SetHasAlpha(bool has_alpha) { has_alpha_ = has_alpha; }
+
+  // A view of the rectangle that shares these pixels. The rectangle must lie
+  // inside the picture: anything else is a program error.
+  std::shared_ptr<TPixmap> Window(int x, int y, int width, int height);
+  // A packed copy (pitch = width x 4).
+  std::shared_ptr<TPixmap> Copy() const;
+  // A resampled copy of the given size (bilinear filter; each side at least 1).
+  std::shared_ptr<TPixmap> Resized(int width, int height) const;
+  // A resampled copy whose longer side is max_side, keeping the aspect ratio;
+  // a copy when the picture is already that small.
+  std::shared_ptr<TPixmap> Thumbnail(int max_side) const;
+
+  // Draws source over this picture with its top-left corner at (left, top),
+  // weighting each source pixel by its own alpha times alpha / 255; the part
+  // outside this picture is cut off.
+  void Paste(const TPixmap& source, int left, int top, int alpha = 255);
+  // Every pixel of colour (r, g, b) becomes fully transparent.
+  void MaskColour(uint8_t red, uint8_t green, uint8_t blue);
+  // Fills every pixel with one colour.
+  void Fill(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+
+  ~TPixmap();
+  TPixmap(const TPixmap&) = delete;
+  TPixmap& operator=(const TPixmap&) = delete;
+
+ private:
+  TPixmap() = default;
+  std::shared_ptr<PixelStore> store_;
+  uint8_t* pixels_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  int pitch_ = 0;
+  bool has_alpha_ = false;
+};
+
+using PixmapPtr = std::shared_ptr<TPixmap>;
+
+// --- decoding ---------------------------------------------------------------
+// Pictures whose RGBA copy would take more than this many bytes are treated as
+// undecodable (a small file can declare an enormous size).
+void SetPictureByteLimit(int64_t bytes);
+int64_t PictureByteLimit();
+
+// Reads the picture's size from its header alone; false when the bytes are not
+// a picture this decoder reads.
+bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height);
+
+// Decodes a picture into RGBA. size_hint > 0 asks a JPEG to be decoded at the
+// smallest of 1/1, 1/2, 1/4, 1/8 whose longer side is still at least size_hint
+// (other formats ignore it). Null when the bytes are no readable picture or the
+// picture passes the byte limit.
+PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint = 0);
+// The same from a file address that TStream opens (a path or "incbin::" name).
+PixmapPtr LoadPixmap(const std::string& address, int size_hint = 0);
+// The same from the next byte_count bytes of a stream (it advances past them
+// when they could be read).
+PixmapPtr LoadPixmapFromStream(TStream& stream, int64_t byte_count, int size_hint = 0);
+
+// --- encoding ---------------------------------------------------------------
+// PNG bytes of the picture at a zlib compression level 0..9; empty on failure.
+std::vector<uint8_t> EncodePng(const TPixmap& pixmap, int compression_level);
+// Writes the PNG bytes to a stream; false when encoding or writing failed.
+bool SavePixmapPng(const TPixmap& pixmap, TStream& stream, int compression_level);

@@ -1,0 +1,131 @@
+// World-level operations without a context: the anti-aliasing table, ambient
+// light, ClearWorld, the hardware report and the brush read-outs.
+#include "engine/global.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/flint_2d.h"
+#include "engine/hardware_info.h"
+#include "engine/jitter_sets.h"
+#include "engine/surface.h"
+#include "engine/texture.h"
+#include "support/temp_folder.h"
+#include "test_entity.h"
+
+namespace {
+
+TEST(AntiAlias, PassTable) {
+  struct Case {
+    int samples, enabled, passes;
+  };
+  aa_passes = 0;
+  for (const Case c : {Case{1, 1, 2}, Case{2, 1, 2}, Case{3, 1, 3}, Case{4, 1, 4}, Case{5, 1, 5}, Case{6, 1, 6},
+                       Case{8, 1, 8}, Case{9, 1, 9}, Case{12, 1, 12}, Case{16, 1, 16}, Case{7, 0, 0},
+                       Case{-2, 0, 0}, Case{17, 0, 0}}) {
+    TGlobal::AntiAlias(c.samples);
+    EXPECT_EQ(c.enabled, aa_enabled) << c.samples;
+    EXPECT_EQ(c.passes, aa_passes) << c.samples;
+    const JitterOffsets& set = JitterSet(c.samples == 1 ? 2 : c.samples);
+    for (size_t i = 0; i < set.size(); ++i) EXPECT_EQ(set[i], aa_jitter[i]) << c.samples << " row " << i;
+  }
+  TGlobal::AntiAlias(4);
+  TGlobal::AntiAlias(0);
+  EXPECT_EQ(0, aa_enabled);
+  EXPECT_EQ(4, aa_passes);  // off, with the pass count kept
+  TGlobal::AntiAlias(1);
+  EXPECT_EQ(0.25f, aa_jitter[0][0]);
+  EXPECT_EQ(0.25f, aa_jitter[1][1]);
+  EXPECT_EQ(0.875f, aa_jitter[2][0]);  // rows past the passes keep older values
+}
+
+TEST(AmbientLight, StoresZeroToOne) {
+  TGlobal::AmbientLight(255, 51, 0);
+  EXPECT_EQ(1.0f, ambient_r);
+  EXPECT_EQ(0.2f, ambient_g);
+  EXPECT_EQ(0.0f, ambient_b);
+}
+
+int g_hook_calls = 0;
+
+class ClearWorldTest : public EngineWorld {};
+
+TEST_F(ClearWorldTest, FreesEntitiesAndTexturesAsAsked) {
+  const auto parent = TTestEntity::Create();
+  const auto child = TTestEntity::Create(parent);
+  TTestEntity::Create(child);
+  parent->EntityPickMode(1);
+  const auto texture = std::make_shared<TTexture>();
+  texture_cache_list.AddLast(texture);
+  AddClearWorldHook([] { ++g_hook_calls; });
+
+  TGlobal::ClearWorld(0, 1, 0);
+  EXPECT_EQ(3, entity_list.Count());
+  EXPECT_EQ(1, texture_cache_list.Count());
+
+  TGlobal::ClearWorld(1, 0, 0);
+  EXPECT_EQ(0, entity_list.Count());
+  EXPECT_EQ(0, pick_list.Count());
+  EXPECT_EQ(1, g_hook_calls);
+  EXPECT_EQ(1, texture_cache_list.Count());
+
+  TGlobal::ClearWorld(0, 0, 1);
+  EXPECT_EQ(0, texture_cache_list.Count());
+  EXPECT_TRUE(texture->gltex->empty());
+  EXPECT_EQ(nullptr, texture->pixmap);
+  texture->FreeTexture();  // twice is harmless
+}
+
+TEST(HardwareInfo, FlagsComeFromSubstringsOfTheExtensionString) {
+  THardwareInfo::SetStrings("V", "R", "1.0", "GL_ARB_vertex_buffer_object GL_ARB_shader_objects GL_ARB_vertex_shader ");
+  EXPECT_EQ(1, THardwareInfo::hw_vbo);
+  EXPECT_EQ(1, THardwareInfo::hw_vertex_shader);
+  EXPECT_EQ(0, THardwareInfo::hw_fragment_shader);
+  EXPECT_EQ(0, THardwareInfo::hw_shader_objects);  // needs both shader kinds
+  THardwareInfo::SetStrings("V", "R", "1.0",
+                            "GL_ARB_shader_objects GL_ARB_vertex_shader GL_ARB_fragment_shader GL_ARB_multitexture");
+  EXPECT_EQ(1, THardwareInfo::hw_shader_objects);
+  EXPECT_EQ(1, THardwareInfo::hw_multitexture);
+  EXPECT_EQ(0, THardwareInfo::hw_vbo);
+}
+
+TEST(HardwareInfo, ReportListsEachNameEndedByABlank) {
+  THardwareInfo::SetStrings("Acme", "Fast", "4.5", "GL_A GL_B GL_C ");
+  THardwareInfo::hw_max_texture_units = 8;
+  THardwareInfo::hw_max_texture_size = 16384;
+  THardwareInfo::hw_max_lights = 8;
+  const std::vector<std::string> expected = {
+      "Quill3D Hardwareinfo:", "", "Vendor:         Acme", "Renderer:       Fast", "OpenGL-Version: 4.5", "",
+      "Max Texture Units: 8", "Max Texture Size:  16384", "Max Lights:        8", "", "OpenGL Extensions:",
+      "GL_A", "GL_B", "GL_C", "", "- Ready -"};
+  EXPECT_EQ(expected, THardwareInfo::ReportLines());
+  THardwareInfo::SetStrings("Acme", "Fast", "4.5", "GL_A GL_B GL_C");
+  const auto lines = THardwareInfo::ReportLines();
+  EXPECT_EQ(expected.size() - 1, lines.size());
+  EXPECT_EQ("GL_B", lines[12]);
+  EXPECT_EQ("", lines[13]);
+}
+
+TEST(HardwareInfo, ReportFileInTheWorkingFolder) {
+  TempFolder folder;
+  ScopedWorkingFolder here(folder.path());
+  THardwareInfo::SetStrings("Acme", "Fast", "4.5", "GL_A ");
+  THardwareInfo::DisplayInfo(1);
+  const std::string text = folder.ReadFile("Quill3DLog.txt");
+  EXPECT_EQ(0u, text.find("Quill3D Hardwareinfo:\r\n\r\nVendor:         Acme\r\n"));
+  EXPECT_NE(std::string::npos, text.find("OpenGL Extensions:\r\nGL_A\r\n\r\n- Ready -\r\n"));
+}
+
+TEST(Utility, UpdateValue) { EXPECT_EQ(12.5f, TUtility::UpdateValue(10, 20, 0.25f)); }
+
+TEST(SurfaceBrush, IsACopyThatDrawsAlike) {
+  const auto surface = std::make_shared<TSurface>();
+  surface->brush->BrushColor(255, 0, 127.5f);
+  const auto copy = TBrush::GetSurfaceBrush(surface);
+  EXPECT_NE(surface->brush, copy);
+  EXPECT_EQ(1, TBrush::CompareBrushes(surface->brush, copy));
+  copy->BrushColor(0, 0, 0);
+  copy->FreeBrush();
+  EXPECT_EQ(1.0f, surface->brush->red);
+}
+
+}  // namespace

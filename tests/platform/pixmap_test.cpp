@@ -1,0 +1,221 @@
+// RGBA pictures: decoding with the size check and the JPEG size hint, PNG
+// round trips, windows, resampling, paste and the reuse of pixel buffers.
+#include "platform/pixmap.h"
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+
+#include "platform/stream.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+PixmapPtr Gradient(int width, int height) {
+  PixmapPtr pixmap = TPixmap::Create(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = pixmap->PixelAt(x, y);
+      p[0] = static_cast<uint8_t>(x * 7);
+      p[1] = static_cast<uint8_t>(y * 13);
+      p[2] = static_cast<uint8_t>(x + y);
+      p[3] = static_cast<uint8_t>(255 - x);
+    }
+  }
+  return pixmap;
+}
+
+// A grey JPEG of the given size, written by FreeImage.
+std::vector<uint8_t> MakeJpeg(int width, int height) {
+  FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
+  for (int y = 0; y < height; ++y) std::memset(FreeImage_GetScanLine(bitmap, y), 128, static_cast<size_t>(width) * 3);
+  FIMEMORY* memory = FreeImage_OpenMemory();
+  EXPECT_TRUE(FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory, JPEG_QUALITYGOOD));
+  BYTE* data = nullptr;
+  DWORD size = 0;
+  FreeImage_AcquireMemory(memory, &data, &size);
+  std::vector<uint8_t> bytes(data, data + size);
+  FreeImage_CloseMemory(memory);
+  FreeImage_Unload(bitmap);
+  return bytes;
+}
+
+void PutBigEndian(std::vector<uint8_t>& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// A PNG of a few dozen bytes whose header declares an enormous picture.
+std::vector<uint8_t> HugeDeclaredPng(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<uint8_t> chunk = {'I', 'H', 'D', 'R'};
+  PutBigEndian(chunk, width);
+  PutBigEndian(chunk, height);
+  for (uint8_t b : {8, 6, 0, 0, 0}) chunk.push_back(b);
+  PutBigEndian(png, 13);
+  png.insert(png.end(), chunk.begin(), chunk.end());
+  PutBigEndian(png, static_cast<uint32_t>(crc32(0, chunk.data(), static_cast<uInt>(chunk.size()))));
+  // An empty data chunk (the header reader stops there), then the end chunk.
+  const std::vector<uint8_t> end = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xaf, 0x06, 0x1e,
+                                    0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+  png.insert(png.end(), end.begin(), end.end());
+  return png;
+}
+
+TEST(Pixmap, PngRoundTripKeepsEveryPixelAndAlpha) {
+  const PixmapPtr source = Gradient(37, 21);
+  for (int level : {0, 5, 9}) {
+    const std::vector<uint8_t> png = EncodePng(*source, level);
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(0, std::memcmp(png.data(), "\x89PNG", 4));
+    const PixmapPtr back = DecodePixmap(png.data(), static_cast<int64_t>(png.size()));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(37, back->Width());
+    EXPECT_EQ(21, back->Height());
+    EXPECT_TRUE(back->HasAlpha());
+    for (int y = 0; y < 21; ++y) EXPECT_EQ(0, std::memcmp(source->PixelAt(0, y), back->PixelAt(0, y), 37 * 4)) << y;
+  }
+}
+
+TEST(Pixmap, JpegIsOpaqueAndTheSizeHintPicksTheDctScale) {
+  const std::vector<uint8_t> jpeg = MakeJpeg(1600, 1200);
+  struct Case {
+    int hint, width, height;
+  };
+  for (const Case c : {Case{0, 1600, 1200}, Case{1600, 1600, 1200}, Case{512, 800, 600}, Case{400, 400, 300},
+                       Case{100, 200, 150}}) {
+    const PixmapPtr pixmap = DecodePixmap(jpeg.data(), static_cast<int64_t>(jpeg.size()), c.hint);
+    ASSERT_TRUE(pixmap) << c.hint;
+    EXPECT_EQ(c.width, pixmap->Width()) << c.hint;
+    EXPECT_EQ(c.height, pixmap->Height()) << c.hint;
+    EXPECT_FALSE(pixmap->HasAlpha());
+    EXPECT_EQ(255, pixmap->PixelAt(5, 5)[3]);
+    EXPECT_NEAR(128, pixmap->PixelAt(5, 5)[0], 2);
+  }
+}
+
+TEST(Pixmap, RefusesWhatIsNoPictureOrTooLarge) {
+  const std::string text = "not a picture at all";
+  EXPECT_FALSE(DecodePixmap(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int64_t>(text.size())));
+  EXPECT_FALSE(DecodePixmap(nullptr, 0));
+
+  const std::vector<uint8_t> huge = HugeDeclaredPng(60000, 60000);
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(ProbePictureSize(huge.data(), static_cast<int64_t>(huge.size()), width, height));
+  EXPECT_EQ(60000, width);
+  EXPECT_FALSE(DecodePixmap(huge.data(), static_cast<int64_t>(huge.size())));
+
+  // The limit applies to the decoded size: a hinted JPEG may pass where the full one would not.
+  const std::vector<uint8_t> jpeg = MakeJpeg(800, 800);
+  const int64_t saved = PictureByteLimit();
+  SetPictureByteLimit(400 * 400 * 4);
+  EXPECT_FALSE(DecodePixmap(jpeg.data(), static_cast<int64_t>(jpeg.size())));
+  EXPECT_TRUE(DecodePixmap(jpeg.data(), static_cast<int64_t>(jpeg.size()), 400));
+  SetPictureByteLimit(saved);
+}
+
+TEST(Pixmap, LoadsFromFilesAndStreams) {
+  TempFolder folder;
+  const std::vector<uint8_t> png = EncodePng(*Gradient(8, 4), 5);
+  folder.WriteFile("a.png", std::string(png.begin(), png.end()));
+  const PixmapPtr fromFile = LoadPixmap(folder / "a.png");
+  ASSERT_TRUE(fromFile);
+  EXPECT_EQ(8, fromFile->Width());
+  EXPECT_FALSE(LoadPixmap(folder / "missing.png"));
+
+  const auto stream = TStream::FromBytes();
+  stream->WriteInt(7);
+  ASSERT_TRUE(SavePixmapPng(*fromFile, *stream, 5));
+  stream->WriteInt(9);
+  stream->Seek(4);
+  ASSERT_TRUE(LoadPixmapFromStream(*stream, static_cast<int64_t>(png.size())));
+  EXPECT_EQ(9, stream->ReadInt());
+  stream->Seek(4);
+  EXPECT_FALSE(LoadPixmapFromStream(*stream, 1000000));
+}
+
+TEST(Pixmap, WindowSharesPixelsAndKeepsThePitch) {
+  const PixmapPtr whole = Gradient(16, 8);
+  const PixmapPtr window = whole->Window(4, 2, 8, 4);
+  EXPECT_EQ(8, window->Width());
+  EXPECT_EQ(16 * 4, window->Pitch());
+  EXPECT_EQ(16, window->RowLength());
+  EXPECT_EQ(whole->PixelAt(4, 2), window->PixelAt(0, 0));
+  window->PixelAt(1, 1)[0] = 99;
+  EXPECT_EQ(99, whole->PixelAt(5, 3)[0]);
+  const PixmapPtr packed = window->Copy();
+  EXPECT_EQ(8 * 4, packed->Pitch());
+  EXPECT_EQ(0, std::memcmp(packed->PixelAt(0, 3), whole->PixelAt(4, 5), 8 * 4));
+}
+
+TEST(PixmapDeathTest, WindowOutsideThePictureIsAProgramError) {
+  const PixmapPtr whole = Gradient(16, 8);
+  EXPECT_EXIT(whole->Window(10, 0, 8, 8), testing::ExitedWithCode(255), "outside");
+  EXPECT_EXIT(TPixmap::Create(0, 5), testing::ExitedWithCode(255), "not valid");
+}
+
+TEST(Pixmap, ResizeAndThumbnailKeepUniformColour) {
+  const PixmapPtr flat = TPixmap::Create(300, 200);
+  flat->Fill(10, 200, 30, 255);
+  const PixmapPtr resized = flat->Resized(512, 256);
+  EXPECT_EQ(512, resized->Width());
+  EXPECT_EQ(256, resized->Height());
+  for (const auto& [x, y] : {std::pair{0, 0}, {511, 255}, {250, 100}}) {
+    const uint8_t* p = resized->PixelAt(x, y);
+    EXPECT_NEAR(10, p[0], 1);
+    EXPECT_NEAR(200, p[1], 1);
+    EXPECT_NEAR(255, p[3], 1);
+  }
+  const PixmapPtr thumb = flat->Thumbnail(60);
+  EXPECT_EQ(60, thumb->Width());
+  EXPECT_EQ(40, thumb->Height());
+  // A window resamples only its own rectangle.
+  const PixmapPtr half = Gradient(64, 64);
+  half->Window(32, 0, 32, 64)->Fill(255, 0, 0, 255);
+  const PixmapPtr right = half->Window(32, 0, 32, 64)->Resized(8, 8);
+  EXPECT_EQ(255, right->PixelAt(0, 0)[0]);
+  EXPECT_EQ(0, right->PixelAt(0, 0)[1]);
+}
+
+TEST(Pixmap, PasteBlendsBySourceAlphaAndFactorAndClips) {
+  const PixmapPtr target = TPixmap::Create(4, 4);
+  target->Fill(0, 0, 200, 255);
+  const PixmapPtr icon = TPixmap::Create(3, 3);
+  icon->Fill(255, 0, 0, 255);
+  icon->PixelAt(0, 0)[3] = 0;  // a transparent corner leaves the target alone
+  target->Paste(*icon, 2, 1, 255);  // reaches past the right and bottom edges
+  EXPECT_EQ(200, target->PixelAt(2, 1)[2]);
+  EXPECT_EQ(0, target->PixelAt(2, 1)[0]);
+  EXPECT_EQ(255, target->PixelAt(3, 1)[0]);
+  EXPECT_EQ(0, target->PixelAt(3, 1)[2]);
+  EXPECT_EQ(255, target->PixelAt(2, 3)[0]);
+  EXPECT_EQ(0, target->PixelAt(1, 2)[0]);  // left of the icon
+  EXPECT_EQ(0, target->PixelAt(3, 0)[0]);  // above it
+  target->Fill(0, 0, 0, 255);
+  target->Paste(*icon, 0, 0, 200);
+  EXPECT_EQ(200, target->PixelAt(1, 1)[0]);
+  EXPECT_EQ(255, target->PixelAt(1, 1)[3]);
+}
+
+TEST(Pixmap, MaskColourClearsOnlyThatColour) {
+  const PixmapPtr pixmap = TPixmap::Create(2, 1);
+  pixmap->Fill(0, 0, 0, 255);
+  pixmap->PixelAt(1, 0)[2] = 1;
+  pixmap->MaskColour(0, 0, 0);
+  EXPECT_EQ(0, pixmap->PixelAt(0, 0)[3]);
+  EXPECT_EQ(255, pixmap->PixelAt(1, 0)[3]);
+}
+
+TEST(Pixmap, LargeBuffersAreReused) {
+  const uint8_t* first = nullptr;
+  {
+    const PixmapPtr big = TPixmap::Create(1024, 1024, false);
+    first = big->Pixels();
+  }
+  const PixmapPtr again = TPixmap::Create(1024, 1000, false);
+  EXPECT_EQ(first, again->Pixels());
+}
+
+}  // namespace
