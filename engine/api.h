@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/api_display.h"
 #include "engine/brush.h"
 #include "engine/entity.h"
 #include "engine/texture.h"

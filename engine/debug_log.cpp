@@ -8,7 +8,9 @@ std::function<void(const std::string&)>& Sink() {
 }
 }  // namespace
 
-void SetEngineDebugLog(std::function<void(const std::string&)> sink) { Sink() = std::move(sink); }
+void SetEngineDebugLog(std::function<void(const std::string&)> sink) {
+  Sink() = std::move(sink);
+}
 
 void EngineDebugLog(const std::string& message) {
   if (Sink()) Sink()(message);

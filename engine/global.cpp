@@ -34,7 +34,9 @@ void Apply3DSettings() {
   glAlphaFunc(GL_GEQUAL, 0.5f);
 }
 
-void AddClearWorldHook(void (*hook)()) { ClearWorldHooks().push_back(hook); }
+void AddClearWorldHook(void (*hook)()) {
+  ClearWorldHooks().push_back(hook);
+}
 
 void PushMatrixStacks() {
   for (const GLenum mode : kStackModes) {
@@ -66,8 +68,8 @@ int TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate) {
   graphics_mode = mode;
   graphics_rate = rate;
   std::string reason;
-  if (!OpenGraphics(width, height, depth, rate,
-                    kGraphicsBackBuffer | kGraphicsDepthBuffer | kGraphicsAccumBuffer, &reason)) {
+  if (!OpenGraphics(width, height, depth, rate, kGraphicsBackBuffer | kGraphicsDepthBuffer | kGraphicsAccumBuffer,
+                    &reason)) {
     ProgramError("Unable to open the 3D display: " + reason);
   }
   // A full-screen mode the screen lacks opens at the desktop's size instead.
@@ -91,8 +93,7 @@ int TGlobal::GraphicsInit() {
 }
 
 int TGlobal::EnableStates() {
-  for (const GLenum capability :
-       {GL_LIGHTING, GL_DEPTH_TEST, GL_FOG, GL_CULL_FACE, GL_SCISSOR_TEST, GL_NORMALIZE}) {
+  for (const GLenum capability : {GL_LIGHTING, GL_DEPTH_TEST, GL_FOG, GL_CULL_FACE, GL_SCISSOR_TEST, GL_NORMALIZE}) {
     glEnable(capability);
   }
   glEnableClientState(GL_VERTEX_ARRAY);

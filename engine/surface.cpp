@@ -30,7 +30,9 @@ void Upload(GLenum target, uint32_t name, int64_t bytes, const void* data) {
 
 TSurface::TSurface() : brush(std::make_shared<TBrush>()) {}
 
-TSurface::~TSurface() { FreeVBO(); }
+TSurface::~TSurface() {
+  FreeVBO();
+}
 
 int TSurface::Compare(const TSurface* other) const {
   if (!other) return 0;
@@ -233,7 +235,9 @@ float TSurface::VertexV(int vid, int coord_set) const {
   if (coord_set == 1) return vert_tex_coords1[static_cast<size_t>(vid) * 2 + 1];
   return 0.0f;
 }
-float TSurface::VertexW(int /*vid*/, int /*coord_set*/) const { return 0.0f; }
+float TSurface::VertexW(int /*vid*/, int /*coord_set*/) const {
+  return 0.0f;
+}
 
 #undef NEED_VERTEX
 
@@ -359,10 +363,10 @@ int TSurface::RemoveVerts(const std::shared_ptr<TSurface>& surf) {
       NeedIndex(v, 0, static_cast<int>(capacity) - 1, "RemoveVerts");
       if (used[static_cast<size_t>(v)]) continue;
       used[static_cast<size_t>(v)] = 1;
-      saved[static_cast<size_t>(v)] = Saved{s.VertexX(v),   s.VertexY(v),     s.VertexZ(v),    s.VertexNX(v),
-                                            s.VertexNY(v),  s.VertexNZ(v),    s.VertexRed(v),  s.VertexGreen(v),
-                                            s.VertexBlue(v), s.VertexU(v, 0), s.VertexV(v, 0), s.VertexU(v, 1),
-                                            s.VertexV(v, 1)};
+      saved[static_cast<size_t>(v)] =
+          Saved{s.VertexX(v),    s.VertexY(v),    s.VertexZ(v),     s.VertexNX(v),   s.VertexNY(v),
+                s.VertexNZ(v),   s.VertexRed(v),  s.VertexGreen(v), s.VertexBlue(v), s.VertexU(v, 0),
+                s.VertexV(v, 0), s.VertexU(v, 1), s.VertexV(v, 1)};
     }
   }
   s.ClearSurface(1, 1);

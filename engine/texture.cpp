@@ -80,8 +80,8 @@ struct LoaderState {
 // filters and ask the cache. Returns the texture to hand back at once (a cache
 // hit, or Null when the file is missing) through `result`, else false with
 // `entered` telling whether tex was appended to the cache just now.
-bool PrepareLoad(std::string& file, int flags, const std::shared_ptr<TTexture>& tex,
-                 std::shared_ptr<TTexture>& result, bool& entered) {
+bool PrepareLoad(std::string& file, int flags, const std::shared_ptr<TTexture>& tex, std::shared_ptr<TTexture>& result,
+                 bool& entered) {
   entered = false;
   if (!TTexture::FileFind(file)) {
     result = nullptr;
@@ -181,7 +181,8 @@ void TTexture::UploadFrame(const PixmapPtr& frame_picture, int frame) {
     if (!(flags & kTexMipmapped) || (w == 1 && h == 1)) break;
     if (w > 1) w /= 2;
     if (h > 1) h /= 2;
-    level_picture = level_picture->Resized(w, h);
+    // Each level is resampled from the one before (a 2x2 average).
+    level_picture = level_picture->Halved();
     ++level;
   }
   no_mipmaps = level;
@@ -271,7 +272,8 @@ std::shared_ptr<TTexture> TTexture::CreateCubeMapTexture(int w, int h, int flags
   return tex;
 }
 
-std::shared_ptr<TTexture> TTexture::LoadCubeMapTexture(std::string file_name, int flags_, std::shared_ptr<TTexture> tex) {
+std::shared_ptr<TTexture> TTexture::LoadCubeMapTexture(std::string file_name, int flags_,
+                                                       std::shared_ptr<TTexture> tex) {
   if (!tex) tex = std::make_shared<TTexture>();
   const LoaderState saved(*tex);
   std::shared_ptr<TTexture> result;

@@ -42,7 +42,7 @@ class TTexture {
   float u_scale = 1.0f, v_scale = 1.0f;
   float u_pos = 0.0f, v_pos = 0.0f;
   float angle = 0.0f;
-  std::string file_abs;  // absolute name with forward slashes
+  std::string file_abs;           // absolute name with forward slashes
   int32_t width = 0, height = 0;  // size of the uploaded frame (powers of two)
   PixmapPtr pixmap;               // the whole picture after conversion
   // OpenGL names, one per frame (a cube map uses element 0). Shared: two textures
@@ -64,7 +64,8 @@ class TTexture {
   // --- creation and loading (tex: an existing texture to fill, or Null) ---------
   static std::shared_ptr<TTexture> CreateTexture(int width, int height, int flags = 9, int frames = 1,
                                                  std::shared_ptr<TTexture> tex = nullptr);
-  static std::shared_ptr<TTexture> LoadTexture(std::string file, int flags = 9, std::shared_ptr<TTexture> tex = nullptr);
+  static std::shared_ptr<TTexture> LoadTexture(std::string file, int flags = 9,
+                                               std::shared_ptr<TTexture> tex = nullptr);
   // Frames cut row by row from a grid of frame_width x frame_height cells.
   // Negative sizes, only one size 0, a negative first frame or fewer than one
   // frame are a program error; a picture that cannot hold the frames gives Null.

@@ -136,7 +136,9 @@ bool MakeWindow(int width, int height, int depth, int hertz, int buffers, std::s
 
 }  // namespace
 
-bool DisplayAvailable(std::string* reason) { return StartVideo(reason); }
+bool DisplayAvailable(std::string* reason) {
+  return StartVideo(reason);
+}
 
 std::vector<DisplayMode> DisplayModes() {
   std::vector<DisplayMode> modes;
@@ -199,10 +201,18 @@ void CloseGraphics() {
   DestroyWindow();
 }
 
-bool GraphicsOpen() { return g_window != nullptr; }
-int GraphicsWidth() { return g_width; }
-int GraphicsHeight() { return g_height; }
-SDL_Window* GraphicsWindow() { return g_window; }
+bool GraphicsOpen() {
+  return g_window != nullptr;
+}
+int GraphicsWidth() {
+  return g_width;
+}
+int GraphicsHeight() {
+  return g_height;
+}
+SDL_Window* GraphicsWindow() {
+  return g_window;
+}
 
 void Flip(int sync) {
   if (!g_window) return;

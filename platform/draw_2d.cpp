@@ -123,7 +123,9 @@ std::shared_ptr<TImage2D> TImage2D::FromPixmap(PixmapPtr pixmap, int flags) {
   return image;
 }
 
-TImage2D::~TImage2D() { FreeGLNames(GLNameKind::kTexture, &texture_, 1, generation_); }
+TImage2D::~TImage2D() {
+  FreeGLNames(GLNameKind::kTexture, &texture_, 1, generation_);
+}
 
 void TImage2D::Bind() {
   BindPerContext(*pixmap_, (flags_ & kImageFiltered) != 0, (flags_ & kImageMipmapped) != 0, generation_, texture_);
@@ -160,10 +162,18 @@ void GetColor2D(int& red, int& green, int& blue) {
   blue = static_cast<int>(state.blue * 255.0f + 0.5f);
 }
 
-void SetAlpha2D(float alpha) { Current().alpha = alpha; }
-float GetAlpha2D() { return Current().alpha; }
-void SetBlend2D(int mode) { Current().blend = mode; }
-int GetBlend2D() { return Current().blend; }
+void SetAlpha2D(float alpha) {
+  Current().alpha = alpha;
+}
+float GetAlpha2D() {
+  return Current().alpha;
+}
+void SetBlend2D(int mode) {
+  Current().blend = mode;
+}
+int GetBlend2D() {
+  return Current().blend;
+}
 
 void SetScale2D(float x, float y) {
   Current().scale_x = x;
@@ -201,9 +211,13 @@ void DrawImage2D(TImage2D& image, float x, float y) {
   glDisable(GL_TEXTURE_2D);
 }
 
-void SetFont2D(std::shared_ptr<TFont2D> font) { Current().font = std::move(font); }
+void SetFont2D(std::shared_ptr<TFont2D> font) {
+  Current().font = std::move(font);
+}
 
-std::shared_ptr<TFont2D> GetFont2D() { return Current().font ? Current().font : BuiltInFont2D(); }
+std::shared_ptr<TFont2D> GetFont2D() {
+  return Current().font ? Current().font : BuiltInFont2D();
+}
 
 std::shared_ptr<TFont2D> BuiltInFont2D() {
   static std::shared_ptr<TFont2D> font = [] {

@@ -24,7 +24,9 @@ FT_Library Library() {
   return library;
 }
 
-int Pixels26(FT_Pos value) { return static_cast<int>((value + 63) >> 6); }
+int Pixels26(FT_Pos value) {
+  return static_cast<int>((value + 63) >> 6);
+}
 
 }  // namespace
 
@@ -95,9 +97,8 @@ TGlyph2D& TFont2D::Glyph(uint32_t code_point) {
     const uint8_t* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
     uint8_t* out = glyph.pixmap->PixelAt(0, static_cast<int>(y));
     for (unsigned x = 0; x < bitmap.width; ++x, out += 4) {
-      const uint8_t coverage = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
-                                   ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0)
-                                   : row[x];
+      const uint8_t coverage =
+          bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0) : row[x];
       out[0] = out[1] = out[2] = 255;
       out[3] = coverage;
     }

@@ -50,7 +50,9 @@ void EndGLContext() {
   g_queue.clear();
 }
 
-uint64_t CurrentGLGeneration() { return g_generation; }
+uint64_t CurrentGLGeneration() {
+  return g_generation;
+}
 
 bool OnGLThread() {
   const std::lock_guard<std::mutex> lock(g_mutex);

@@ -74,7 +74,9 @@ BufferPool& Pool() {
   return *pool;
 }
 
-int64_t RgbaBytes(int64_t width, int64_t height) { return width * height * TPixmap::kBytesPerPixel; }
+int64_t RgbaBytes(int64_t width, int64_t height) {
+  return width * height * TPixmap::kBytesPerPixel;
+}
 
 void ForwardFreeImageMessage(FREE_IMAGE_FORMAT, const char* message) {
   PlatformLog(std::string("Picture decoder: ") + (message ? message : ""), 8);
@@ -166,9 +168,9 @@ PixmapPtr FromBitmap(FIBITMAP* source) {
 // A FreeImage header over a picture's own pixels (no copy). Row order and
 // channel order do not matter to the resampler.
 BitmapPtr WrapPixels(const TPixmap& pixmap) {
-  return BitmapPtr(FreeImage_ConvertFromRawBitsEx(
-      FALSE, const_cast<BYTE*>(pixmap.Pixels()), FIT_BITMAP, pixmap.Width(), pixmap.Height(), pixmap.Pitch(), 32,
-      FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE));
+  return BitmapPtr(FreeImage_ConvertFromRawBitsEx(FALSE, const_cast<BYTE*>(pixmap.Pixels()), FIT_BITMAP, pixmap.Width(),
+                                                  pixmap.Height(), pixmap.Pitch(), 32, FI_RGBA_RED_MASK,
+                                                  FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE));
 }
 
 // Copies a 32-bit bitmap made by WrapPixels or its resampling, row for row.
@@ -247,6 +249,31 @@ PixmapPtr TPixmap::Resized(int width, int height) const {
   return FromWrappedBitmap(scaled.get(), has_alpha_);
 }
 
+PixmapPtr TPixmap::Halved() const {
+  const int step_x = width_ > 1 ? 2 : 1;
+  const int step_y = height_ > 1 ? 2 : 1;
+  const int width = width_ / step_x;
+  const int height = height_ / step_y;
+  if (width * step_x != width_ || height * step_y != height_) return Resized(width, height);
+  PixmapPtr half = Create(width, height, false);
+  const int shift = (step_x == 2 ? 1 : 0) + (step_y == 2 ? 1 : 0);
+  const int rounding = (1 << shift) >> 1;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* top = PixelAt(0, y * step_y);
+    const uint8_t* bottom = PixelAt(0, y * step_y + step_y - 1);
+    uint8_t* out = half->PixelAt(0, y);
+    for (int x = 0; x < width; ++x, top += 4 * step_x, bottom += 4 * step_x, out += 4) {
+      for (int c = 0; c < 4; ++c) {
+        int sum = top[c] + (step_x == 2 ? top[c + 4] : 0);
+        if (step_y == 2) sum += bottom[c] + (step_x == 2 ? bottom[c + 4] : 0);
+        out[c] = static_cast<uint8_t>((sum + rounding) >> shift);
+      }
+    }
+  }
+  half->has_alpha_ = has_alpha_;
+  return half;
+}
+
 PixmapPtr TPixmap::Thumbnail(int max_side) const {
   const int longer = std::max(width_, height_);
   if (max_side < 1 || longer <= max_side) return Copy();
@@ -296,8 +323,12 @@ void TPixmap::Fill(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
   }
 }
 
-void SetPictureByteLimit(int64_t bytes) { g_picture_byte_limit = bytes; }
-int64_t PictureByteLimit() { return g_picture_byte_limit; }
+void SetPictureByteLimit(int64_t bytes) {
+  g_picture_byte_limit = bytes;
+}
+int64_t PictureByteLimit() {
+  return g_picture_byte_limit;
+}
 
 bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height) {
   InstallFreeImageMessages();
@@ -353,7 +384,8 @@ std::vector<uint8_t> EncodePng(const TPixmap& pixmap, int compression_level) {
   InstallFreeImageMessages();
   const int width = pixmap.Width();
   const int height = pixmap.Height();
-  const BitmapPtr bitmap(FreeImage_Allocate(width, height, 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK));
+  const BitmapPtr bitmap(
+      FreeImage_Allocate(width, height, 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK));
   if (!bitmap) return {};
   for (int y = 0; y < height; ++y) {
     const uint8_t* in = pixmap.PixelAt(0, y);

@@ -27,9 +27,7 @@ class TPixmap {
   uint8_t* Pixels() { return pixels_; }
   const uint8_t* Pixels() const { return pixels_; }
   uint8_t* PixelAt(int x, int y) { return pixels_ + static_cast<int64_t>(y) * pitch_ + x * kBytesPerPixel; }
-  const uint8_t* PixelAt(int x, int y) const {
-    return pixels_ + static_cast<int64_t>(y) * pitch_ + x * kBytesPerPixel;
-  }
+  const uint8_t* PixelAt(int x, int y) const { return pixels_ + static_cast<int64_t>(y) * pitch_ + x * kBytesPerPixel; }
   // True when the picture it came from carried its own alpha (RGBA, BGRA or
   // alpha-only source); false for opaque sources such as JPEG.
   bool HasAlpha() const { return has_alpha_; }
@@ -42,6 +40,9 @@ class TPixmap {
   std::shared_ptr<TPixmap> Copy() const;
   // A resampled copy of the given size (bilinear filter; each side at least 1).
   std::shared_ptr<TPixmap> Resized(int width, int height) const;
+  // A copy with each side above 1 halved, every pixel the average of the 2x2
+  // (or 2x1) block it covers: the next mipmap level. Odd sides use Resized.
+  std::shared_ptr<TPixmap> Halved() const;
   // A resampled copy whose longer side is max_side, keeping the aspect ratio;
   // a copy when the picture is already that small.
   std::shared_ptr<TPixmap> Thumbnail(int max_side) const;

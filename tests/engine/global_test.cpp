@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/api.h"
 #include "engine/flint_2d.h"
 #include "engine/hardware_info.h"
 #include "engine/jitter_sets.h"
@@ -19,9 +20,9 @@ TEST(AntiAlias, PassTable) {
     int samples, enabled, passes;
   };
   aa_passes = 0;
-  for (const Case c : {Case{1, 1, 2}, Case{2, 1, 2}, Case{3, 1, 3}, Case{4, 1, 4}, Case{5, 1, 5}, Case{6, 1, 6},
-                       Case{8, 1, 8}, Case{9, 1, 9}, Case{12, 1, 12}, Case{16, 1, 16}, Case{7, 0, 0},
-                       Case{-2, 0, 0}, Case{17, 0, 0}}) {
+  for (const Case c :
+       {Case{1, 1, 2}, Case{2, 1, 2}, Case{3, 1, 3}, Case{4, 1, 4}, Case{5, 1, 5}, Case{6, 1, 6}, Case{8, 1, 8},
+        Case{9, 1, 9}, Case{12, 1, 12}, Case{16, 1, 16}, Case{7, 0, 0}, Case{-2, 0, 0}, Case{17, 0, 0}}) {
     TGlobal::AntiAlias(c.samples);
     EXPECT_EQ(c.enabled, aa_enabled) << c.samples;
     EXPECT_EQ(c.passes, aa_passes) << c.samples;
@@ -93,10 +94,22 @@ TEST(HardwareInfo, ReportListsEachNameEndedByABlank) {
   THardwareInfo::hw_max_texture_units = 8;
   THardwareInfo::hw_max_texture_size = 16384;
   THardwareInfo::hw_max_lights = 8;
-  const std::vector<std::string> expected = {
-      "Quill3D Hardwareinfo:", "", "Vendor:         Acme", "Renderer:       Fast", "OpenGL-Version: 4.5", "",
-      "Max Texture Units: 8", "Max Texture Size:  16384", "Max Lights:        8", "", "OpenGL Extensions:",
-      "GL_A", "GL_B", "GL_C", "", "- Ready -"};
+  const std::vector<std::string> expected = {"Quill3D Hardwareinfo:",
+                                             "",
+                                             "Vendor:         Acme",
+                                             "Renderer:       Fast",
+                                             "OpenGL-Version: 4.5",
+                                             "",
+                                             "Max Texture Units: 8",
+                                             "Max Texture Size:  16384",
+                                             "Max Lights:        8",
+                                             "",
+                                             "OpenGL Extensions:",
+                                             "GL_A",
+                                             "GL_B",
+                                             "GL_C",
+                                             "",
+                                             "- Ready -"};
   EXPECT_EQ(expected, THardwareInfo::ReportLines());
   THardwareInfo::SetStrings("Acme", "Fast", "4.5", "GL_A GL_B GL_C");
   const auto lines = THardwareInfo::ReportLines();
@@ -115,7 +128,9 @@ TEST(HardwareInfo, ReportFileInTheWorkingFolder) {
   EXPECT_NE(std::string::npos, text.find("OpenGL Extensions:\r\nGL_A\r\n\r\n- Ready -\r\n"));
 }
 
-TEST(Utility, UpdateValue) { EXPECT_EQ(12.5f, TUtility::UpdateValue(10, 20, 0.25f)); }
+TEST(Utility, UpdateValue) {
+  EXPECT_EQ(12.5f, TUtility::UpdateValue(10, 20, 0.25f));
+}
 
 TEST(SurfaceBrush, IsACopyThatDrawsAlike) {
   const auto surface = std::make_shared<TSurface>();
@@ -126,6 +141,31 @@ TEST(SurfaceBrush, IsACopyThatDrawsAlike) {
   copy->BrushColor(0, 0, 0);
   copy->FreeBrush();
   EXPECT_EQ(1.0f, surface->brush->red);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FlatInterface, ForwardsToTheSurfaceTextureAndBrushOperations) {
+  const auto surface = std::make_shared<TSurface>();
+  EXPECT_EQ(0, AddVertex(surface, 0, 0, 5));
+  EXPECT_EQ(5.0f, VertexZ(surface, 0));
+  EXPECT_EQ(1, AddTriangle(surface, 0, 0, 0));
+  EXPECT_EQ(1, CountTriangles(surface));
+  const auto copy = GetSurfaceBrush(surface);
+  EXPECT_NE(surface->brush, copy);
+  const auto texture = std::make_shared<TTexture>();
+  texture_cache_list.AddLast(texture);
+  EXPECT_EQ(nullptr, FreeTexture(texture));
+  EXPECT_FALSE(texture_cache_list.Contains(texture));
+  EXPECT_EQ(0, ScaleTexture(texture, 2, 2));
+  EXPECT_EQ(0.5f, texture->u_scale);
+}
+
+TEST(FlatInterfaceDeathTest, NullObjectsAreProgramErrors) {
+  EXPECT_EXIT(TextureWidth(nullptr), testing::ExitedWithCode(255), "TextureWidth");
+  EXPECT_EXIT(AddVertex(nullptr, 0, 0, 0), testing::ExitedWithCode(255), "AddVertex");
 }
 
 }  // namespace

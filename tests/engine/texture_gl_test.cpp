@@ -1,8 +1,8 @@
 // The engine on a real context under Xvfb: GraphicsInit's state, the 2D switch,
 // Text, texture loading with its flags, cache and frames, GL names freed, and
 // vertex buffers after a surface grew.
-#include <GL/glew.h>
 #include <FreeImage.h>
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -100,9 +100,8 @@ TEST_F(Engine3D, GraphicsInitLeavesThe3DStateWithThe2DStatePushed) {
   ASSERT_EQ(1, texture_filter_list.Count());
   EXPECT_EQ("", texture_filter_list.First()->text);
   EXPECT_EQ(9, texture_filter_list.First()->flags);
-  for (const GLenum capability :
-       {GL_LIGHTING, GL_DEPTH_TEST, GL_FOG, GL_CULL_FACE, GL_SCISSOR_TEST, GL_NORMALIZE, GL_VERTEX_ARRAY,
-        GL_COLOR_ARRAY, GL_NORMAL_ARRAY}) {
+  for (const GLenum capability : {GL_LIGHTING, GL_DEPTH_TEST, GL_FOG, GL_CULL_FACE, GL_SCISSOR_TEST, GL_NORMALIZE,
+                                  GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY}) {
     EXPECT_TRUE(glIsEnabled(capability)) << capability;
   }
   EXPECT_EQ(GL_LEQUAL, Integer(GL_DEPTH_FUNC));
@@ -129,8 +128,8 @@ StateSnapshot Snapshot() {
   StateSnapshot s{};
   s.depths = {Integer(GL_ATTRIB_STACK_DEPTH), Integer(GL_CLIENT_ATTRIB_STACK_DEPTH), Integer(GL_MODELVIEW_STACK_DEPTH),
               Integer(GL_PROJECTION_STACK_DEPTH), Integer(GL_TEXTURE_STACK_DEPTH)};
-  const GLenum caps[8] = {GL_LIGHTING, GL_DEPTH_TEST, GL_FOG,         GL_CULL_FACE,
-                          GL_TEXTURE_2D, GL_BLEND,    GL_VERTEX_ARRAY, GL_NORMAL_ARRAY};
+  const GLenum caps[8] = {GL_LIGHTING,   GL_DEPTH_TEST, GL_FOG,          GL_CULL_FACE,
+                          GL_TEXTURE_2D, GL_BLEND,      GL_VERTEX_ARRAY, GL_NORMAL_ARRAY};
   for (int i = 0; i < 8; ++i) s.enabled[static_cast<size_t>(i)] = glIsEnabled(caps[i]);
   s.matrix_mode = Integer(GL_MATRIX_MODE);
   s.depth_func = Integer(GL_DEPTH_FUNC);

@@ -1,7 +1,5 @@
 // The SDL display under Xvfb: the display check, modes, the buffers of the
 // context, the full-screen fallback and the GL name queue across contexts.
-#include "platform/display.h"
-
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -10,6 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/display.h"
 #include "platform/gl_name_queue.h"
 
 namespace {

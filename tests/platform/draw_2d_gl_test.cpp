@@ -1,14 +1,13 @@
 // The 2D layer under Xvfb: rectangles with scale and blending, images, text
 // from the built-in and loaded fonts, and images and fonts that keep working
 // after the display was closed and opened again.
-#include "platform/draw_2d.h"
-
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <array>
 
 #include "platform/display.h"
+#include "platform/draw_2d.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The GL name queue: names freed on the GL thread go at once, names freed on
 // other threads wait for the drain, and names of a closed context are dropped.
-#include "platform/gl_name_queue.h"
-
 #include <gtest/gtest.h>
 
 #include <mutex>
 #include <thread>
+
+#include "platform/gl_name_queue.h"
 
 namespace {
 

@@ -83,8 +83,8 @@ TEST(Pixmap, JpegIsOpaqueAndTheSizeHintPicksTheDctScale) {
   struct Case {
     int hint, width, height;
   };
-  for (const Case c : {Case{0, 1600, 1200}, Case{1600, 1600, 1200}, Case{512, 800, 600}, Case{400, 400, 300},
-                       Case{100, 200, 150}}) {
+  for (const Case c :
+       {Case{0, 1600, 1200}, Case{1600, 1600, 1200}, Case{512, 800, 600}, Case{400, 400, 300}, Case{100, 200, 150}}) {
     const PixmapPtr pixmap = DecodePixmap(jpeg.data(), static_cast<int64_t>(jpeg.size()), c.hint);
     ASSERT_TRUE(pixmap) << c.hint;
     EXPECT_EQ(c.width, pixmap->Width()) << c.hint;
@@ -179,12 +179,32 @@ TEST(Pixmap, ResizeAndThumbnailKeepUniformColour) {
   EXPECT_EQ(0, right->PixelAt(0, 0)[1]);
 }
 
+TEST(Pixmap, HalvedAveragesBlocksDownToOnePixel) {
+  const PixmapPtr p = TPixmap::Create(4, 2);
+  p->Fill(0, 0, 0, 255);
+  p->PixelAt(0, 0)[0] = 100;
+  p->PixelAt(1, 1)[0] = 201;  // (0 + 100 + 0 + 201) / 4 rounds to 75
+  const PixmapPtr half = p->Halved();
+  ASSERT_EQ(2, half->Width());
+  ASSERT_EQ(1, half->Height());
+  EXPECT_EQ(75, half->PixelAt(0, 0)[0]);
+  EXPECT_EQ(0, half->PixelAt(1, 0)[0]);
+  const PixmapPtr row = half->Halved();  // 2x1: only the width halves
+  EXPECT_EQ(1, row->Width());
+  EXPECT_EQ(1, row->Height());
+  EXPECT_EQ(38, row->PixelAt(0, 0)[0]);
+  EXPECT_EQ(255, row->PixelAt(0, 0)[3]);
+  const PixmapPtr odd = TPixmap::Create(5, 3)->Halved();
+  EXPECT_EQ(2, odd->Width());
+  EXPECT_EQ(1, odd->Height());
+}
+
 TEST(Pixmap, PasteBlendsBySourceAlphaAndFactorAndClips) {
   const PixmapPtr target = TPixmap::Create(4, 4);
   target->Fill(0, 0, 200, 255);
   const PixmapPtr icon = TPixmap::Create(3, 3);
   icon->Fill(255, 0, 0, 255);
-  icon->PixelAt(0, 0)[3] = 0;  // a transparent corner leaves the target alone
+  icon->PixelAt(0, 0)[3] = 0;       // a transparent corner leaves the target alone
   target->Paste(*icon, 2, 1, 255);  // reaches past the right and bottom edges
   EXPECT_EQ(200, target->PixelAt(2, 1)[2]);
   EXPECT_EQ(0, target->PixelAt(2, 1)[0]);
