@@ -18,6 +18,7 @@ SDL_Window* g_window = nullptr;
 SDL_GLContext g_context = nullptr;
 int g_width = 0;
 int g_height = 0;
+int g_hertz = 0;
 int g_swap_interval = 0;
 std::string g_title = "Vistaloom Player";
 
@@ -96,6 +97,7 @@ void DestroyWindow() {
   g_window = nullptr;
   g_width = 0;
   g_height = 0;
+  g_hertz = 0;
 }
 
 bool MakeWindow(int width, int height, int depth, int hertz, int buffers, std::string* reason) {
@@ -131,6 +133,8 @@ bool MakeWindow(int width, int height, int depth, int hertz, int buffers, std::s
   }
   SDL_GL_MakeCurrent(g_window, g_context);
   SDL_GL_GetDrawableSize(g_window, &g_width, &g_height);
+  SDL_DisplayMode shown{};
+  g_hertz = SDL_GetWindowDisplayMode(g_window, &shown) == 0 ? shown.refresh_rate : hertz;
   return true;
 }
 
@@ -171,11 +175,12 @@ void DesktopMode(int& width, int& height, int& hertz) {
 
 bool OpenGraphics(int width, int height, int depth, int hertz, int buffers, std::string* reason) {
   if (g_window) CloseGraphics();
+  // No display is the more useful report: without one the desktop size reads 0.
+  if (!StartVideo(reason)) return false;
   if (width < 1 || height < 1) {
     if (reason) *reason = "Display size " + std::to_string(width) + "x" + std::to_string(height) + " is not valid";
     return false;
   }
-  if (!StartVideo(reason)) return false;
   if (!MakeWindow(width, height, depth, hertz, buffers, reason)) return false;
   glewExperimental = GL_TRUE;
   const GLenum glew = glewInit();
@@ -210,8 +215,18 @@ int GraphicsWidth() {
 int GraphicsHeight() {
   return g_height;
 }
+int GraphicsHertz() {
+  return g_hertz;
+}
 SDL_Window* GraphicsWindow() {
   return g_window;
+}
+
+void ShowMouse() {
+  SDL_ShowCursor(SDL_ENABLE);
+}
+void HideMouse() {
+  SDL_ShowCursor(SDL_DISABLE);
 }
 
 void Flip(int sync) {
@@ -219,6 +234,8 @@ void Flip(int sync) {
   const int interval = sync < 0 ? 0 : (sync > 0 ? 1 : 0);
   if (interval != g_swap_interval && SDL_GL_SetSwapInterval(interval) == 0) g_swap_interval = interval;
   SDL_GL_SwapWindow(g_window);
+  // Names freed by other threads during the frame go before the next one.
+  DrainGLNameQueue();
 }
 
 void SetGraphicsTitle(const std::string& title) {

@@ -49,8 +49,14 @@ bool GraphicsOpen();
 // Size of the open display's drawable (0 when closed).
 int GraphicsWidth();
 int GraphicsHeight();
-// Shows the back buffer. sync: 0 no vertical sync, 1 vertical sync, -1 the
-// default (no vertical sync).
+// Refresh rate of the open display in hertz (0 when closed or unknown, as on
+// a virtual X server).
+int GraphicsHertz();
+// Shows or hides the mouse pointer over the display.
+void ShowMouse();
+void HideMouse();
+// Shows the back buffer, then deletes the GL names queued during the frame.
+// sync: 0 no vertical sync, 1 vertical sync, -1 the default (no vertical sync).
 void Flip(int sync = -1);
 // The window, for the input and message modules; nullptr when closed.
 SDL_Window* GraphicsWindow();

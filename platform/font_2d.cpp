@@ -13,8 +13,12 @@
 
 namespace {
 
-// FreeType's library object is not thread-safe for face creation.
-std::mutex g_freetype_mutex;
+// FreeType's library object is not thread-safe for face creation. Fonts may be
+// released during static destruction, so the lock is never destroyed.
+std::mutex& FreeTypeMutex() {
+  static std::mutex* mutex = new std::mutex;
+  return *mutex;
+}
 
 FT_Library Library() {
   static FT_Library library = [] {
@@ -33,7 +37,7 @@ int Pixels26(FT_Pos value) {
 struct TFont2D::Face {
   FT_Face face = nullptr;
   ~Face() {
-    const std::lock_guard<std::mutex> lock(g_freetype_mutex);
+    const std::lock_guard<std::mutex> lock(FreeTypeMutex());
     if (face) FT_Done_Face(face);
   }
 };
@@ -47,7 +51,7 @@ std::shared_ptr<TFont2D> TFont2D::Load(const std::string& address, int pixel_siz
   if (!stream->TryReadBytes(font->bytes_.data(), static_cast<int64_t>(font->bytes_.size()))) return nullptr;
   font->face_ = std::make_unique<Face>();
   {
-    const std::lock_guard<std::mutex> lock(g_freetype_mutex);
+    const std::lock_guard<std::mutex> lock(FreeTypeMutex());
     if (!Library()) return nullptr;
     if (FT_New_Memory_Face(Library(), font->bytes_.data(), static_cast<FT_Long>(font->bytes_.size()), 0,
                            &font->face_->face) != 0) {

@@ -15,17 +15,26 @@ struct Pending {
   uint64_t generation;
 };
 
-std::mutex g_mutex;
-std::vector<Pending> g_queue;
-std::atomic<uint64_t> g_generation{0};
-uint64_t g_last_generation = 0;
-std::thread::id g_gl_thread;
-GLNameDeleter g_test_deleter = nullptr;
+// Objects holding GL names may die during static destruction at exit, so the
+// queue's state is never destroyed.
+struct QueueState {
+  std::mutex mutex;
+  std::vector<Pending> queue;
+  std::atomic<uint64_t> generation{0};
+  uint64_t last_generation = 0;
+  std::thread::id gl_thread;
+  GLNameDeleter test_deleter = nullptr;
+};
+
+QueueState& State() {
+  static QueueState* state = new QueueState;
+  return *state;
+}
 
 void DeleteNow(GLNameKind kind, const uint32_t* names, int count) {
   if (count <= 0) return;
-  if (g_test_deleter) {
-    g_test_deleter(kind, names, count);
+  if (State().test_deleter) {
+    State().test_deleter(kind, names, count);
     return;
   }
   if (kind == GLNameKind::kTexture) {
@@ -38,25 +47,25 @@ void DeleteNow(GLNameKind kind, const uint32_t* names, int count) {
 }  // namespace
 
 uint64_t BeginGLContext() {
-  const std::lock_guard<std::mutex> lock(g_mutex);
-  g_gl_thread = std::this_thread::get_id();
-  g_generation = ++g_last_generation;
-  return g_generation;
+  const std::lock_guard<std::mutex> lock(State().mutex);
+  State().gl_thread = std::this_thread::get_id();
+  State().generation = ++State().last_generation;
+  return State().generation;
 }
 
 void EndGLContext() {
-  const std::lock_guard<std::mutex> lock(g_mutex);
-  g_generation = 0;
-  g_queue.clear();
+  const std::lock_guard<std::mutex> lock(State().mutex);
+  State().generation = 0;
+  State().queue.clear();
 }
 
 uint64_t CurrentGLGeneration() {
-  return g_generation;
+  return State().generation;
 }
 
 bool OnGLThread() {
-  const std::lock_guard<std::mutex> lock(g_mutex);
-  return g_gl_thread == std::this_thread::get_id();
+  const std::lock_guard<std::mutex> lock(State().mutex);
+  return State().gl_thread == std::this_thread::get_id();
 }
 
 void FreeGLNames(GLNameKind kind, const uint32_t* names, int count, uint64_t generation) {
@@ -67,23 +76,23 @@ void FreeGLNames(GLNameKind kind, const uint32_t* names, int count, uint64_t gen
     if (names[i] != 0) live.push_back(names[i]);
   }
   if (live.empty()) return;
-  const std::lock_guard<std::mutex> lock(g_mutex);
-  if (generation != g_generation) return;  // its context is gone, and the names with it
-  if (g_gl_thread == std::this_thread::get_id()) {
+  const std::lock_guard<std::mutex> lock(State().mutex);
+  if (generation != State().generation) return;  // its context is gone, and the names with it
+  if (State().gl_thread == std::this_thread::get_id()) {
     DeleteNow(kind, live.data(), static_cast<int>(live.size()));
     return;
   }
-  for (const uint32_t name : live) g_queue.push_back(Pending{kind, name, generation});
+  for (const uint32_t name : live) State().queue.push_back(Pending{kind, name, generation});
 }
 
 void DrainGLNameQueue() {
   std::vector<Pending> queue;
   uint64_t generation = 0;
   {
-    const std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_gl_thread != std::this_thread::get_id()) return;
-    queue.swap(g_queue);
-    generation = g_generation;
+    const std::lock_guard<std::mutex> lock(State().mutex);
+    if (State().gl_thread != std::this_thread::get_id()) return;
+    queue.swap(State().queue);
+    generation = State().generation;
   }
   std::vector<uint32_t> textures;
   std::vector<uint32_t> buffers;
@@ -96,11 +105,11 @@ void DrainGLNameQueue() {
 }
 
 int QueuedGLNameCount() {
-  const std::lock_guard<std::mutex> lock(g_mutex);
-  return static_cast<int>(g_queue.size());
+  const std::lock_guard<std::mutex> lock(State().mutex);
+  return static_cast<int>(State().queue.size());
 }
 
 void SetGLNameDeleterForTest(GLNameDeleter deleter) {
-  const std::lock_guard<std::mutex> lock(g_mutex);
-  g_test_deleter = deleter;
+  const std::lock_guard<std::mutex> lock(State().mutex);
+  State().test_deleter = deleter;
 }

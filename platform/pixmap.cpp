@@ -123,6 +123,35 @@ int JpegScaleDenominator(int width, int height, int size_hint) {
   return denominator;
 }
 
+uint16_t ReadLe16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+// FreeImage cannot read a GIF's size without decoding it, so the header is read
+// here: the logical screen, then the first image's own rectangle (which may be
+// larger). Each colour table and extension is skipped with its length checked.
+bool ProbeGifSize(const uint8_t* data, int64_t size, int& width, int& height) {
+  if (size < 13 || std::memcmp(data, "GIF", 3) != 0) return false;
+  width = ReadLe16(data + 6);
+  height = ReadLe16(data + 8);
+  int64_t at = 13;
+  if (data[10] & 0x80) at += 3 * (int64_t{2} << (data[10] & 7));
+  while (at < size) {
+    const uint8_t kind = data[at];
+    if (kind == 0x2C) {
+      if (at + 10 > size) return false;
+      width = std::max<int>(width, ReadLe16(data + at + 1) + ReadLe16(data + at + 5));
+      height = std::max<int>(height, ReadLe16(data + at + 3) + ReadLe16(data + at + 7));
+      return width > 0 && height > 0;
+    }
+    if (kind != 0x21 || at + 2 > size) return false;
+    at += 2;  // introducer and label, then sub-blocks up to an empty one
+    while (at < size && data[at] != 0) at += 1 + data[at];
+    ++at;
+  }
+  return false;
+}
+
 bool IsAlphaSource(FIBITMAP* bitmap) {
   if (FreeImage_GetColorType(bitmap) == FIC_RGBALPHA) return true;
   return FreeImage_IsTransparent(bitmap) != 0;
@@ -335,8 +364,9 @@ bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height
   const MemoryPtr memory = OpenMemory(data, size);
   if (!memory) return false;
   const FREE_IMAGE_FORMAT format = FormatOf(memory.get());
-  // A format that cannot be read header-only would be decoded in full just to
-  // learn its size: such pictures are refused.
+  if (format == FIF_GIF) return ProbeGifSize(data, size, width, height);
+  // Other formats that cannot be read header-only would be decoded in full just
+  // to learn their size: such pictures are refused.
   if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsNoPixels(format)) return false;
   const BitmapPtr header(FreeImage_LoadFromMemory(format, memory.get(), FIF_LOAD_NOPIXELS));
   if (!header) return false;

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/embedded_files.h"
 #include "platform/program_error.h"
@@ -36,56 +38,109 @@ bool StartsWith(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
 }
 
+// A file read and written with pread/pwrite through one buffer. A seek only
+// moves the position, so skipping over records costs no system call; the read
+// after a seek fetches a small block (a record header is what usually follows)
+// and the block grows while reading goes on in order.
 class FileBackend final : public StreamBackend {
  public:
-  FileBackend(std::FILE* file, bool read, bool write) : file_(file), read_(read), write_(write) {
+  FileBackend(int fd, bool read, bool write) : fd_(fd), read_(read), write_(write) {
     struct stat info {};
-    if (fstat(fileno(file_), &info) == 0) size_ = info.st_size;
+    if (fstat(fd_, &info) == 0) size_ = info.st_size;
   }
-  ~FileBackend() override { std::fclose(file_); }
+  ~FileBackend() override {
+    FlushWrites();
+    close(fd_);
+  }
 
   int64_t Read(void* destination, int64_t count) override {
     if (!read_ || count <= 0) return 0;
-    PrepareFor(Mode::kRead);
-    const size_t got = std::fread(destination, 1, static_cast<size_t>(count), file_);
-    position_ += static_cast<int64_t>(got);
-    return static_cast<int64_t>(got);
+    FlushWrites();
+    auto* out = static_cast<uint8_t*>(destination);
+    int64_t done = 0;
+    while (done < count) {
+      if (!InCache(position_) && !Fill()) break;
+      const int64_t available = cache_start_ + static_cast<int64_t>(cache_.size()) - position_;
+      const int64_t n = std::min(count - done, available);
+      std::memcpy(out + done, cache_.data() + (position_ - cache_start_), static_cast<size_t>(n));
+      position_ += n;
+      done += n;
+    }
+    return done;
   }
+
   int64_t Write(const void* source, int64_t count) override {
     if (!write_ || count <= 0) return 0;
-    PrepareFor(Mode::kWrite);
-    const size_t put = std::fwrite(source, 1, static_cast<size_t>(count), file_);
-    position_ += static_cast<int64_t>(put);
+    cache_.clear();  // what was read ahead may be overwritten
+    if (pending_.empty()) pending_start_ = position_;
+    const auto* bytes = static_cast<const uint8_t*>(source);
+    pending_.insert(pending_.end(), bytes, bytes + count);
+    position_ += count;
     size_ = std::max(size_, position_);
-    return static_cast<int64_t>(put);
+    if (pending_.size() >= kMaxBlock && !FlushWrites()) return 0;
+    return count;
   }
+
   int64_t Pos() const override { return position_; }
   bool Seek(int64_t position) override {
     if (position < 0 || position > size_) return false;
-    if (fseeko(file_, position, SEEK_SET) != 0) return false;
+    if (position != position_ && !FlushWrites()) return false;
+    if (!InCache(position)) block_ = kMinBlock;
     position_ = position;
-    last_ = Mode::kNone;
     return true;
   }
   int64_t Size() const override { return size_; }
-  void Flush() override { std::fflush(file_); }
+  void Flush() override { FlushWrites(); }
   bool CanRead() const override { return read_; }
   bool CanWrite() const override { return write_; }
 
  private:
-  enum class Mode { kNone, kRead, kWrite };
-  // C streams need a seek between a read and a following write (and back).
-  void PrepareFor(Mode mode) {
-    if (last_ != Mode::kNone && last_ != mode) fseeko(file_, position_, SEEK_SET);
-    last_ = mode;
+  static constexpr size_t kMinBlock = 256;
+  static constexpr size_t kMaxBlock = 64 * 1024;
+
+  bool InCache(int64_t position) const {
+    return position >= cache_start_ && position < cache_start_ + static_cast<int64_t>(cache_.size());
   }
 
-  std::FILE* file_;
+  bool Fill() {
+    cache_.resize(block_);
+    const ssize_t got = pread(fd_, cache_.data(), block_, position_);
+    if (got <= 0) {
+      cache_.clear();
+      return false;
+    }
+    cache_.resize(static_cast<size_t>(got));
+    cache_start_ = position_;
+    block_ = std::min(block_ * 4, kMaxBlock);
+    return true;
+  }
+
+  bool FlushWrites() {
+    size_t written = 0;
+    while (written < pending_.size()) {
+      const ssize_t n = pwrite(fd_, pending_.data() + written, pending_.size() - written,
+                               pending_start_ + static_cast<int64_t>(written));
+      if (n <= 0) {
+        if (n < 0 && errno == EINTR) continue;
+        pending_.clear();
+        return false;
+      }
+      written += static_cast<size_t>(n);
+    }
+    pending_.clear();
+    return true;
+  }
+
+  int fd_;
   bool read_;
   bool write_;
   int64_t size_ = 0;
   int64_t position_ = 0;
-  Mode last_ = Mode::kNone;
+  std::vector<uint8_t> cache_;
+  int64_t cache_start_ = 0;
+  size_t block_ = kMinBlock;
+  std::vector<uint8_t> pending_;
+  int64_t pending_start_ = 0;
 };
 
 class MemoryBackend final : public StreamBackend {
@@ -153,11 +208,11 @@ std::unique_ptr<StreamBackend> OpenFile(const std::string& path, bool read, bool
   if (path.empty()) return nullptr;
   struct stat info {};
   if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return nullptr;
-  const char* mode = "rb";
-  if (write) mode = truncate ? (read ? "w+b" : "wb") : "r+b";
-  std::FILE* file = std::fopen(path.c_str(), mode);
-  if (file == nullptr) return nullptr;
-  return std::make_unique<FileBackend>(file, read || !truncate, write);
+  int flags = O_RDONLY;
+  if (write) flags = (read || !truncate ? O_RDWR : O_WRONLY) | (truncate ? O_CREAT | O_TRUNC : 0);
+  const int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  return std::make_unique<FileBackend>(fd, read || !truncate, write);
 }
 
 }  // namespace

@@ -23,9 +23,6 @@ int32_t TSettings::Refresh() { return 0; }
 int32_t TSettings::Save() { return 0; }
 void ApplySettings() {}
 
-// No content file can be read until the content-file reader lands.
-std::shared_ptr<TWrapperHeader> LoadWrapper(const std::string&) { return nullptr; }
-
 std::string LaunchFile() {
   static bool used = false;
   if (!used) {

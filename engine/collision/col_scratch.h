@@ -1,7 +1,6 @@
-// The kit's scratch storage: two 64-slot rings of matrices and transforms that
-// the tests take temporaries from instead of allocating, and the list of
-// triangle centres used while a collider is built. Single-threaded like the
-// whole kit: no two kit calls may run at once.
+// The kit's scratch storage: two 64-slot rings of matrices and transforms the
+// tests take temporaries from instead of allocating, and the triangle centres
+// of a collider build. Shared without locks: no two kit calls may run at once.
 #pragma once
 
 #include <cstdint>

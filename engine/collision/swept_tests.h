@@ -1,8 +1,6 @@
-// The continuous collision tests: a sphere of radius r moves along a line (time
-// 0 at the origin, 1 at the end) and each test finds the first time it touches
-// a sphere, a triangle (face, edge or corner) or a box. Every test writes into
-// a ColHit through one acceptance rule, so a ColHit carried through many tests
-// ends with the earliest contact.
+// Continuous collision tests: a sphere moving along a line (time 0 to 1) meets
+// a sphere, a triangle (face, edge or corner) or a box. All accept contacts by
+// one rule, so a ColHit carried through many tests ends with the earliest.
 #pragma once
 
 #include <cstdint>

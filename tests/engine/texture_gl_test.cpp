@@ -3,6 +3,7 @@
 // vertex buffers after a surface grew.
 #include <FreeImage.h>
 #include <GL/glew.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -80,7 +81,7 @@ GLint Integer(GLenum name) {
 class Engine3D : public testing::Test {
  protected:
   void SetUp() override {
-    TGlobal::Graphics3D(kWidth, kHeight, 0, 2, 60);
+    TGlobal::Graphics3D(kWidth, kHeight, 32, 2, 60);  // mode 2: a window, whatever the depth
     SetEngineDebugLog([this](const std::string& m) { messages_ += m + "\n"; });
   }
   void TearDown() override {
@@ -372,6 +373,58 @@ TEST(EngineContexts, A3DDisplayClosedAndReopenedDrawsTextAgain) {
     TTexture::ClearTextureFilters();
     CloseGraphics();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Graphics3DModes, ModeOneWithDepthZeroOpensA16BitFullScreen) {
+  TGlobal::Graphics3D(1280, 1024, 0, 1, 60);
+  EXPECT_EQ(16, graphics_depth);
+  EXPECT_EQ(1, graphics_mode);
+  EXPECT_TRUE(SDL_GetWindowFlags(GraphicsWindow()) & SDL_WINDOW_FULLSCREEN);
+  EXPECT_EQ(1280, graphics_width);
+  TTexture::ClearTextureFilters();
+  CloseGraphics();
+  TGlobal::Graphics3D(200, 100, 24, 7, 60);  // an unknown mode opens a window
+  EXPECT_EQ(0, graphics_depth);
+  EXPECT_FALSE(SDL_GetWindowFlags(GraphicsWindow()) & SDL_WINDOW_FULLSCREEN);
+  TTexture::ClearTextureFilters();
+  CloseGraphics();
+}
+
+TEST(HardwareProbe, WithoutAContextTheStringsReadEmpty) {
+  CloseGraphics();  // no context current: the driver hands out Null strings
+  THardwareInfo::GetInfo();
+  EXPECT_EQ("", THardwareInfo::hw_vendor);
+  EXPECT_EQ("", THardwareInfo::hw_extensions);
+  EXPECT_EQ(0, THardwareInfo::hw_vbo);
+}
+
+TEST(HardwareProbe, ReadsTheDriverOfAContext) {
+  TGlobal::Graphics3D(64, 64, 0, 2, 60);
+  EXPECT_FALSE(THardwareInfo::hw_vendor.empty());
+  EXPECT_NE(std::string::npos, THardwareInfo::hw_version.find("Compatibility Profile"));
+  EXPECT_GE(THardwareInfo::hw_max_texture_units, 1);
+  EXPECT_GE(THardwareInfo::hw_max_lights, 8);
+  EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+  TTexture::ClearTextureFilters();
+  CloseGraphics();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Graphics3DDeathTest, NoDisplayEndsTheProgramWithTheReason) {
+  EXPECT_EXIT(
+      {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        TGlobal::Graphics3D(640, 480, 32, 1, 60);
+      },
+      testing::ExitedWithCode(255), "Unable to open the 3D display: No display");
 }
 
 }  // namespace

@@ -60,6 +60,9 @@ TEST_F(Display, FullScreenFallsBackToTheDesktopMode) {
   ASSERT_TRUE(OpenGraphics(800, 600, 32, 60, kGraphicsBackBuffer | kGraphicsDepthBuffer, &reason)) << reason;
   EXPECT_EQ(1280, GraphicsWidth());
   EXPECT_EQ(1024, GraphicsHeight());
+  DisplayMode desktop;
+  ASSERT_TRUE(GetDesktopMode(desktop));
+  EXPECT_EQ(desktop.hertz, GraphicsHertz());
 }
 
 TEST_F(Display, ABadSizeIsRefusedWithAReason) {
@@ -77,7 +80,7 @@ TEST_F(Display, TexturesFreedOffTheMainThreadAreDeletedAtTheDrain) {
   for (GLuint name : names) glBindTexture(GL_TEXTURE_2D, name);
   std::thread([&] { FreeGLNames(GLNameKind::kTexture, names, 1, generation); }).join();
   EXPECT_TRUE(glIsTexture(names[0]));
-  DrainGLNameQueue();
+  Flip(0);  // drains the queue after the frame
   EXPECT_FALSE(glIsTexture(names[0]));
   FreeGLNames(GLNameKind::kTexture, names + 1, 1, generation);
   EXPECT_FALSE(glIsTexture(names[1]));

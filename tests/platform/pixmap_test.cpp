@@ -116,6 +116,75 @@ TEST(Pixmap, RefusesWhatIsNoPictureOrTooLarge) {
   SetPictureByteLimit(saved);
 }
 
+// A GIF written by FreeImage, with its logical screen and first image
+// rectangle patched when asked.
+std::vector<uint8_t> MakeGif(int width, int height) {
+  FIBITMAP* bitmap = FreeImage_Allocate(width, height, 8);
+  FIMEMORY* memory = FreeImage_OpenMemory();
+  EXPECT_TRUE(FreeImage_SaveToMemory(FIF_GIF, bitmap, memory, 0));
+  BYTE* data = nullptr;
+  DWORD size = 0;
+  FreeImage_AcquireMemory(memory, &data, &size);
+  std::vector<uint8_t> bytes(data, data + size);
+  FreeImage_CloseMemory(memory);
+  FreeImage_Unload(bitmap);
+  return bytes;
+}
+
+TEST(Pixmap, GifSizesAreReadFromTheHeaderAndChecked) {
+  std::vector<uint8_t> gif = MakeGif(40, 30);
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(ProbePictureSize(gif.data(), static_cast<int64_t>(gif.size()), width, height));
+  EXPECT_EQ(40, width);
+  EXPECT_EQ(30, height);
+  const PixmapPtr pixmap = DecodePixmap(gif.data(), static_cast<int64_t>(gif.size()));
+  ASSERT_TRUE(pixmap);
+  EXPECT_EQ(40, pixmap->Width());
+  // A first image rectangle far larger than the screen counts.
+  const int64_t saved = PictureByteLimit();
+  SetPictureByteLimit(1000 * 1000 * 4);
+  for (size_t i = 13; i + 9 < gif.size(); ++i) {
+    if (gif[i] == 0x2C && gif[i + 5] == 40 && gif[i + 7] == 30) {
+      gif[i + 5] = 0xFF;
+      gif[i + 6] = 0xFF;
+      break;
+    }
+  }
+  ASSERT_TRUE(ProbePictureSize(gif.data(), static_cast<int64_t>(gif.size()), width, height));
+  EXPECT_EQ(65535, width);
+  EXPECT_FALSE(DecodePixmap(gif.data(), static_cast<int64_t>(gif.size())));
+  SetPictureByteLimit(saved);
+  // Cut short inside the header: no size, no decode.
+  EXPECT_FALSE(ProbePictureSize(gif.data(), 12, width, height));
+}
+
+TEST(Pixmap, DamagedPicturesDecodeToNullOrAPictureNeverACrash) {
+  const std::vector<uint8_t> png = EncodePng(*Gradient(64, 48), 5);
+  const std::vector<std::vector<uint8_t>> sources = {png, MakeJpeg(64, 48), MakeGif(64, 48)};
+  uint32_t seed = 7;
+  for (const std::vector<uint8_t>& source : sources) {
+    for (int cut = 1; cut <= 10; ++cut) {
+      const int64_t length = static_cast<int64_t>(source.size()) * cut / 11;
+      const PixmapPtr pixmap = DecodePixmap(source.data(), length);
+      if (pixmap) {
+        EXPECT_GT(pixmap->Width(), 0);
+      }
+    }
+    for (int round = 0; round < 20; ++round) {
+      std::vector<uint8_t> damaged = source;
+      for (int flip = 0; flip < 4; ++flip) {
+        seed = seed * 1103515245u + 12345u;
+        damaged[(seed >> 8) % damaged.size()] ^= static_cast<uint8_t>(seed >> 24);
+      }
+      const PixmapPtr pixmap = DecodePixmap(damaged.data(), static_cast<int64_t>(damaged.size()), 32);
+      if (pixmap) {
+        EXPECT_GT(pixmap->Height(), 0);
+      }
+    }
+  }
+}
+
 TEST(Pixmap, LoadsFromFilesAndStreams) {
   TempFolder folder;
   const std::vector<uint8_t> png = EncodePng(*Gradient(8, 4), 5);

@@ -95,3 +95,31 @@ TEST(Stream, EmbeddedFilesAreReadOnly) {
   EXPECT_FALSE(TStream::OpenWrite("incbin::Bin/test.bin"));
   EXPECT_FALSE(TStream::OpenRead("incbin::Bin/none.bin"));
 }
+
+TEST(Stream, FileReadsAndWritesInterleaveAndSeeksSkipWithoutReading) {
+  TempFolder folder;
+  {
+    auto out = TStream::OpenWrite(folder / "mixed.bin");
+    for (int32_t i = 0; i < 100000; ++i) out->WriteInt(i);  // more than one write block
+  }
+  auto file = TStream::OpenReadWrite(folder / "mixed.bin");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->Size(), 400000);
+  ASSERT_TRUE(file->Seek(4 * 50000));
+  EXPECT_EQ(file->ReadInt(), 50000);
+  file->WriteInt(-7);  // overwrites 50001 right after what was read
+  ASSERT_TRUE(file->Seek(4 * 50001));
+  EXPECT_EQ(file->ReadInt(), -7);
+  EXPECT_EQ(file->ReadInt(), 50002);
+  ASSERT_TRUE(file->Seek(400000));
+  file->WriteInt(100000);  // grows the file
+  EXPECT_EQ(file->Size(), 400004);
+  ASSERT_TRUE(file->Seek(4));
+  EXPECT_EQ(file->ReadInt(), 1);
+  file->Close();
+  auto again = TStream::OpenRead(folder / "mixed.bin");
+  ASSERT_TRUE(again->Seek(4 * 50001));
+  EXPECT_EQ(again->ReadInt(), -7);
+  ASSERT_TRUE(again->Seek(400000));
+  EXPECT_EQ(again->ReadInt(), 100000);
+}

@@ -1,0 +1,45 @@
+// Custom shapes: a show's own arrangements of pictures, one vertex (position
+// and orientation) per picture, with a camera distance, a turning speed, a name
+// and a button icon. They travel in the content file and in text shape files.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/object_list.h"
+
+class TPixmap;
+class TStream;
+
+class TCustomShape {
+ public:
+  std::string filePath;
+  std::string name;
+  std::shared_ptr<TPixmap> icon;
+  float camDistance = 0.0f;
+  float rotationSpeed = 0.0f;
+  int32_t vertexCount = 0;
+  std::vector<float> x, y, z;
+  std::vector<float> pitch, yaw, roll;
+
+  // Null when LoadFile gives 0.
+  static std::shared_ptr<TCustomShape> NewFromFile(const std::string& path);
+  // Writes the record as a shape file; 1, or 0 when the file cannot be created.
+  int32_t SaveFile(const std::string& path) const;
+  // Writes the record (binary, or as text lines on a text stream); returns 1.
+  int32_t WriteToStream(TStream& stream) const;
+  // The result of ReadFromStream, or 0 when the file cannot be opened. The name
+  // becomes the file name without folder and extension.
+  int32_t LoadFile(const std::string& path);
+  // 1 read; 0 damaged (also a record cut short or a malformed line end);
+  // -1 a newer record version.
+  int32_t ReadFromStream(TStream& stream);
+};
+
+// The turning speed of a shape whose camera keeps the given distance:
+// 0.5 / RingRadius(int(distance)); 0 when that radius is 0.
+float CustomShapeRotationSpeed(float cam_distance);
+
+extern TList<TCustomShape> CustomShapes;

@@ -1,0 +1,86 @@
+// The element-data record: the content that travels with a picture in the
+// content file. Its sub-picture and audio are skipped on reading and read
+// later through their stream addresses.
+#include "player/element.h"
+
+#include "platform/stream.h"
+#include "player/content_file.h"
+#include "player/log.h"
+
+TList<TElement> ElementDataList;
+
+int32_t TElement::DataVersion() const {
+  int32_t version = ELEMENT_DATA_VERSION;
+  if (!detailText.empty()) version = ELEMENT_DATA_VERSION_W_TEXT;
+  if (!subImageFile.empty() || !audioFile.empty()) version = ELEMENT_DATA_VERSION_W_SUB_AUDIO;
+  if (!youTubeURL.empty() || !videoFileURL.empty()) version = ELEMENT_DATA_VERSION_W_SUB_AUDIO_VIDEO;
+  return version;
+}
+
+int32_t TElement::WriteDataToStream(TStream& stream) const {
+  const int32_t version = DataVersion();
+  stream.WriteInt(version);
+  stream.WriteInt(writePosition);
+  WriteString16(stream, name);
+  WriteString16(stream, urlAddress);
+  WriteString16(stream, urlTitle);
+  if (version >= ELEMENT_DATA_VERSION_W_TEXT) WriteString16(stream, detailText);
+  if (version >= ELEMENT_DATA_VERSION_W_SUB_AUDIO_VIDEO) {
+    WriteString16(stream, youTubeURL);
+    WriteString16(stream, videoFileURL);
+  }
+  if (version < ELEMENT_DATA_VERSION_W_SUB_AUDIO) return 0;
+  // A sub-picture that cannot be written still takes its place in the record,
+  // or every field after it would be read from the wrong bytes.
+  if (subImageFile.empty() || WriteImageRecord(stream, subImageFile, 4, 2, 0) == 0) {
+    if (!subImageFile.empty()) Log("Sub-picture could not be written: " + subImageFile, 1);
+    stream.WriteInt(0);
+  }
+  if (audioFile.empty()) {
+    stream.WriteInt(0);
+  } else {
+    WriteAudioRecord(audioFile, stream);
+  }
+  return 0;
+}
+
+namespace {
+
+// The stream address of the record at the current position, "" for the int32
+// 0 placeholder (or a record of unknown kind); false for a record cut short.
+template <class Skip>
+bool ReadRecordAddress(TStream& stream, Skip skip, std::string& address) {
+  const int64_t start = stream.Pos();
+  const int32_t result = skip(stream);
+  if (result < 0) return false;
+  address = result == 1 ? StreamAddress(start) : "";
+  return true;
+}
+
+bool ReadDataFields(TStream& stream, int32_t version, TElement& element) {
+  if (!stream.TryReadInt(element.writePosition)) return false;
+  if (version >= TElement::ELEMENT_DATA_VERSION && !ReadString16(stream, element.name)) return false;
+  if (!ReadString16(stream, element.urlAddress) || !ReadString16(stream, element.urlTitle)) return false;
+  if (version >= TElement::ELEMENT_DATA_VERSION_W_TEXT && !ReadString16(stream, element.detailText)) {
+    return false;
+  }
+  if (version >= TElement::ELEMENT_DATA_VERSION_W_SUB_AUDIO_VIDEO) {
+    if (!ReadString16(stream, element.youTubeURL) || !ReadString16(stream, element.videoFileURL)) return false;
+  }
+  if (version >= TElement::ELEMENT_DATA_VERSION_W_SUB_AUDIO) {
+    if (!ReadRecordAddress(stream, SkipImageRecord, element.subImageFile)) return false;
+    if (!ReadRecordAddress(stream, SkipAudioRecord, element.audioFile)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<TElement> TElement::ReadDataFromStream(TStream& stream) {
+  int32_t version = 0;
+  if (!stream.TryReadInt(version)) return nullptr;
+  if (version < 1 || version > ELEMENT_DATA_VERSION_W_SUB_AUDIO_VIDEO) return nullptr;
+  auto element = std::make_shared<TElement>();
+  if (!ReadDataFields(stream, version, *element)) return nullptr;
+  return element;
+}

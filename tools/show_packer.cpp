@@ -1,0 +1,214 @@
+// The show packer: reads a show folder into the content model (pools kept in
+// the file, sets, a tool set leading to them, custom shapes, element data)
+// and writes it with WriteWrapper.
+#include "show_packer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/pixmap.h"
+#include "platform/stream.h"
+#include "player/content_file.h"
+#include "player/custom_shape.h"
+#include "player/element.h"
+#include "player/element_links.h"
+#include "player/element_pool.h"
+#include "player/image_set.h"
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> items;
+  std::stringstream in(text);
+  std::string item;
+  while (std::getline(in, item, separator)) items.push_back(item);
+  if (!text.empty() && text.back() == separator) items.emplace_back();
+  return items;
+}
+
+std::string Trim(const std::string& text) {
+  const size_t start = text.find_first_not_of(" \t\r\n");
+  if (start == std::string::npos) return "";
+  return text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1);
+}
+
+std::string ReadText(const std::string& path) {
+  const auto stream = TStream::OpenRead(path);
+  if (!stream) return "";
+  std::string text(static_cast<size_t>(stream->Size()), '\0');
+  stream->Read(text.data(), stream->Size());
+  return text;
+}
+
+// A list field of sets.txt ("a, b") as the model keeps it (items joined by U+0000).
+std::string JoinedList(const std::string& field) {
+  std::string joined;
+  for (const auto& item : Split(field, ',')) {
+    const std::string name = Trim(item);
+    if (name.empty()) continue;
+    if (!joined.empty()) joined.push_back('\0');
+    joined += name;
+  }
+  return joined;
+}
+
+std::shared_ptr<TList<intobject>> NumberList(const std::string& field) {
+  auto list = std::make_shared<TList<intobject>>();
+  for (const auto& item : Split(field, ',')) {
+    const int32_t value = std::atoi(Trim(item).c_str());
+    if (value != 0) list->AddLast(intobject::NewValue(value));
+  }
+  return list;
+}
+
+bool IsPictureName(const std::string& name) {
+  std::string extension = ExtractExt(name);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return extension == "jpg" || extension == "jpeg" || extension == "png" || extension == "bmp";
+}
+
+std::map<std::string, std::string> ReadHeader(const std::string& path) {
+  std::map<std::string, std::string> header;
+  for (const auto& line : Split(ReadText(path), '\n')) {
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    std::string value = Trim(line.substr(equals + 1));
+    for (size_t at = value.find("\\n"); at != std::string::npos; at = value.find("\\n", at + 1)) {
+      value.replace(at, 2, "\n");
+    }
+    header[Trim(line.substr(0, equals))] = value;
+  }
+  return header;
+}
+
+std::shared_ptr<TElement> PictureData(const std::string& picture, const TElementLinkList& links,
+                                      const std::string& pool_folder) {
+  auto data = std::make_shared<TElement>();
+  const std::string stem = StripExt(picture);
+  data->detailText = Trim(ReadText(stem + ".txt"));
+  const std::vector<std::string> url = Split(ReadText(stem + ".url"), '\n');
+  if (!url.empty()) data->urlAddress = Trim(url[0]);
+  if (url.size() > 1) data->urlTitle = Trim(url[1]);
+  for (const char* kind : {".wav", ".ogg"}) {
+    if (FileType(stem + kind) == FileKind::kFile) data->audioFile = stem + kind;
+  }
+  const std::string child = links.GetChildName(StripDir(picture));
+  if (!child.empty() && FileType(pool_folder + "/" + child) == FileKind::kFile) {
+    data->subImageFile = pool_folder + "/" + child;
+  }
+  return data;
+}
+
+std::string ReadPools(const std::string& folder) {
+  const std::string pictures = folder + "/Pictures";
+  std::vector<std::string> pools = ReadDirectory(pictures);
+  std::sort(pools.begin(), pools.end());
+  for (const auto& name : pools) {
+    const std::string pool_folder = pictures + "/" + name;
+    if (FileType(pool_folder) != FileKind::kFolder) continue;
+    auto pool = std::make_shared<TElementPool>();
+    pool->name = name;
+    pool->retained = 1;
+    TElementLinkList links;
+    links.LoadLinksFile(pool_folder + "/links.pbl");
+    std::vector<std::string> files = ReadDirectory(pool_folder);
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+      if (!IsPictureName(file)) continue;
+      pool->files.push_back(pool_folder + "/" + file);
+      // One entry per picture, in the order the pictures are written.
+      ElementDataList.AddLast(PictureData(pool_folder + "/" + file, links, pool_folder));
+    }
+    if (pool->files.empty()) return "pool " + name + " holds no pictures";
+    PoolList.AddLast(pool);
+  }
+  if (PoolList.IsEmpty()) return "no pools below " + pictures;
+  return "";
+}
+
+std::shared_ptr<TPixmap> SetIcon(const std::string& pools) {
+  const size_t end = pools.find('\0');
+  const std::string first_pool = pools.substr(0, end);
+  for (const auto& pool : PoolList) {
+    if (pool->name != first_pool) continue;
+    const auto picture = LoadPixmap(pool->files.front(), 64);
+    return picture ? picture->Thumbnail(64) : nullptr;
+  }
+  return nullptr;
+}
+
+std::string ReadSets(const std::string& folder) {
+  std::string follow_ups;
+  bool tool_set_seen = false;
+  for (const auto& raw : Split(ReadText(folder + "/sets.txt"), '\n')) {
+    std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    const bool is_tool_set = line[0] == '*';
+    if (is_tool_set) line = line.substr(1);
+    const std::vector<std::string> fields = Split(line, '|');
+    if (fields.size() < 6) return "a line of sets.txt has fewer than 6 fields: " + line;
+    auto set = is_tool_set ? ToolSet : std::make_shared<TImageSet>();
+    set->name = Trim(fields[0]);
+    set->picturePath = JoinedList(fields[1]);
+    set->backgroundPath = JoinedList(fields[2]);
+    set->shapesQue = NumberList(fields[3]);
+    set->timesQue = Trim(fields[4]).empty() ? nullptr : NumberList(fields[4]);
+    set->viewDuration = std::atoi(fields[5].c_str());
+    set->randomize = fields.size() > 6 ? std::atoi(fields[6].c_str()) : 0;
+    set->autoActivate = fields.size() > 7 ? std::atoi(fields[7].c_str()) : 0;
+    set->setIconPixmap = SetIcon(set->picturePath);
+    for (const auto& background : Split(set->backgroundPath, '\0')) {
+      for (const auto& pool : PoolList) {
+        if (pool->name == background) pool->background = 1;
+      }
+    }
+    if (is_tool_set) {
+      tool_set_seen = true;
+      continue;
+    }
+    if (!follow_ups.empty()) follow_ups.push_back('\0');
+    follow_ups += set->name;
+    SetList.AddLast(set);
+  }
+  if (!tool_set_seen) ToolSet->name = "Tools";
+  if (SetList.IsEmpty()) return "sets.txt names no sets";
+  ToolSet->nextSet = follow_ups;
+  return "";
+}
+
+std::string ReadShapes(const std::string& folder) {
+  std::vector<std::string> files = ReadDirectory(folder + "/Shapes");
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    if (ExtractExt(file) != "txt") continue;
+    const auto shape = TCustomShape::NewFromFile(folder + "/Shapes/" + file);
+    if (!shape || shape->vertexCount == 0) return "shape file " + file + " cannot be read";
+    CustomShapes.AddLast(shape);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string PackShow(const std::string& folder, const std::string& output, const PackOptions& options) {
+  SetList.Clear();
+  ToolSet = std::make_shared<TImageSet>();
+  PoolList.Clear();
+  ElementDataList.Clear();
+  CustomShapes.Clear();
+  for (const auto& step : {ReadPools, ReadSets, ReadShapes}) {
+    const std::string error = step(folder);
+    if (!error.empty()) return error;
+  }
+  auto header = ReadHeader(folder + "/show.txt");
+  const int32_t written =
+      WriteWrapper(output, header["title"], header["author"], header["date"], header["url"], header["email"],
+                   header["description"], options.level, options.limit, options.format, options.flags);
+  return written == 1 ? "" : "the content file could not be written";
+}

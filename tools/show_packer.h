@@ -1,0 +1,30 @@
+// Packs a show folder into a content file with the player's own writers.
+//
+// The show folder:
+//   show.txt              key=value lines: title, author, date, url, email,
+//                         description ("\n" in a value is a line break)
+//   sets.txt              one set per line, fields separated by '|':
+//                         name|pools|background pools|shapes|times|view ms|randomize|auto-activate
+//                         (lists separated by ','); the line of the tool set starts with '*'.
+//                         The tool set's follow-up sets are all the other sets.
+//   Pictures/<pool>/      the pool's pictures (.jpg, .jpeg, .png, .bmp), in name order;
+//                         beside a picture: <picture>.txt (details text),
+//                         <picture>.url (address, then an optional title line),
+//                         <picture>.wav or .ogg (audio clip);
+//                         links.pbl: pairs of lines, parent picture then its sub-picture
+//   Shapes/*.txt          custom shape files, numbered 1000, 1001, ... in name order
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct PackOptions {
+  int32_t level = 4;   // pictures at most 64 << level pixels on their longer side
+  int32_t limit = -1;  // pictures per pool; -1 all
+  int32_t format = 2;  // FreeImage format of re-encoded pictures (2 = JPEG)
+  int32_t flags = 0;   // FreeImage save flags
+};
+
+// Fills the content model from the folder and writes the content file.
+// Returns an empty string on success, otherwise what went wrong.
+std::string PackShow(const std::string& folder, const std::string& output, const PackOptions& options = {});
