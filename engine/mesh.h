@@ -123,3 +123,9 @@ bool BrushNeedsBlending(const TBrush& b);
 // The model file a name stands for: a name ending in ".3ds" means the ".b3d"
 // file beside it (only the suffix changes).
 std::string ModelFileName(const std::string& file);
+
+// The render pass draws one camera's list between these two: the texture
+// clean-up each mesh owes is then done by the next mesh that needs it, and
+// once at the end (see mesh_draw.cpp).
+void BeginMeshBatch();
+void EndMeshBatch();
