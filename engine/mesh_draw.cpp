@@ -199,7 +199,8 @@ void SetLayer(int unit, const TTexture& tex, int frame, const TSurface& s, bool 
   }
   if (!cube) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, (flags & kTexMipmapped) ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    (flags & kTexMipmapped) ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (flags & kTexClampU) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (flags & kTexClampV) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
   }
@@ -263,8 +264,8 @@ void SetLayer(int unit, const TTexture& tex, int frame, const TSurface& s, bool 
     glScalef(1.0f, -1.0f, -1.0f);
     GLfloat view[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, view);
-    GLfloat rotation[16] = {view[0], view[4], view[8], 0.0f, view[1], view[5], view[9], 0.0f,
-                            view[2], view[6], view[10], 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    GLfloat rotation[16] = {view[0], view[4], view[8],  0.0f, view[1], view[5], view[9], 0.0f,
+                            view[2], view[6], view[10], 0.0f, 0.0f,    0.0f,    0.0f,    1.0f};
     glMultMatrixf(rotation);
   }
 }
