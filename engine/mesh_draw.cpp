@@ -37,6 +37,7 @@ struct Batch {
   GLint depth_mask = -1, shade_model = -1;
   GLenum blend_src = 0, blend_dst = 0;
   bool arrays_unbound = false;
+  bool fog = false;     // whether fog was on when the list began (each mesh leaves it so)
   int dirty_units = 0;  // units 0..dirty_units-1 may hold a texture layer
   std::array<bool, kLayers> identity_texture_matrix{};
   bool material_known = false;
@@ -348,6 +349,7 @@ void BeginMeshBatch() {
   Batch& batch = CurrentBatch();
   batch = Batch{};
   batch.active = true;
+  batch.fog = glIsEnabled(GL_FOG) == GL_TRUE;
 }
 
 void EndMeshBatch() {
@@ -357,13 +359,14 @@ void EndMeshBatch() {
 }
 
 int TMesh::Update() {
-  const bool fog = glIsEnabled(GL_FOG) == GL_TRUE;
+  const bool fog = CurrentBatch().active ? CurrentBatch().fog : glIsEnabled(GL_FOG) == GL_TRUE;
   Switch(GL_ALPHA_TEST, kCapAlphaTest, false);
   Switch(GL_DEPTH_TEST, kCapDepthTest, order == 0);
   SetDepthMask(order == 0);
   // Blending is decided for this mesh now: copies share their surfaces, so a
-  // flag another mesh left on them says nothing about this one.
-  Alpha();
+  // flag another mesh left on them says nothing about this one. Surfaces no
+  // other mesh holds keep what the render pass just decided for them.
+  if (!CurrentBatch().active || surf_list.use_count() > 1) Alpha();
   const TBrush& e = brush ? *brush : DefaultBrush();
   const SurfaceList& surfaces = *surf_list;
   // Opaque surfaces first, then blended ones, each group in list order.
