@@ -8,6 +8,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 
+#include <atomic>
 #include <thread>
 
 #include "platform/file_system.h"
@@ -18,18 +19,12 @@
 #include "player/wrapper_header.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
+#include "support/x_input.h"
 
 namespace {
 
 void CloseWindow(void* window) {
   static_cast<Fl_Window*>(window)->do_callback();
-}
-
-void Click(const std::string& id, int x, int y) {
-  RunProcess({"/usr/bin/xdotool", "mousemove", "--window", id, std::to_string(x), std::to_string(y)}, "/");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  RunProcess({"/usr/bin/xdotool", "click", "1"}, "/");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
 
 }  // namespace
@@ -44,8 +39,10 @@ TEST(InfoBoxInput, MoreInfoKeepsTheBoxOpenAndPlayReturnsOne) {
   header.description = "Forty pictures of the coast, taken on one long walk @ dawn.";
   const TBoxLayout layout = InfoBoxLayout(header);
   std::vector<std::string> opened;
+  std::atomic<int> opened_count{0};
   SetSpawner([&](const std::vector<std::string>& argv) {
     opened.push_back(argv[1]);
+    ++opened_count;
     return true;
   });
   SetShownWindowHook([](Fl_Window& window) { Fl::add_timeout(30.0, CloseWindow, &window); });
@@ -53,20 +50,19 @@ TEST(InfoBoxInput, MoreInfoKeepsTheBoxOpenAndPlayReturnsOne) {
   std::remove(picture.c_str());
 
   std::thread user([&] {
-    const ProcessResult found = RunProcess(
-        {"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^Input @Test Show Info$"}, "/", {}, 20);
-    const std::string id = found.out.substr(0, found.out.find('\n'));
+    const std::string id = WaitForWindow("^Input @Test Show Info$", 20);
     if (id.empty()) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    TempFolder scratch;
-    CreateDirectories(ExtractDir(picture));
-    RunProcess({"/usr/bin/xwd", "-silent", "-id", id, "-out", scratch / "shot.xwd"}, "/");
-    RunProcess({"/usr/bin/convert", "xwd:" + scratch / "shot.xwd", picture}, "/");
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // let it draw
+    ScreenshotWindow(id, picture);
     for (const TBoxWidget& w : layout.widgets) {
-      if (w.part == BoxPart::kMoreInfo) Click(id, w.x + w.w / 2, w.y + w.h / 2);
+      if (w.part == BoxPart::kMoreInfo) {
+        ClickUntil(id, w.x + w.w / 2, w.y + w.h / 2, [&] { return opened_count > 0; });
+      }
     }
     for (const TBoxWidget& w : layout.widgets) {
-      if (w.part == BoxPart::kPlayButton) Click(id, w.x + w.w / 2, w.y + w.h / 2);
+      if (w.part == BoxPart::kPlayButton) {
+        ClickUntil(id, w.x + w.w / 2, w.y + w.h / 2, [&] { return !WindowVisible(id); });
+      }
     }
   });
   const int result = ShowBox(layout);

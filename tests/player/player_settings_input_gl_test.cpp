@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
+#include "support/x_input.h"
 
 TEST(PlayerSettingsInput, WithoutAShowTheSettingsWindowIsShownAndSavedOnDone) {
   TempFolder folder;
@@ -18,14 +19,10 @@ TEST(PlayerSettingsInput, WithoutAShowTheSettingsWindowIsShownAndSavedOnDone) {
                                                           {"PATH", "/nonexistent"}};
   auto player =
       std::async(std::launch::async, [&] { return RunProcess({PlayerExecutable()}, folder.path(), environment, 40); });
-  const ProcessResult found = RunProcess(
-      {"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^Vistaloom Player Settings$"}, "/", {}, 30);
-  const std::string id = found.out.substr(0, found.out.find('\n'));
+  const std::string id = WaitForWindow("^Vistaloom Player Settings$", 30);
   ASSERT_FALSE(id.empty()) << "the settings window never appeared";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  RunProcess({"/usr/bin/xdotool", "mousemove", "--window", id, "499", "218"}, "/");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  RunProcess({"/usr/bin/xdotool", "click", "1"}, "/");
+  ClickUntil(id, 499, 218, [&] { return !WindowVisible(id); });
   const ProcessResult r = player.get();
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(FileSize(folder / "config/Vistaloom Player/Config.cfg"), 28);

@@ -17,29 +17,18 @@
 #include "player/shared_state.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
+#include "support/x_input.h"
 
 namespace {
 
-std::string Trimmed(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
-
 // Finds the window, takes its picture into the build folder and clicks at
-// (x, y) inside it; returns the window id ("" when it never appeared).
+// (x, y) inside it until it closes; returns the window id ("" when it never appeared).
 std::string ShootAndClick(const std::string& title, const std::string& picture, int x, int y) {
-  const ProcessResult found =
-      RunProcess({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, "/", {}, 20);
-  const std::string id = Trimmed(found.out.substr(0, found.out.find('\n')));
+  const std::string id = WaitForWindow("^" + title + "$", 20);
   if (id.empty()) return "";
   std::this_thread::sleep_for(std::chrono::milliseconds(700));  // let it draw
-  TempFolder scratch;
-  CreateDirectories(ExtractDir(picture));
-  RunProcess({"/usr/bin/xwd", "-silent", "-id", id, "-out", scratch / "shot.xwd"}, "/");
-  RunProcess({"/usr/bin/convert", "xwd:" + scratch / "shot.xwd", picture}, "/");
-  RunProcess({"/usr/bin/xdotool", "mousemove", "--window", id, std::to_string(x), std::to_string(y)}, "/");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  RunProcess({"/usr/bin/xdotool", "click", "1"}, "/");
+  ScreenshotWindow(id, picture);
+  ClickUntil(id, x, y, [&] { return !WindowVisible(id); });
   return id;
 }
 
