@@ -46,13 +46,6 @@ constexpr float kEaseRate = 0.05f;
 constexpr float kLookEaseRate = 0.065f;
 constexpr float kFarAngle = 360.0f * 1024.0f;
 
-void FreeWaypoints() {
-  for (const auto& waypoint : CameraWaypoints) {
-    if (waypoint) FreeEntity(waypoint);
-  }
-  CameraWaypoints.Clear();
-}
-
 // The distance the camera pivot eases to in the distance modes; false for the
 // modes that place the pivot otherwise.
 bool EasedDistance(int32_t mode, int32_t v, float& target_y, double& distance) {
@@ -220,12 +213,19 @@ void SetupCameras() {
 }
 
 void FreeCameras() {
-  FreeWaypoints();
+  FreeCameraWaypoints();
   for (const auto& node : {std::shared_ptr<TEntity>(OverlayCamera), std::shared_ptr<TEntity>(TrackCentre),
                            std::shared_ptr<TEntity>(LookPivot), std::shared_ptr<TEntity>(MainCamera),
                            std::shared_ptr<TEntity>(CameraPivot)}) {
     if (node) FreeEntity(node);
   }
+}
+
+void FreeCameraWaypoints() {
+  for (const auto& waypoint : CameraWaypoints) {
+    if (waypoint) FreeEntity(waypoint);
+  }
+  CameraWaypoints.Clear();
 }
 
 int32_t UpdateCameraMotion(float step, int32_t active) {

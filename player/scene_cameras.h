@@ -52,6 +52,9 @@ void SetupCameras();
 // Frees the waypoints and the scene nodes.
 void FreeCameras();
 
+// Frees every waypoint and empties the track.
+void FreeCameraWaypoints();
+
 // One frame of camera motion; active is the number of active pictures. 0.
 int32_t UpdateCameraMotion(float step, int32_t active);
 // Appends a root pivot at the given place and rotation to the track. 0.
