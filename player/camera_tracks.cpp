@@ -105,9 +105,9 @@ void CubeCornersTrack(int32_t n) {
   struct Corner {
     float x, y, z, pitch, yaw;
   };
-  const Corner corners[] = {{1, -1, 1, -p, 0},   {1, -1, -1, 0, kNextCorner},  {1, 1, -1, p, 0},
-                            {-1, 1, -1, 0, kNextCorner}, {-1, -1, -1, -p, 0}, {-1, -1, 1, 0, kNextCorner},
-                            {-1, 1, 1, p, 0}};
+  const Corner corners[] = {
+      {1, -1, 1, -p, 0},   {1, -1, -1, 0, kNextCorner}, {1, 1, -1, p, 0}, {-1, 1, -1, 0, kNextCorner},
+      {-1, -1, -1, -p, 0}, {-1, -1, 1, 0, kNextCorner}, {-1, 1, 1, p, 0}};
   for (const auto& corner : corners) {
     PositionEntity(q, corner.x, corner.y, corner.z, 0);
     TurnEntity(q, corner.pitch, corner.yaw, 0, 0);
