@@ -213,3 +213,51 @@ TEST_F(PicturesGL, DeactivatingASubPictureDeactivatesTheStack) {
   while (ChildThreadCount.load() != 0) ServeTextureMailbox();
   parent->Free(1);
 }
+
+TEST_F(PicturesGL, ElementDataReloadsLevelZeroWithIconsAndKeepsThePlainTextureOnFailure) {
+  const std::string path = WritePng(folder_, "p.png", 200, 100);
+  auto marked = std::make_shared<TElement>();
+  ASSERT_EQ(marked->init(LoadElementPixmap(path, 2, 0), path, 0, 0, path), 1);
+  const auto plain = marked->qualityTextures[0];
+  marked->detailText = "details";
+  marked->InitChild();
+  ASSERT_TRUE(marked->qualityTextures[0]);
+  EXPECT_NE(marked->qualityTextures[0], plain);
+  EXPECT_EQ(marked->qualityTextures[0]->width, 256);  // texture level 5 of a 200 x 100 picture
+  EXPECT_EQ(GetSurfaceBrush(GetSurface(marked->sprite, 1))->tex[0], marked->qualityTextures[0]);
+
+  // Without a picture address nothing can be reloaded: the sprite keeps a
+  // live texture rather than a freed one.
+  auto unmarked = std::make_shared<TElement>();
+  ASSERT_EQ(unmarked->init(LoadElementPixmap(path, 2, 0), "", 0, 0, ""), 1);
+  const auto kept = unmarked->qualityTextures[0];
+  unmarked->detailText = "details";
+  unmarked->InitChild();
+  EXPECT_EQ(unmarked->qualityTextures[0], kept);
+  EXPECT_NE((*kept->gltex)[0], 0u);
+  marked->Free(1);
+  unmarked->Free(1);
+}
+
+TEST_F(PicturesGL, SubPictureBecomesAChildElement) {
+  const std::string path = WritePng(folder_, "p.png", 200, 100);
+  const std::string sub = WritePng(folder_, "sub.png", 50, 100);
+  auto e = std::make_shared<TElement>();
+  ASSERT_EQ(e->init(LoadElementPixmap(path, 2, 0), path, 0, 0, path), 1);
+  e->subImageFile = sub;
+  e->InitChild();
+  ASSERT_TRUE(e->childElement);
+  EXPECT_EQ(e->childElement->parentElement, e);
+  EXPECT_EQ(e->childElement->alpha, 0.0f);
+  EXPECT_FLOAT_EQ(e->childElement->sprite->scale_x, 0.5f);
+  EXPECT_EQ(ElementCount.load(), 2);
+
+  auto missing = std::make_shared<TElement>();
+  ASSERT_EQ(missing->init(LoadElementPixmap(path, 2, 0), path, 0, 0, path), 1);
+  missing->subImageFile = folder_ / "none.png";
+  missing->InitChild();
+  EXPECT_FALSE(missing->childElement);
+  e->Free(1);
+  missing->Free(1);
+  EXPECT_EQ(ElementCount.load(), 0);
+}

@@ -230,3 +230,31 @@ TEST_F(Elements, SingleBackgroundFadesOutAndBackIn) {
   EXPECT_EQ(a->alphaChange, -0.025f);
   EXPECT_EQ(FadesWithin(empty), 0);
 }
+
+TEST_F(Elements, CopyDataFromPositionAppliesTheMatchingRecord) {
+  const auto other = std::make_shared<TElement>();
+  other->writePosition = 100;
+  other->urlAddress = "http://other.example";
+  const auto data = std::make_shared<TElement>();
+  data->writePosition = 200;
+  data->picturePath = "stream::200";
+  data->urlAddress = "http://example.com";
+  data->detailText = "About this picture";
+  ElementDataList.Clear();
+  ElementDataList.AddLast(nullptr);
+  ElementDataList.AddLast(other);
+  ElementDataList.AddLast(data);
+
+  const auto e = MakeElement();
+  EXPECT_EQ(e->CopyDataFromPosition(300), 0);
+  EXPECT_EQ(e->CopyDataFromPosition(200), 1);
+  EXPECT_EQ(e->urlAddress, "http://example.com");
+  EXPECT_EQ(e->urlTitle, "http://example.com");  // no caption: the address stands in
+  EXPECT_EQ(e->detailText, "About this picture");
+
+  const auto by_path = MakeElement();
+  by_path->picturePath = "stream::200";
+  EXPECT_EQ(by_path->CopyDataFromPosition(-1), 1);
+  EXPECT_EQ(by_path->detailText, "About this picture");
+  ElementDataList.Clear();
+}
