@@ -61,6 +61,8 @@ void TElement::SetTextureLevel(int32_t level) {
   std::shared_ptr<TTexture> texture;
   {
     const MutexLock graphics_lock(GraphicsMutex);
+    // A wipe still pending would free the texture this level is about to show.
+    if (level > 0) wipeTextureQualitys = 0;
     texture = qualityTextures[static_cast<size_t>(level)];
   }
   bool loaded = false;
@@ -122,6 +124,12 @@ void TElement::MakeActive(const std::shared_ptr<TCamera>& camera, const std::sha
                           int32_t depth) {
   if (!sprite || !destination) return;
   const int32_t wasActive = active;
+  // The audio is read before the graphics lock is taken: reading a clip from
+  // the content file takes ImageMutex, which comes first in the lock order.
+  if (active == 0 && HasAudio(*this) && !audioData) {
+    audioData = LoadAudio(audioFile);
+    if (!audioData) Log("Audio failed: " + audioFile, 1);
+  }
   const MutexLock graphics_lock(GraphicsMutex);
   if (active != 0) {
     if (depth == 0 && childElement) childElement->ExposeAsChild(1);
@@ -152,10 +160,6 @@ void TElement::MakeActive(const std::shared_ptr<TCamera>& camera, const std::sha
 
   ShowEntity(sprite);
   EntityParent(sprite, nullptr, 1);
-  if (HasAudio(*this) && !audioData) {
-    audioData = LoadAudio(audioFile);
-    if (!audioData) Log("Audio failed: " + audioFile, 1);
-  }
   if (audioData) PlayMusic(audioData);
   parentElement = parent;
   if (parent && parent->sprite) {

@@ -159,6 +159,17 @@ TEST_F(PicturesGL, QualityLevelsSwapTheTextureAndWipeOnTheMainThread) {
   e->SetTextureLevel(0);  // main thread: no mailbox needed
   EXPECT_EQ(GetSurfaceBrush(GetSurface(e->sprite, 1))->tex[0], e->qualityTextures[0]);
   EXPECT_EQ(e->wipeTextureQualitys.load(), 1);
+
+  // Raised again before the main thread wiped it: the wipe is called off, so
+  // the texture on the sprite is not freed under it.
+  const auto high = e->qualityTextures[1];
+  e->SetTextureLevel(1);
+  EXPECT_EQ(e->wipeTextureQualitys.load(), 0);
+  e->Update(1.0f, 0);
+  EXPECT_EQ(e->qualityTextures[1], high);
+  EXPECT_NE((*high->gltex)[0], 0u);
+
+  e->SetTextureLevel(0);
   e->Update(1.0f, 0);
   EXPECT_FALSE(e->qualityTextures[1]);
   EXPECT_EQ(e->wipeTextureQualitys.load(), 0);
