@@ -1,16 +1,16 @@
 // The whole picture load of a 12-megapixel JPEG file (read, size-hinted
 // decode, resize to the texture level's power-of-two square) at the standard
 // levels, as a loader thread does it for every picture of a set.
+#include "player/picture_loading.h"
+
 #include <FreeImage.h>
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "platform/pixmap.h"
-#include "player/picture_loading.h"
 
 namespace {
 

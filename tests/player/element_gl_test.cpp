@@ -83,7 +83,7 @@ TEST_F(PicturesGL, PixmapTexturesApplyFlagsAndMipmaps) {
   const auto texture = PixTTexture::LoadTexturePixMap(pixmap, 4 | 8);
   ASSERT_TRUE(texture);
   EXPECT_EQ(texture->file, "pixmap");
-  EXPECT_EQ(texture->no_mipmaps, 3);  // 8x4, 4x2, 2x1, 1x1
+  EXPECT_EQ(texture->no_mipmaps, 3);                // 8x4, 4x2, 2x1, 1x1
   EXPECT_EQ(texture->pixmap->PixelAt(0, 0)[3], 0);  // the first pixel's colour is masked
   EXPECT_EQ(texture->pixmap->PixelAt(3, 2)[3], 255);
   EXPECT_EQ(pixmap->PixelAt(0, 0)[3], 255);  // the caller's pixmap is untouched

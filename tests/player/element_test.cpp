@@ -1,6 +1,8 @@
 // Elements without a display: motion toward the destination, countdown,
 // background arrival, the element stack queries, freeing through the main
 // thread, and the background fade list.
+#include "player/element.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 
 #include "engine/api.h"
 #include "engine/world.h"
-#include "player/element.h"
 #include "player/element_fades.h"
 #include "player/shared_state.h"
 
@@ -119,8 +120,7 @@ TEST_F(Elements, BackgroundArrivalFollowsItsFade) {
     float change, alpha;
     int32_t arrived;
   };
-  const Case cases[] = {{0.0f, 0.5f, 1}, {0.025f, 0.5f, 0}, {0.025f, 0.99f, 1},
-                        {-0.025f, 0.5f, 0}, {-0.025f, 0.0f, 1}};
+  const Case cases[] = {{0.0f, 0.5f, 1}, {0.025f, 0.5f, 0}, {0.025f, 0.99f, 1}, {-0.025f, 0.5f, 0}, {-0.025f, 0.0f, 1}};
   for (const Case& c : cases) {
     e->alphaChange = c.change;
     e->alpha = c.alpha;

@@ -1,16 +1,16 @@
 // Picture loading without a display: decoding from files and content-file
 // records, the ignore list, the power-of-two sizes, overlay icons and the
 // mailbox's refusal after an abort.
-#include <gtest/gtest.h>
+#include "player/picture_loading.h"
 
 #include <FreeImage.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <thread>
 
 #include "platform/pixmap.h"
 #include "platform/stream.h"
-#include "player/picture_loading.h"
 #include "player/program.h"
 #include "player/shared_state.h"
 #include "support/temp_folder.h"
@@ -74,8 +74,8 @@ TEST_F(PictureLoading, SidesRoundUpThenHalveToTheLevel) {
     int width, height, level, texture_width, texture_height;
   };
   const Case cases[] = {
-      {300, 1200, 2, 256, 256}, {1000, 600, 3, 512, 512}, {1000, 600, 5, 1024, 1024}, {1, 1, 2, 1, 1},
-      {100, 30, 2, 128, 32},
+      {300, 1200, 2, 256, 256}, {1000, 600, 3, 512, 512}, {1000, 600, 5, 1024, 1024},
+      {1, 1, 2, 1, 1},          {100, 30, 2, 128, 32},
   };
   for (const Case& c : cases) {
     const std::string path = WritePng(folder_, "p.png", *Solid(c.width, c.height, 10, 20, 30));
