@@ -272,3 +272,12 @@ TEST_F(PicturesGL, SubPictureBecomesAChildElement) {
   missing->Free(1);
   EXPECT_EQ(ElementCount.load(), 0);
 }
+
+TEST_F(PicturesGL, SpriteFromAPixmapThatWasNotDecodedTakesItsOwnAspect) {
+  LastPictureWidth = 0;
+  LastPictureHeight = 0;
+  const std::shared_ptr<TSprite> sprite = MakeSprite(TPixmap::Create(64, 32), nullptr, 0);
+  ASSERT_TRUE(sprite);
+  EXPECT_FLOAT_EQ(sprite->scale_x, 1.0f);
+  EXPECT_FLOAT_EQ(sprite->scale_y, 0.5f);
+}
