@@ -2,7 +2,17 @@
 #include "engine/api.h"
 
 #include "engine/engine_error.h"
+#include "engine/mesh.h"
 #include "engine/vector.h"
+
+namespace {
+// Texturing and painting through the flat interface are for meshes and sprites.
+TMesh& NeedMesh(const std::shared_ptr<TEntity>& entity, const char* op) {
+  auto* mesh = dynamic_cast<TMesh*>(&Need(entity, op));
+  if (mesh == nullptr) EngineError(op, "the entity is not a mesh");
+  return *mesh;
+}
+}  // namespace
 
 std::shared_ptr<TEntity> CopyEntity(const std::shared_ptr<TEntity>& entity, const std::shared_ptr<TEntity>& parent) {
   return Need(entity, "CopyEntity").CopyEntity(parent);
@@ -82,7 +92,7 @@ int EntityShininess(const std::shared_ptr<TEntity>& entity, float shine) {
 
 int EntityTexture(const std::shared_ptr<TEntity>& entity, const std::shared_ptr<TTexture>& texture, int frame,
                   int index) {
-  return Need(entity, "EntityTexture").EntityTexture(texture, frame, index);
+  return NeedMesh(entity, "EntityTexture").EntityTexture(texture, frame, index);
 }
 
 int EntityBlend(const std::shared_ptr<TEntity>& entity, int blend) {
@@ -98,7 +108,7 @@ int EntityAutoFade(const std::shared_ptr<TEntity>& entity, float near_distance, 
 }
 
 int PaintEntity(const std::shared_ptr<TEntity>& entity, const std::shared_ptr<TBrush>& brush) {
-  return Need(entity, "PaintEntity").PaintEntity(brush);
+  return NeedMesh(entity, "PaintEntity").PaintEntity(brush);
 }
 
 int EntityOrder(const std::shared_ptr<TEntity>& entity, int order) {

@@ -2,6 +2,7 @@
 // operations they forward to, the object first, so a program drives the engine
 // without naming classes. Each is a thin forwarder; a Null object is a program
 // error. Later modules add their own functions here.
+// EntityTexture and PaintEntity take meshes (and sprites) only.
 #pragma once
 
 #include <memory>
@@ -9,7 +10,13 @@
 
 #include "engine/api_display.h"
 #include "engine/brush.h"
+#include "engine/camera.h"
 #include "engine/entity.h"
+#include "engine/light.h"
+#include "engine/mesh.h"
+#include "engine/pivot.h"
+#include "engine/sprite.h"
+#include "engine/surface.h"
 #include "engine/texture.h"
 
 class TSurface;
@@ -108,3 +115,70 @@ int BrushFX(const std::shared_ptr<TBrush>& brush, int fx);
 // --- vectors ------------------------------------------------------------------
 float VectorYaw(float x, float y, float z);
 float VectorPitch(float x, float y, float z);
+
+// --- the render pass ------------------------------------------------------------
+int RenderWorld();
+
+// --- pivots, lights -------------------------------------------------------------
+std::shared_ptr<TPivot> CreatePivot(const std::shared_ptr<TEntity>& parent = nullptr);
+// Null when all eight lights are in use.
+std::shared_ptr<TLight> CreateLight(int type = 1, const std::shared_ptr<TEntity>& parent = nullptr);
+int LightRange(const std::shared_ptr<TLight>& light, float range);
+int LightColor(const std::shared_ptr<TLight>& light, float red, float green, float blue);
+int LightConeAngles(const std::shared_ptr<TLight>& light, float inner, float outer);
+
+// --- cameras --------------------------------------------------------------------
+std::shared_ptr<TCamera> CreateCamera(const std::shared_ptr<TEntity>& parent = nullptr);
+int CameraViewport(const std::shared_ptr<TCamera>& cam, int x, int y, int width, int height);
+int CameraClsColor(const std::shared_ptr<TCamera>& cam, float red, float green, float blue);
+int CameraClsMode(const std::shared_ptr<TCamera>& cam, int colour, int zbuffer);
+int CameraRange(const std::shared_ptr<TCamera>& cam, float near_distance, float far_distance);
+int CameraZoom(const std::shared_ptr<TCamera>& cam, float zoom);
+int CameraProjMode(const std::shared_ptr<TCamera>& cam, int mode);
+int CameraFogMode(const std::shared_ptr<TCamera>& cam, int mode);
+int CameraFogColor(const std::shared_ptr<TCamera>& cam, float red, float green, float blue);
+int CameraFogRange(const std::shared_ptr<TCamera>& cam, float near_distance, float far_distance);
+int CameraProject(const std::shared_ptr<TCamera>& cam, float x, float y, float z);
+float ProjectedX();
+float ProjectedY();
+float ProjectedZ();
+// The camera's EntityInView cut to an integer toward zero.
+int EntityInView(const std::shared_ptr<TEntity>& entity, const std::shared_ptr<TCamera>& cam);
+
+// --- meshes ---------------------------------------------------------------------
+std::shared_ptr<TMesh> CreateMesh(const std::shared_ptr<TEntity>& parent = nullptr);
+std::shared_ptr<TEntity> LoadMesh(const std::string& file, const std::shared_ptr<TEntity>& parent = nullptr);
+std::shared_ptr<TEntity> LoadAnimMesh(const std::string& file, const std::shared_ptr<TEntity>& parent = nullptr);
+std::shared_ptr<TMesh> CreateCube(const std::shared_ptr<TEntity>& parent = nullptr);
+std::shared_ptr<TMesh> CreateSphere(int segments = 8, const std::shared_ptr<TEntity>& parent = nullptr);
+std::shared_ptr<TMesh> CreateCylinder(int segments = 8, int solid = 1, const std::shared_ptr<TEntity>& parent = nullptr);
+std::shared_ptr<TMesh> CreateCone(int segments = 8, int solid = 1, const std::shared_ptr<TEntity>& parent = nullptr);
+std::shared_ptr<TMesh> CopyMesh(const std::shared_ptr<TMesh>& mesh, const std::shared_ptr<TEntity>& parent = nullptr);
+// The editing functions return Null.
+std::shared_ptr<TMesh> AddMesh(const std::shared_ptr<TMesh>& mesh, const std::shared_ptr<TMesh>& target);
+std::shared_ptr<TMesh> FlipMesh(const std::shared_ptr<TMesh>& mesh);
+std::shared_ptr<TMesh> PaintMesh(const std::shared_ptr<TMesh>& mesh, const std::shared_ptr<TBrush>& brush);
+std::shared_ptr<TMesh> FitMesh(const std::shared_ptr<TMesh>& mesh, float x, float y, float z, float width,
+                               float height, float depth, int uniform = 0);
+std::shared_ptr<TMesh> ScaleMesh(const std::shared_ptr<TMesh>& mesh, float x, float y, float z);
+std::shared_ptr<TMesh> RotateMesh(const std::shared_ptr<TMesh>& mesh, float pitch, float yaw, float roll);
+std::shared_ptr<TMesh> PositionMesh(const std::shared_ptr<TMesh>& mesh, float x, float y, float z);
+int UpdateNormals(const std::shared_ptr<TMesh>& mesh);
+int UpdateNormals(const std::shared_ptr<TSurface>& surf);
+std::shared_ptr<TSurface> CreateSurface(const std::shared_ptr<TMesh>& mesh, const std::shared_ptr<TBrush>& brush = nullptr);
+float MeshWidth(const std::shared_ptr<TMesh>& mesh);
+float MeshHeight(const std::shared_ptr<TMesh>& mesh);
+float MeshDepth(const std::shared_ptr<TMesh>& mesh);
+int CountSurfaces(const std::shared_ptr<TMesh>& mesh);
+std::shared_ptr<TSurface> GetSurface(const std::shared_ptr<TMesh>& mesh, int index);
+std::shared_ptr<TSurface> FindSurface(const std::shared_ptr<TMesh>& mesh, const std::shared_ptr<TBrush>& brush);
+int CountVertices(const std::shared_ptr<TMesh>& mesh);
+int CountTriangles(const std::shared_ptr<TMesh>& mesh);
+
+// --- sprites --------------------------------------------------------------------
+std::shared_ptr<TSprite> CreateSprite(const std::shared_ptr<TEntity>& parent = nullptr);
+std::shared_ptr<TSprite> LoadSprite(const std::string& file, int flags = 1, const std::shared_ptr<TEntity>& parent = nullptr);
+int RotateSprite(const std::shared_ptr<TSprite>& sprite, float angle);
+int ScaleSprite(const std::shared_ptr<TSprite>& sprite, float x, float y);
+int HandleSprite(const std::shared_ptr<TSprite>& sprite, float x, float y);
+int SpriteViewMode(const std::shared_ptr<TSprite>& sprite, int mode);

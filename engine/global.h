@@ -4,6 +4,13 @@
 // in engine/world.h.
 #pragma once
 
+#include <memory>
+
+#include "platform/object_list.h"
+
+class TCamera;
+class TMesh;
+
 class TGlobal {
  public:
   // Opens the display (mode 0 or 1 full screen, 2 or any other a window) and
@@ -17,6 +24,16 @@ class TGlobal {
   static int AmbientLight(float red, float green, float blue);
   // Frees every entity and/or every cached texture (brushes free themselves).
   static int ClearWorld(int entities = 1, int brushes = 1, int textures = 1);
+
+  // --- the render pass (render.cpp) ---------------------------------------------
+  // Draws every visible camera into the back buffer (no flip).
+  static int RenderWorld();
+  static int RenderWorldAA();
+  static int RenderCamera(const std::shared_ptr<TCamera>& camera);
+  static int AutoFade(const std::shared_ptr<TCamera>& camera, const std::shared_ptr<TMesh>& mesh);
+  // Inserts a mesh into a render list by order, transparency and distance.
+  static int RenderListAdd(const std::shared_ptr<TMesh>& mesh, TList<TMesh>& list);
+  static int UpdateSprites(const std::shared_ptr<TCamera>& camera, TList<TMesh>& list);
 };
 
 // Modules that keep results about the world (collision rules, pick results)

@@ -16,10 +16,12 @@ TEST_F(EngineErrorDeathTest, CallerMistakesEndTheProgram) {
   EXPECT_EXIT(EntityX(none), code, "EntityX");
   EXPECT_EXIT(PointEntity(e, none), code, "PointEntity");
   EXPECT_EXIT(EntityDistance(e, none), code, "EntityDistance");
-  EXPECT_EXIT(PaintEntity(e, nullptr), code, "PaintEntity");
-  EXPECT_EXIT(EntityTexture(e, t, 0, 8), code, "EntityTexture: index 8");
-  EXPECT_EXIT(EntityTexture(e, t, 0, -1), code, "EntityTexture");
-  EXPECT_EXIT(EntityTexture(e, nullptr, 0, 0), code, "EntityTexture");
+  auto mesh = CreateMesh();
+  EXPECT_EXIT(PaintEntity(mesh, nullptr), code, "PaintEntity");
+  EXPECT_EXIT(EntityTexture(mesh, t, 0, 8), code, "EntityTexture: index 8");
+  EXPECT_EXIT(EntityTexture(mesh, t, 0, -1), code, "EntityTexture");
+  EXPECT_EXIT(EntityTexture(mesh, nullptr, 0, 0), code, "EntityTexture");
+  EXPECT_EXIT(EntityTexture(e, t, 0, 0), code, "EntityTexture: the entity is not a mesh");
   EXPECT_EXIT(BrushTexture(CreateBrush(), t, 0, 8), code, "BrushTexture");
   EXPECT_EXIT(EntityType(e, 100), code, "EntityType: index 100");
   EXPECT_EXIT(EntityType(e, -1), code, "EntityType");

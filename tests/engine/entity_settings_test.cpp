@@ -31,7 +31,7 @@ TEST_F(EntitySettings, Material) {
     int frame, index, want_frame, want_no_texs;
   };
   for (const Case& c : {Case{5, 0, 2, 1}, Case{-1, 0, 0, 1}, Case{1, 3, 1, 4}, Case{0, 1, 0, 4}}) {
-    EntityTexture(e, t, c.frame, c.index);
+    e->EntityTexture(t, c.frame, c.index);
     EXPECT_EQ(e->brush->tex_frame, c.want_frame);
     EXPECT_EQ(e->brush->no_texs, c.want_no_texs);
     EXPECT_EQ(e->brush->tex[c.index], t);
@@ -43,7 +43,7 @@ TEST_F(EntitySettings, Material) {
   b->tex_frame = 9;
   b->tex[7] = t;
   const auto own = e->brush;
-  PaintEntity(e, b);
+  e->PaintEntity(b);
   EXPECT_EQ(e->brush, own);
   EXPECT_EQ(own->green, 1.0f);
   EXPECT_EQ(own->alpha, 1.0f);

@@ -1,0 +1,148 @@
+// The render pass: every camera in camera_list draws the meshes it can see in
+// the engine's draw order; anti-aliasing repeats the pass with jittered
+// projections into the accumulation buffer.
+#include <GL/glew.h>
+
+#include <cmath>
+
+#include "engine/camera.h"
+#include "engine/engine_error.h"
+#include "engine/global.h"
+#include "engine/light.h"
+#include "engine/mesh.h"
+#include "engine/render_list.h"
+#include "engine/sprite.h"
+#include "engine/world.h"
+
+namespace {
+
+// One list for every frame: cleared, never freed, so drawing allocates nothing
+// once it has seen its largest scene.
+TRenderList& FrameList() {
+  static TRenderList list;
+  return list;
+}
+
+void FadeMesh(const TCamera& camera, TMesh& mesh) {
+  const float dx = camera.mat.grid[3][0] - mesh.mat.grid[3][0];
+  const float dy = camera.mat.grid[3][1] - mesh.mat.grid[3][1];
+  const float dz = camera.mat.grid[3][2] - mesh.mat.grid[3][2];
+  const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+  if (d > mesh.fade_near && d < mesh.fade_far) {
+    mesh.fade_alpha = (d - mesh.fade_near) / (mesh.fade_far - mesh.fade_near);
+  } else if (d >= mesh.fade_far) {
+    mesh.fade_alpha = 1.0f;
+  } else {
+    mesh.fade_alpha = 0.0f;
+  }
+}
+
+float DistanceSquared(const TEntity& a, const TEntity& b) {
+  const float dx = a.mat.grid[3][0] - b.mat.grid[3][0];
+  const float dy = a.mat.grid[3][1] - b.mat.grid[3][1];
+  const float dz = a.mat.grid[3][2] - b.mat.grid[3][2];
+  return dx * dx + dy * dy + dz * dz;
+}
+
+void PrepareSprite(const TCamera& camera, TSprite& s) {
+  if (s.view_mode != 2) {
+    const float x = s.mat.grid[3][0], y = s.mat.grid[3][1], z = s.mat.grid[3][2];
+    s.mat.Overwrite(camera.mat);
+    s.mat.grid[3][0] = x;
+    s.mat.grid[3][1] = y;
+    s.mat.grid[3][2] = z;
+    s.mat_sp = s.mat;
+    if (s.angle != 0.0f) s.mat_sp.RotateRoll(s.angle);
+    if (s.scale_x != 1.0f || s.scale_y != 1.0f) s.mat_sp.Scale(s.scale_x, s.scale_y, 1.0f);
+    if (s.handle_x != 0.0f || s.handle_y != 0.0f) s.mat_sp.Translate(-s.handle_x, -s.handle_y, 0.0f);
+    return;
+  }
+  s.mat_sp = s.mat;
+  if (s.scale_x != 1.0f || s.scale_y != 1.0f) s.mat_sp.Scale(s.scale_x, s.scale_y, 1.0f);
+}
+
+void DrawCameras() {
+  for (const auto& camera : camera_list) {
+    if (camera && camera->Hidden() == 0) TGlobal::RenderCamera(camera);
+  }
+}
+
+}  // namespace
+
+int TGlobal::RenderWorld() {
+  if (aa_enabled != 0) return RenderWorldAA();
+  DrawCameras();
+  return 0;
+}
+
+int TGlobal::RenderWorldAA() {
+  // The accumulation buffer ignores nothing the scissor box cuts away, and the
+  // box is whatever the last camera left: open it to the whole display for the
+  // clear and each accumulation.
+  const auto whole_display = [] {
+    glScissor(0, 0, graphics_width, graphics_height);
+  };
+  whole_display();
+  glClear(GL_ACCUM_BUFFER_BIT);
+  for (aa_pass = 0; aa_pass < aa_passes; ++aa_pass) {
+    DrawCameras();
+    whole_display();
+    glAccum(GL_ACCUM, 1.0f / static_cast<float>(aa_passes));
+  }
+  aa_pass = 0;
+  glAccum(GL_RETURN, 1.0f);
+  glFlush();
+  return 0;
+}
+
+int TGlobal::RenderCamera(const std::shared_ptr<TCamera>& camera_ptr) {
+  TCamera& camera = Need(camera_ptr, "RenderCamera");
+  camera.Update();
+  for (const auto& light : light_list) {
+    if (light) light->Update();
+  }
+  TRenderList& list = FrameList();
+  list.Clear();
+  for (const auto& entity : entity_list) {
+    auto* mesh = dynamic_cast<TMesh*>(entity.get());
+    if (mesh == nullptr) continue;
+    if (mesh->Hidden() == 1 || !mesh->brush || mesh->brush->alpha == 0.0f) continue;
+    mesh->GetBounds();
+    // The value is never negative; below 1 it truncates to 0 (a sphere that
+    // reaches less than a unit in front of the near plane), and comparing as a
+    // float keeps huge values from an out-of-range integer cast.
+    if (!(camera.EntityInFrustum(*mesh) >= 1.0f)) continue;
+    if (mesh->auto_fade == 1) FadeMesh(camera, *mesh);
+    mesh->alpha_order = mesh->Alpha() == 1 ? DistanceSquared(camera, *mesh) : 0.0f;
+    list.Add(mesh);
+  }
+  list.Finish();
+  for (TMesh* mesh : list.Items()) {
+    if (auto* sprite = dynamic_cast<TSprite*>(mesh)) PrepareSprite(camera, *sprite);
+  }
+  BeginMeshBatch();
+  for (TMesh* mesh : list.Items()) mesh->Update();
+  EndMeshBatch();
+  return 0;
+}
+
+int TGlobal::AutoFade(const std::shared_ptr<TCamera>& camera, const std::shared_ptr<TMesh>& mesh) {
+  FadeMesh(Need(camera, "AutoFade"), Need(mesh, "AutoFade"));
+  return 0;
+}
+
+int TGlobal::RenderListAdd(const std::shared_ptr<TMesh>& mesh, TList<TMesh>& list) {
+  const TMesh& m = Need(mesh, "RenderListAdd");
+  const auto at = RenderInsertPoint(list.begin(), list.end(), m.order, m.alpha_order,
+                                    [](TList<TMesh>::Link it) -> const TEntity& { return **it; });
+  list.InsertBeforeLink(mesh, at);
+  return 0;
+}
+
+int TGlobal::UpdateSprites(const std::shared_ptr<TCamera>& camera, TList<TMesh>& list) {
+  const TCamera& cam = Need(camera, "UpdateSprites");
+  for (const auto& mesh : list) {
+    if (auto* sprite = dynamic_cast<TSprite*>(mesh.get())) PrepareSprite(cam, *sprite);
+  }
+  return 0;
+}

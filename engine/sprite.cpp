@@ -1,0 +1,64 @@
+// TSprite: creation, loading, copying and the draw-time settings.
+#include "engine/sprite.h"
+
+#include "engine/entity_copy.h"
+
+std::shared_ptr<TSprite> TSprite::CreateSprite(const std::shared_ptr<TEntity>& parent) {
+  auto sprite = std::make_shared<TSprite>();
+  sprite->class_name = "Sprite";
+  Enter(sprite, parent);
+  auto& s = *sprite->CreateSurface(nullptr);
+  s.AddVertex(-1, -1, 0, 0, 1);
+  s.AddVertex(-1, 1, 0, 0, 0);
+  s.AddVertex(1, 1, 0, 1, 0);
+  s.AddVertex(1, -1, 0, 1, 1);
+  s.AddTriangle(0, 1, 2);
+  s.AddTriangle(0, 2, 3);
+  sprite->EntityFX(1);
+  return sprite;
+}
+
+std::shared_ptr<TSprite> TSprite::LoadSprite(const std::string& file, int flags,
+                                             const std::shared_ptr<TEntity>& parent) {
+  auto sprite = CreateSprite(parent);
+  // A picture that cannot be loaded gives no texture; the sprite stays plain
+  // rather than taking a Null texture into its brush.
+  if (const auto tex = TTexture::LoadTexture(file, flags)) sprite->EntityTexture(tex, 0, 0);
+  if ((flags & (kTexAlpha | kTexMasked)) == 0) sprite->EntityBlend(3);
+  return sprite;
+}
+
+std::shared_ptr<TEntity> TSprite::CopyEntity(const std::shared_ptr<TEntity>& parent) {
+  auto copy = std::make_shared<TSprite>();
+  CopyMeshFieldsTo(*copy);
+  copy->angle = angle;
+  copy->scale_x = scale_x;
+  copy->scale_y = scale_y;
+  copy->handle_x = handle_x;
+  copy->handle_y = handle_y;
+  copy->view_mode = view_mode;
+  CopyEntityBase(*this, copy, parent);
+  return copy;
+}
+
+int TSprite::RotateSprite(float ang) {
+  angle = ang;
+  return 0;
+}
+
+int TSprite::ScaleSprite(float x, float y) {
+  scale_x = x;
+  scale_y = y;
+  return 0;
+}
+
+int TSprite::HandleSprite(float x, float y) {
+  handle_x = x;
+  handle_y = y;
+  return 0;
+}
+
+int TSprite::SpriteViewMode(int mode) {
+  view_mode = mode;
+  return 0;
+}

@@ -1,0 +1,293 @@
+// The render pass on a real context under Xvfb, checked by pixel probes: clear
+// modes of a second camera, hidden parents, alpha and fade, blending order,
+// negative orders, full-bright colour, projection, sprite size and facing,
+// vertex buffers at 250 triangles, cube maps, lights across the 2D switch and
+// the light cap, and anti-aliasing outside the last camera's viewport.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "engine/api.h"
+#include "engine/global.h"
+#include "platform/display.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+using Rgb = std::array<int, 3>;
+
+// A pixel of the back buffer, x and y from the top-left.
+Rgb Pixel(int x, int y) {
+  unsigned char p[4] = {};
+  glReadBuffer(GL_BACK);
+  glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  return {p[0], p[1], p[2]};
+}
+
+void ExpectNear(const Rgb& want, const Rgb& got, int tolerance = 4) {
+  for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(want[c], got[c], tolerance) << "channel " << c;
+}
+
+class Render : public testing::Test {
+ protected:
+  void SetUp() override {
+    TGlobal::Graphics3D(kWidth, kHeight, 0, 2, 60);
+    AmbientLight(0, 0, 0);
+  }
+  void TearDown() override {
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    AntiAlias(0);
+    TGlobal::ClearWorld(1, 1, 1);
+    ClearTextureFilters();
+    CloseGraphics();
+  }
+  // A full-bright cube of the given colour at (x, y, z).
+  static std::shared_ptr<TMesh> Cube(float r, float g, float b, float x, float y, float z) {
+    auto cube = CreateCube();
+    EntityColor(cube, r, g, b);
+    EntityFX(cube, 1);
+    PositionEntity(cube, x, y, z);
+    return cube;
+  }
+};
+
+TEST_F(Render, SecondCameraClearModes) {
+  const auto first = CreateCamera();
+  CameraClsColor(first, 0, 0, 255);
+  Cube(255, 0, 0, 0, 0, 5);
+  const auto second = CreateCamera();
+  PositionEntity(second, 1000, 0, 0);  // sees nothing
+  CameraClsMode(second, 0, 1);
+  RenderWorld();
+  ExpectNear({255, 0, 0}, Pixel(160, 120));
+  ExpectNear({0, 0, 255}, Pixel(5, 5));
+  CameraClsMode(second, 1, 1);
+  RenderWorld();
+  ExpectNear({0, 0, 0}, Pixel(160, 120));
+}
+
+TEST_F(Render, HiddenParentAlphaZeroAndFullFadeDrawNothing) {
+  CreateCamera();
+  const auto pivot = CreatePivot();
+  const auto cube = Cube(255, 255, 255, 0, 0, 5);
+  RenderWorld();
+  ExpectNear({255, 255, 255}, Pixel(160, 120));
+  EntityParent(cube, pivot);
+  HideEntity(pivot);
+  RenderWorld();
+  ExpectNear({0, 0, 0}, Pixel(160, 120));
+  ShowEntity(pivot);
+  EntityAlpha(cube, 0);
+  RenderWorld();
+  ExpectNear({0, 0, 0}, Pixel(160, 120));
+  EntityAlpha(cube, 1);
+  EntityAutoFade(cube, 1, 2);
+  RenderWorld();
+  EXPECT_EQ(1.0f, cube->fade_alpha);
+  ExpectNear({0, 0, 0}, Pixel(160, 120));
+}
+
+TEST_F(Render, TranslucentMeshesBlendFarThenNear) {
+  for (const bool near_first : {false, true}) {
+    SCOPED_TRACE(near_first ? "near added first" : "far added first");
+    TGlobal::ClearWorld(1, 0, 0);
+    CreateCamera();
+    std::shared_ptr<TMesh> far, near;
+    if (near_first) near = Cube(0, 255, 0, 0, 0, 5);
+    far = Cube(255, 0, 0, 0, 0, 10);
+    if (!near_first) near = Cube(0, 255, 0, 0, 0, 5);
+    EntityAlpha(far, 0.5f);
+    EntityAlpha(near, 0.5f);
+    RenderWorld();
+    // green/2 over (red/2 over black): (64, 128, 0).
+    ExpectNear({64, 128, 0}, Pixel(160, 120), 6);
+  }
+}
+
+TEST_F(Render, ATranslucentTemplateStaysTranslucentBesideItsOpaqueCopy) {
+  CreateCamera();
+  // The copy shares the template's surfaces; its own opaque look must not
+  // decide how the template blends.
+  const auto glass = Cube(255, 0, 0, -2, 0, 6);
+  EntityAlpha(glass, 0.5f);
+  const auto solid = CopyEntity(glass);
+  EntityAlpha(solid, 1);
+  PositionEntity(solid, 2, 0, 6);
+  RenderWorld();
+  ExpectNear({128, 0, 0}, Pixel(160 - 53, 120), 6);
+  ExpectNear({255, 0, 0}, Pixel(160 + 53, 120));
+}
+
+TEST_F(Render, NegativeOrderDrawsOverANearerOpaqueMesh) {
+  CreateCamera();
+  Cube(255, 0, 0, 0, 0, 4);
+  const auto behind = Cube(0, 0, 255, 0, 0, 10);
+  RenderWorld();
+  ExpectNear({255, 0, 0}, Pixel(160, 120));
+  EntityOrder(behind, -1);
+  RenderWorld();
+  ExpectNear({0, 0, 255}, Pixel(160, 120));
+}
+
+TEST_F(Render, FullBrightShowsTheBrushColourWithoutLights) {
+  CreateCamera();
+  const auto cube = Cube(255, 128, 0, 0, 0, 5);
+  RenderWorld();
+  ExpectNear({255, 128, 0}, Pixel(160, 120));
+  EntityFX(cube, 0);
+  RenderWorld();
+  ExpectNear({0, 0, 0}, Pixel(160, 120));
+}
+
+TEST_F(Render, ProjectionOfTheCentreAndFieldOfView) {
+  const auto cam = CreateCamera();
+  RenderWorld();
+  CameraProject(cam, 0, 0, 10);
+  EXPECT_NEAR(160.0f, ProjectedX(), 0.01f);
+  EXPECT_NEAR(120.0f, ProjectedY(), 0.01f);
+  // A point on the edge of the 90-degree horizontal view.
+  CameraProject(cam, 10, 0, 10);
+  EXPECT_NEAR(320.0f, ProjectedX(), 0.01f);
+  // fovy = 2 atan(1 / aspect) at zoom 1.
+  GLfloat p[16];
+  glMatrixMode(GL_PROJECTION);
+  glGetFloatv(GL_PROJECTION_MATRIX, p);
+  glMatrixMode(GL_MODELVIEW);
+  EXPECT_NEAR(1.0f / std::tan(std::atan(0.75f)), p[5], 1e-4f);
+  CameraZoom(cam, 2);
+  RenderWorld();
+  CameraProject(cam, 10, 0, 10);
+  EXPECT_NEAR(160.0f + 320.0f, ProjectedX(), 0.05f);
+}
+
+TEST_F(Render, SpriteCoversTwiceItsScaleAndFacesATurnedCamera) {
+  const auto cam = CreateCamera();
+  TurnEntity(cam, 0, 30, 0);
+  const auto sprite = CreateSprite();
+  EntityColor(sprite, 255, 255, 255);
+  ScaleSprite(sprite, 1, 0.5f);
+  TFormPoint(0, 0, 4, cam, nullptr);
+  PositionEntity(sprite, TFormedX(), TFormedY(), TFormedZ());
+  RenderWorld();
+  // Half-width 1 at distance 4 over a half-view of 4: 80 pixels wide, 40 high.
+  ExpectNear({255, 255, 255}, Pixel(160 - 38, 120));
+  ExpectNear({255, 255, 255}, Pixel(160 + 38, 120));
+  ExpectNear({0, 0, 0}, Pixel(160 - 42, 120));
+  ExpectNear({0, 0, 0}, Pixel(160 + 42, 120));
+  ExpectNear({255, 255, 255}, Pixel(160, 120 - 18));
+  ExpectNear({0, 0, 0}, Pixel(160, 120 - 22));
+}
+
+TEST_F(Render, VertexBuffersFromTwoHundredFiftyTriangles) {
+  CreateCamera();
+  const auto mesh = CreateMesh();
+  EntityFX(mesh, 1 + 16);
+  PositionEntity(mesh, 0, 0, 5);
+  const auto surf = CreateSurface(mesh);
+  const auto fill = [&](int triangles) {
+    ClearSurface(surf);
+    for (int t = 0; t < triangles; ++t) {
+      const int v = AddVertex(surf, -1, -1, 0);
+      AddVertex(surf, -1, 1, 0);
+      AddVertex(surf, 1, 1, 0);
+      AddTriangle(surf, v, v + 1, v + 2);
+    }
+  };
+  fill(250);
+  RenderWorld();
+  const GLuint name = surf->vbo_id[0];
+  ASSERT_NE(0u, name);
+  EXPECT_TRUE(glIsBuffer(name));
+  ExpectNear({255, 255, 255}, Pixel(150, 110));
+  fill(249);
+  RenderWorld();
+  EXPECT_EQ(0u, surf->vbo_id[0]);
+  EXPECT_FALSE(glIsBuffer(name));
+  ExpectNear({255, 255, 255}, Pixel(150, 110));
+}
+
+TEST_F(Render, NoErrorWithOrWithoutBuffersAndWithCubeMaps) {
+  CreateCamera();
+  const auto sphere = CreateSphere(16);
+  PositionEntity(sphere, 0, 0, 5);
+  const auto cube = CreateCube();
+  PositionEntity(cube, 2, 0, 6);
+  EntityTexture(cube, CreateTexture(64, 64, 1 + 128));
+  EntityTexture(sphere, CreateTexture(32, 32, 1 + 8 + 64), 0, 1);
+  CreateLight(2);
+  for (const int vbo : {0, 1}) {
+    use_vbo = vbo;
+    RenderWorld();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << "use_vbo " << vbo;
+  }
+}
+
+TEST_F(Render, LightsKeepTheirSettingsAcrossThe2DSwitch) {
+  CreateCamera();
+  const auto cube = CreateCube();
+  PositionEntity(cube, 0, 0, 5);
+  const auto light = CreateLight(3);
+  LightColor(light, 255, 0, 0);
+  LightConeAngles(light, 20, 60);
+  LightRange(light, 50);
+  EXPECT_FLOAT_EQ(0.02f, light->range);
+  EXPECT_FLOAT_EQ(10.0f, light->inner_ang);
+  RenderWorld();
+  const Rgb before = Pixel(160, 120);
+  EXPECT_GT(before[0], 100);
+  EXPECT_LT(before[1], 10);
+  Begin2D();
+  End2D();
+  RenderWorld();
+  ExpectNear(before, Pixel(160, 120), 2);
+  GLfloat cutoff = 0, constant = 1;
+  glGetLightfv(GL_LIGHT0, GL_SPOT_CUTOFF, &cutoff);
+  glGetLightfv(GL_LIGHT0, GL_CONSTANT_ATTENUATION, &constant);
+  EXPECT_FLOAT_EQ(30.0f, cutoff);
+  EXPECT_FLOAT_EQ(0.0f, constant);
+  HideEntity(light);
+  RenderWorld();
+  ExpectNear({0, 0, 0}, Pixel(160, 120));
+}
+
+TEST_F(Render, EightLightsAtMostAndCopiesDoNotCount) {
+  std::vector<std::shared_ptr<TLight>> lights;
+  for (int i = 0; i < 8; ++i) lights.push_back(CreateLight(1));
+  for (const auto& l : lights) ASSERT_NE(nullptr, l);
+  EXPECT_EQ(nullptr, CreateLight(1));
+  const auto copy = CopyEntity(lights[0]);
+  FreeEntity(copy);
+  FreeEntity(copy);
+  EXPECT_EQ(8, lights_used);
+  EXPECT_EQ(nullptr, CreateLight(2));
+  FreeEntity(lights[3]);
+  FreeEntity(lights[3]);
+  EXPECT_EQ(7, lights_used);
+  EXPECT_NE(nullptr, CreateLight(2));
+}
+
+TEST_F(Render, AntiAliasingAveragesOutsideTheLastCamerasViewport) {
+  CreateCamera();
+  // The left edge lands a quarter into pixel column 120, which one pass in four covers.
+  Cube(255, 255, 255, 0.00625f, 0, 5);
+  const auto corner = CreateCamera();
+  CameraViewport(corner, 0, 0, 16, 16);
+  CameraClsMode(corner, 0, 0);
+  PositionEntity(corner, 1000, 0, 0);
+  AntiAlias(4);
+  RenderWorld();
+  // Somewhere along the cube's left edge a pixel is partly covered.
+  bool averaged = false;
+  for (int x = 110; x < 130; ++x) {
+    const int v = Pixel(x, 120)[0];
+    if (v > 30 && v < 225) averaged = true;
+  }
+  EXPECT_TRUE(averaged);
+  ExpectNear({255, 255, 255}, Pixel(160, 120));
+}
+
+}  // namespace
