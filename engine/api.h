@@ -182,3 +182,8 @@ int RotateSprite(const std::shared_ptr<TSprite>& sprite, float angle);
 int ScaleSprite(const std::shared_ptr<TSprite>& sprite, float x, float y);
 int HandleSprite(const std::shared_ptr<TSprite>& sprite, float x, float y);
 int SpriteViewMode(const std::shared_ptr<TSprite>& sprite, int mode);
+
+// --- collisions and the world update ---------------------------------------------
+int Collisions(int src_type, int des_type, int method, int response);
+int ClearCollisions();
+int UpdateWorld(float speed = 1.0f);
