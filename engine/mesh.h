@@ -14,16 +14,23 @@
 #include "engine/surface.h"
 
 struct MeshCollider;
+class TMesh;
 
 // A mesh's handle on its collision-kit collider. Copies of a mesh share one
 // handle; geometry edits set reset_col_tree so the collider is rebuilt before
-// its next use.
+// its next use (col_tree.cpp).
 class TColTree {
  public:
   TColTree() = default;
   TColTree(const TColTree&) = delete;
   TColTree& operator=(const TColTree&) = delete;
-  ~TColTree();
+  virtual ~TColTree();
+
+  // Frees the collider, if any; the next TreeCheck builds a new one.
+  int Delete();
+  // Makes sure c_col_tree holds a collider built from the mesh's current
+  // surfaces, in the caller's convention. Returns 0.
+  virtual int TreeCheck(const TMesh& mesh);
 
   MeshCollider* c_col_tree = nullptr;  // owned; none until the collision code builds one
   int32_t reset_col_tree = 0;
