@@ -45,25 +45,13 @@ void SetTargetTransform(PassRecords& r, const TEntity& target) {
   col_transform_set(&r.transform, &r.matrix, &r.translation);
 }
 
-// A mesh's collider, built from its current surfaces when missing or stale.
-// Until the mesh collision tree can check itself, meshes offer no collider.
-template <class Tree>
-const MeshCollider* CheckedCollider(Tree& tree, const std::shared_ptr<TMesh>& mesh) {
-  if constexpr (requires { tree.TreeCheck(*mesh); }) {
-    tree.TreeCheck(*mesh);
-    return tree.c_col_tree;
-  } else if constexpr (requires { tree.TreeCheck(mesh); }) {
-    tree.TreeCheck(mesh);
-    return tree.c_col_tree;
-  } else {
-    return nullptr;
-  }
-}
-
+// A mesh's collider, built from its current surfaces when missing or stale;
+// other entities have none.
 const MeshCollider* ColliderOf(const std::shared_ptr<TEntity>& target) {
   const auto mesh = std::dynamic_pointer_cast<TMesh>(target);
   if (!mesh || !mesh->col_tree) return nullptr;
-  return CheckedCollider(*mesh->col_tree, mesh);
+  mesh->col_tree->TreeCheck(*mesh);
+  return mesh->col_tree->c_col_tree;
 }
 
 struct StepHit {

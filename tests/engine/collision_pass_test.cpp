@@ -97,6 +97,54 @@ TEST_F(CollisionPass, TurnedBoxIsTestedInItsWorldPlace) {
   EXPECT_NEAR(CollisionNX(mover, 1), 1.0f, 1e-5f);
 }
 
+// True when every corner of the surface's triangle lies at the z.
+bool TriangleAtZ(const std::shared_ptr<TSurface>& surf, int tri, float z) {
+  for (int corner = 0; corner < 3; ++corner) {
+    if (VertexZ(surf, TriangleVertex(surf, tri, corner)) != z) return false;
+  }
+  return true;
+}
+
+TEST_F(CollisionPass, PolygonsRecordTheSurfaceAndTriangleHit) {
+  // The cube's +z face, copied into the second surface of a mesh whose first
+  // surface lies far off: the kit numbers the surfaces from 1 and the second
+  // surface's corners follow the first's three vertices.
+  const auto cube = CreateCube();
+  const auto cube_surface = GetSurface(cube, 1);
+  const auto wall = CreateMesh();
+  const auto far_off = CreateSurface(wall);
+  AddTriangle(far_off, AddVertex(far_off, 100, 0, 0), AddVertex(far_off, 101, 0, 0), AddVertex(far_off, 100, 1, 0));
+  const auto face = CreateSurface(wall);
+  for (int tri = 0; tri < CountTriangles(cube_surface); ++tri) {
+    if (!TriangleAtZ(cube_surface, tri, 1.0f)) continue;
+    int corners[3];
+    for (int corner = 0; corner < 3; ++corner) {
+      const int v = TriangleVertex(cube_surface, tri, corner);
+      corners[corner] = AddVertex(face, VertexX(cube_surface, v), VertexY(cube_surface, v), 1.0f);
+    }
+    AddTriangle(face, corners[0], corners[1], corners[2]);
+  }
+  ASSERT_EQ(CountTriangles(face), 2);
+
+  for (const auto& target : {std::shared_ptr<TMesh>(cube), wall}) {
+    SCOPED_TRACE(target == cube ? "cube" : "wall");
+    EntityType(target, 2);
+    const auto mover = Body(1, 0.25f, 0.5f, 10);
+    Collisions(1, 2, 2, 1);
+    PositionEntity(mover, 0.25f, 0.5f, 0);
+    UpdateWorld();
+    EXPECT_NEAR(EntityZ(mover, 1), 2.001f, 1e-4f);
+    ASSERT_EQ(CountCollisions(mover), 1);
+    const auto surf = CollisionSurface(mover, 1);
+    EXPECT_EQ(surf, target == cube ? cube_surface : face);
+    if (surf) {
+      EXPECT_TRUE(TriangleAtZ(surf, CollisionTriangle(mover, 1), 1.0f));
+    }
+    FreeEntity(mover);
+    EntityType(target, 0);
+  }
+}
+
 TEST_F(CollisionPass, MoverThatDidNotMoveTestsNothing) {
   const auto target = Body(2, 0, 0, 0);
   const auto mover = Body(1, 0, 0, 20);
