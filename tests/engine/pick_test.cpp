@@ -2,11 +2,12 @@
 // modes, the nearest hit and ties, candidates passed over, what a miss and
 // EntityVisible leave behind, surface and triangle numbers, starting inside a
 // shape, and the mesh collider's rebuild, sharing and large vertex offsets.
+#include "engine/pick.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/api.h"
 #include "engine/collision/mesh_collider.h"
-#include "engine/pick.h"
 #include "test_entity.h"
 
 namespace {
