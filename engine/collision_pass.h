@@ -14,4 +14,3 @@ int32_t EntityMoved(const TEntity& entity);
 
 // Run by TGlobal::UpdateWorld only. Returns 0.
 int UpdateCollisions();
-

@@ -2,10 +2,11 @@
 // clearing, stopping and sliding against spheres and boxes, targets placed and
 // turned in the world, movers that did not move or are hidden, and the impacts
 // recorded on the mover.
+#include "engine/collision_pass.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/api.h"
-#include "engine/collision_pass.h"
 #include "engine/collision_rules.h"
 #include "test_entity.h"
 
