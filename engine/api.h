@@ -206,3 +206,8 @@ float PickedTime();
 std::shared_ptr<TEntity> PickedEntity();
 std::shared_ptr<TSurface> PickedSurface();
 int PickedTriangle();
+
+// --- collisions and the world update ---------------------------------------------
+int Collisions(int src_type, int des_type, int method, int response);
+int ClearCollisions();
+int UpdateWorld(float speed = 1.0f);

@@ -34,6 +34,14 @@ class TGlobal {
   // Inserts a mesh into a render list by order, transparency and distance.
   static int RenderListAdd(const std::shared_ptr<TMesh>& mesh, TList<TMesh>& list);
   static int UpdateSprites(const std::shared_ptr<TCamera>& camera, TList<TMesh>& list);
+
+  // --- collisions (collision_rules.cpp, collision_pass.cpp) -------------------
+  // Adds the rule for moving type src against type des, or overwrites the
+  // method and response of the rule already there for that pair.
+  static int Collisions(int src_type, int des_type, int method, int response);
+  static int ClearCollisions();
+  // One world update: the collision pass, then the animation step.
+  static int UpdateWorld(float speed = 1.0f);
 };
 
 // Modules that keep results about the world (collision rules, pick results)

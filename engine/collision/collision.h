@@ -9,6 +9,7 @@
 #include "engine/collision/col_mesh_info.h"
 #include "engine/collision/col_quat.h"
 #include "engine/collision/col_records.h"
+#include "engine/collision/col_response.h"
 #include "engine/collision/col_results.h"
 #include "engine/collision/col_scratch.h"
 #include "engine/collision/collider_overlap.h"
