@@ -47,6 +47,8 @@ class TImageSet : public std::enable_shared_from_this<TImageSet> {
   std::shared_ptr<void> extra;  // spare reference; stays Null
   std::shared_ptr<TPixmap> setIconPixmap;
   std::string watchFolder;
+  // 1 once the tool-set preparation ran for this set.
+  int32_t toolSetPrepared = 0;
 
   // Writes the set record; returns 1.
   int32_t WriteToStream(TStream& stream, int32_t isToolSet) const;
@@ -107,6 +109,9 @@ void PrepareToolSet(const std::shared_ptr<TImageSet>& set);
 int32_t AddSetFromFile(const std::string& name);
 void LoadNextSetFiles(const std::shared_ptr<TImageSet>& set);
 void WatchFolderThread(const std::string& folder);
+// Starts one watch-folder pass on WatchThread; WatchPassEnded tells when it is over.
+void StartWatchPass(const std::string& folder);
+bool WatchPassEnded();
 std::shared_ptr<TImageSet> FindSet(const std::string& name);
 void FreeAllSets();
 // Items of a U+0000-separated list string.
