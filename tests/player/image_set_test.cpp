@@ -65,6 +65,8 @@ TEST_F(SetTest, DisplayFilesAreReadLineByLine) {
        {}, false},
       // A seventh line: milliseconds as written; zero and text items are skipped.
       {"A,B\nSky\n3,0,x,5\n0\nNext\n0\n1500, 3000\n", "A" + nul + "B", {3, 5}, 0, {1500, 3000}, true},
+      // A view time too large for milliseconds is held at the largest one.
+      {"A\nSky\n3\n99999999999\nNext\n0\n", "A", {3}, 2147483647, {}, false},
   };
   for (const Case& c : cases) {
     folder_.WriteFile("Sets/Show.set", c.text);
@@ -136,6 +138,34 @@ TEST_F(SetTest, PoolNamesInTheListsAreMatchedWhole) {
   pool->background = 1;
   EXPECT_EQ(set.UsingPool(pool), 1);
   EXPECT_EQ(set.UsingPool(nullptr), 0);
+}
+
+TEST_F(SetTest, PoolElementsJoinTheSetOnceAndToolSetPoolsLeaveTheList) {
+  auto pool = std::make_shared<TElementPool>();
+  pool->name = "Shared";
+  pool->retained = 1;
+  pool->files = {"stream::8", "stream::64"};
+  pool->elements = std::make_shared<TList<TElement>>();
+  const auto first = std::make_shared<TElement>();
+  const auto second = std::make_shared<TElement>();
+  pool->elements->AddLast(first);
+  pool->elements->AddLast(second);
+  PoolList.AddLast(pool);
+  SetProcessorCountOverride(2);
+  auto set = std::make_shared<TImageSet>();
+  set->picturePath = "Shared";
+  // A loader has already listed the first element in the set.
+  set->sprites->AddLast(first);
+  set->LoadPools(0);
+  EXPECT_EQ(set->sprites->ToArray(), (std::vector<std::shared_ptr<TElement>>{first, second}));
+  EXPECT_EQ(set->spritesCountTarget, 2);
+  EXPECT_EQ(set->imagesLoaded, 1);
+  EXPECT_TRUE(PoolList.Contains(pool));
+
+  set->LoadPools(1);
+  EXPECT_FALSE(PoolList.Contains(pool));
+  SetProcessorCountOverride(0);
+  PoolList.Clear();
 }
 
 TEST_F(SetTest, ASetGivesItsTextureBytesBackOnlyOnce) {
