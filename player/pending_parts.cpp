@@ -8,13 +8,7 @@
 #include "player/program.h"
 #include "player/shared_state.h"
 
-int Start3D(int, int, int, int, int, const std::string&, int) { return 1; }
-void End3D() {}
 void BuildOSD(int) {}
 void SwitchToolSetToNextSet() {}
-int RunLoop() { return 0; }
-void InstallKeyEventHook() {}
-void RemoveKeyEventHook() {}
 void FreeWheels() {}
-bool AppTerminateRequested() { return false; }
 void InitPlayerModules() {}
