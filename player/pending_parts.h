@@ -16,10 +16,10 @@ std::shared_ptr<TWrapperHeader> LoadWrapper(const std::string& path);
 
 // Choice of the content file: the first argument when it names a file (once),
 // otherwise the settings window and "".
-std::string LaunchFile();
+#include "player/settings_window.h"
 
 // Registers the content-file extension for the current user.
-void AssociateFileType(const std::string& extension, const std::string& program, const std::string& description);
+#include "player/file_association.h"
 
 // 3D display: start, end; on-screen items; the tool set's first switch; the run loop.
 int Start3D(int width, int height, int depth, int mode, int hertz, const std::string& spark_picture, int attach_only);
@@ -34,8 +34,7 @@ void FreeWheels();
 // Desktop mode for the display when the settings name none: platform/display.h.
 
 // Boxes between play cycles: 1 for "Play", 0 for "Exit" or closed.
-int ShowInfoBox(const std::shared_ptr<TWrapperHeader>& header);
-int ShowDetailsBox(const std::shared_ptr<TElement>& element);
+#include "player/info_boxes.h"
 
 // True when the platform reports a request to close the application.
 bool AppTerminateRequested();
