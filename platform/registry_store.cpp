@@ -7,10 +7,11 @@
 // bytes up to the blank, "%" and bytes from 0x7F on are written as %XX.
 #include "platform/registry_store.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/file_system.h"
 #include "platform/user_folders.h"
@@ -82,7 +83,9 @@ bool FromHex(const std::string& token, std::string& out) {
   return true;
 }
 
-std::string SubkeyPrefix(const std::string& path) { return path.empty() ? "" : path + "\\"; }
+std::string SubkeyPrefix(const std::string& path) {
+  return path.empty() ? "" : path + "\\";
+}
 
 }  // namespace
 
@@ -197,7 +200,7 @@ bool TRegistryStore::CreateKey(int32_t root, const std::string& path, int32_t& h
   std::string file;
   if (!Load(keys, file)) return false;
   bool added = false;
-  for (size_t slash = path.find('\\'); ; slash = path.find('\\', slash + 1)) {
+  for (size_t slash = path.find('\\');; slash = path.find('\\', slash + 1)) {
     added = keys.try_emplace({root, path.substr(0, slash)}).second || added;
     if (slash == std::string::npos) break;
   }
@@ -282,7 +285,8 @@ bool TRegistryStore::SetValue(int32_t handle, const std::string& name, uint32_t 
   const auto found = keys.find(key);
   if (found == keys.end()) return false;
   Value& value = found->second[name];
-  if (value.type == type && value.data == data && value.type != 0) return true;  // the same value: no write at every start
+  if (value.type == type && value.data == data && value.type != 0)
+    return true;  // the same value: no write at every start
   value = Value{type, data};
   return Save(keys, file);
 }

@@ -1,11 +1,12 @@
 // XDG base and user folders, read from the environment and user-dirs.dirs.
 #include "platform/user_folders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
-#include <pwd.h>
 #include <sstream>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -63,9 +64,13 @@ std::string UserHomeDir() {
   return home.empty() ? PasswordDatabaseHome() : home;
 }
 
-std::string XdgConfigHome() { return BaseFolder("XDG_CONFIG_HOME", "/.config"); }
+std::string XdgConfigHome() {
+  return BaseFolder("XDG_CONFIG_HOME", "/.config");
+}
 
-std::string XdgDataHome() { return BaseFolder("XDG_DATA_HOME", "/.local/share"); }
+std::string XdgDataHome() {
+  return BaseFolder("XDG_DATA_HOME", "/.local/share");
+}
 
 std::string ParseUserDirsEntry(const std::string& text, const std::string& key, const std::string& home) {
   const std::string wanted = "XDG_" + key + "_DIR";

@@ -1,6 +1,8 @@
 // Volumes from the mount table with statvfs; user folders from the XDG rules.
 #include "platform/volume.h"
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -8,7 +10,6 @@
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <sys/statvfs.h>
 
 #include "platform/file_system.h"
 #include "platform/user_folders.h"
@@ -19,9 +20,9 @@ constexpr const char* kMountTable = "/proc/self/mounts";
 
 // Kernel and runtime file systems that hold no user storage.
 constexpr std::array<const char*, 22> kPseudoTypes = {
-    "proc",     "sysfs",       "cgroup",   "cgroup2",   "devpts",     "mqueue",  "debugfs", "tracefs",
-    "securityfs", "pstore",    "bpf",      "configfs",  "fusectl",    "hugetlbfs", "autofs", "binfmt_misc",
-    "devtmpfs", "rpc_pipefs",  "nsfs",     "efivarfs",  "selinuxfs",  "ramfs"};
+    "proc",       "sysfs",      "cgroup", "cgroup2",  "devpts",    "mqueue",    "debugfs", "tracefs",
+    "securityfs", "pstore",     "bpf",    "configfs", "fusectl",   "hugetlbfs", "autofs",  "binfmt_misc",
+    "devtmpfs",   "rpc_pipefs", "nsfs",   "efivarfs", "selinuxfs", "ramfs"};
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -99,7 +100,9 @@ bool TVolSpace::refresh() {
   return true;
 }
 
-std::shared_ptr<TLinuxVolume> TLinuxVolume::Create() { return std::make_shared<TLinuxVolume>(); }
+std::shared_ptr<TLinuxVolume> TLinuxVolume::Create() {
+  return std::make_shared<TLinuxVolume>();
+}
 
 void TLinuxVolume::Refresh() {
   if (!vs) return;
@@ -120,9 +123,13 @@ std::shared_ptr<TList<TVolume>> TLinuxVolume::ListVolumes() {
   return list;
 }
 
-int64_t TLinuxVolume::GetVolumeFreeSpace(const std::string& path) { return TVolSpace::GetDiskSpace(path)->fb; }
+int64_t TLinuxVolume::GetVolumeFreeSpace(const std::string& path) {
+  return TVolSpace::GetDiskSpace(path)->fb;
+}
 
-int64_t TLinuxVolume::GetVolumeSize(const std::string& path) { return TVolSpace::GetDiskSpace(path)->tb; }
+int64_t TLinuxVolume::GetVolumeSize(const std::string& path) {
+  return TVolSpace::GetDiskSpace(path)->tb;
+}
 
 std::shared_ptr<TVolume> TLinuxVolume::GetVolumeInfo(const std::string& path) {
   auto volume = Create();
@@ -149,17 +156,29 @@ std::shared_ptr<TVolume> TLinuxVolume::GetVolumeInfo(const std::string& path) {
   return volume;
 }
 
-std::string TLinuxVolume::GetUserHomeDir() { return UserHomeDir(); }
-std::string TLinuxVolume::GetUserDesktopDir() { return XdgUserDir("DESKTOP"); }
-std::string TLinuxVolume::GetUserAppDir() { return XdgConfigHome(); }
-std::string TLinuxVolume::GetUserDocumentsDir() { return XdgUserDir("DOCUMENTS"); }
+std::string TLinuxVolume::GetUserHomeDir() {
+  return UserHomeDir();
+}
+std::string TLinuxVolume::GetUserDesktopDir() {
+  return XdgUserDir("DESKTOP");
+}
+std::string TLinuxVolume::GetUserAppDir() {
+  return XdgConfigHome();
+}
+std::string TLinuxVolume::GetUserDocumentsDir() {
+  return XdgUserDir("DOCUMENTS");
+}
 
 std::string TLinuxVolume::GetCustomDir(int32_t kind) {
   switch (kind) {
-    case 2: return XdgUserDir("PICTURES");
-    case 3: return XdgUserDir("MUSIC");
-    case 4: return XdgUserDir("VIDEOS");
-    default: return "";
+    case 2:
+      return XdgUserDir("PICTURES");
+    case 3:
+      return XdgUserDir("MUSIC");
+    case 4:
+      return XdgUserDir("VIDEOS");
+    default:
+      return "";
   }
 }
 
@@ -195,21 +214,41 @@ std::shared_ptr<TVolume>& Driver() {
 }
 }  // namespace
 
-TVolume& VolumeDriver() { return *Driver(); }
+TVolume& VolumeDriver() {
+  return *Driver();
+}
 
 void UseVolumeDriver(std::shared_ptr<TVolume> driver) {
   Driver() = driver ? std::move(driver) : TLinuxVolume::Create();
 }
 
-std::shared_ptr<TList<TVolume>> vol_list() { return VolumeDriver().ListVolumes(); }
-int64_t vol_free_space(const std::string& path) { return VolumeDriver().GetVolumeFreeSpace(path); }
-int64_t vol_size(const std::string& path) { return VolumeDriver().GetVolumeSize(path); }
-std::shared_ptr<TVolume> vol_info(const std::string& path) { return VolumeDriver().GetVolumeInfo(path); }
-std::string vol_user_home_dir() { return VolumeDriver().GetUserHomeDir(); }
-std::string vol_user_desktop_dir() { return VolumeDriver().GetUserDesktopDir(); }
-std::string vol_user_app_dir() { return VolumeDriver().GetUserAppDir(); }
-std::string vol_user_documents_dir() { return VolumeDriver().GetUserDocumentsDir(); }
-std::string vol_custom_dir(int32_t kind) { return VolumeDriver().GetCustomDir(kind); }
+std::shared_ptr<TList<TVolume>> vol_list() {
+  return VolumeDriver().ListVolumes();
+}
+int64_t vol_free_space(const std::string& path) {
+  return VolumeDriver().GetVolumeFreeSpace(path);
+}
+int64_t vol_size(const std::string& path) {
+  return VolumeDriver().GetVolumeSize(path);
+}
+std::shared_ptr<TVolume> vol_info(const std::string& path) {
+  return VolumeDriver().GetVolumeInfo(path);
+}
+std::string vol_user_home_dir() {
+  return VolumeDriver().GetUserHomeDir();
+}
+std::string vol_user_desktop_dir() {
+  return VolumeDriver().GetUserDesktopDir();
+}
+std::string vol_user_app_dir() {
+  return VolumeDriver().GetUserAppDir();
+}
+std::string vol_user_documents_dir() {
+  return VolumeDriver().GetUserDocumentsDir();
+}
+std::string vol_custom_dir(int32_t kind) {
+  return VolumeDriver().GetCustomDir(kind);
+}
 
 namespace {
 

@@ -27,7 +27,7 @@ class TVolume {
  public:
   virtual ~TVolume() = default;
 
-  int32_t available = 0;  // 1 when the volume's information could be read
+  int32_t available = 0;     // 1 when the volume's information could be read
   std::string volumeName;    // label, "" when it has none
   std::string volumeDevice;  // the path the volume was asked for
   std::string volumeType;    // file-system name

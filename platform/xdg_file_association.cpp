@@ -1,20 +1,21 @@
 // The XDG file association: MIME package, desktop entry, mimeapps.list default.
 #include "platform/xdg_file_association.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <mutex>
-#include <spawn.h>
 #include <sstream>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/file_system.h"
 #include "platform/user_folders.h"
@@ -54,11 +55,20 @@ std::string XmlEscape(const std::string& text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -101,7 +111,9 @@ bool WriteIfChanged(const std::string& path, const std::string& content) {
   return true;
 }
 
-bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path) {
+  return unlink(path.c_str()) == 0;
+}
 
 bool FoundOnPath(const std::string& program) {
   const char* path = std::getenv("PATH");
@@ -206,9 +218,15 @@ bool UserPaths(const std::string& extension, Paths& paths) {
 std::string MimePackage(const std::string& mime_type, const std::string& extension, const std::string& description) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-         "  <mime-type type=\"" + mime_type + "\">\n"
-         "    <comment>" + XmlEscape(description) + "</comment>\n"
-         "    <glob pattern=\"*." + Lower(extension) + "\"/>\n"
+         "  <mime-type type=\"" +
+         mime_type +
+         "\">\n"
+         "    <comment>" +
+         XmlEscape(description) +
+         "</comment>\n"
+         "    <glob pattern=\"*." +
+         Lower(extension) +
+         "\"/>\n"
          "  </mime-type>\n"
          "</mime-info>\n";
 }
@@ -217,10 +235,18 @@ std::string DesktopEntry(const std::string& exec, const std::string& mime_type, 
                          const std::string& application_name) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
-         "Name=" + DesktopString(application_name) + "\n"
-         "Comment=" + DesktopString(description) + "\n"
-         "Exec=" + exec + "\n"
-         "MimeType=" + mime_type + ";\n"
+         "Name=" +
+         DesktopString(application_name) +
+         "\n"
+         "Comment=" +
+         DesktopString(description) +
+         "\n"
+         "Exec=" +
+         exec +
+         "\n"
+         "MimeType=" +
+         mime_type +
+         ";\n"
          "NoDisplay=true\n"
          "Terminal=false\n";
 }

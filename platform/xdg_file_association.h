@@ -24,8 +24,7 @@ std::string DesktopExecValue(const std::string& program_path);
 // mimeapps.list text with the default for the MIME type set to the desktop
 // entry: only that line of [Default Applications] changes (the section is
 // added when missing); every other line stays as it was.
-std::string SetDefaultApplication(const std::string& text, const std::string& mime_type,
-                                  const std::string& desktop_id);
+std::string SetDefaultApplication(const std::string& text, const std::string& mime_type, const std::string& desktop_id);
 // mimeapps.list text without the MIME type's default when it names the desktop entry.
 std::string RemoveDefaultApplication(const std::string& text, const std::string& mime_type,
                                      const std::string& desktop_id);

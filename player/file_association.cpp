@@ -22,12 +22,20 @@ void SetDefaultValue(const std::string& key_path, const std::string& value) {
 
 }  // namespace
 
-std::string FileTypeKey(const std::string& extension) { return "." + extension; }
-std::string ProgramIdKey(const std::string& extension) { return extension + "_auto_file"; }
-std::string OpenCommandKey(const std::string& extension) { return ProgramIdKey(extension) + "\\shell\\open\\command"; }
+std::string FileTypeKey(const std::string& extension) {
+  return "." + extension;
+}
+std::string ProgramIdKey(const std::string& extension) {
+  return extension + "_auto_file";
+}
+std::string OpenCommandKey(const std::string& extension) {
+  return ProgramIdKey(extension) + "\\shell\\open\\command";
+}
 
 // The path stays as the system writes it: its slashes are the separators here.
-std::string OpenCommand(const std::string& program) { return "\"" + program + "\" \"%1\""; }
+std::string OpenCommand(const std::string& program) {
+  return "\"" + program + "\" \"%1\"";
+}
 
 void AssociateFileType(const std::string& extension, const std::string& program, const std::string& description) {
   SetDefaultValue(FileTypeKey(extension), ProgramIdKey(extension));

@@ -19,7 +19,9 @@ std::function<void(Fl_Window&)>& ShownWindowHook() {
 
 }  // namespace
 
-Fl_Color LinkColor() { return fl_rgb_color(0, 0, 238); }
+Fl_Color LinkColor() {
+  return fl_rgb_color(0, 0, 238);
+}
 
 bool OpenGuiDisplay() {
   if (fl_display != nullptr) return true;
@@ -78,4 +80,6 @@ LoopEnd RunWindowLoop(Fl_Window& window, const bool& finished) {
   return LoopEnd::kFinished;
 }
 
-void SetShownWindowHook(std::function<void(Fl_Window&)> hook) { ShownWindowHook() = std::move(hook); }
+void SetShownWindowHook(std::function<void(Fl_Window&)> hook) {
+  ShownWindowHook() = std::move(hook);
+}

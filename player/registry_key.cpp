@@ -50,13 +50,21 @@ std::shared_ptr<tregkey> MakeKey(int32_t root, int32_t handle, const std::string
 
 }  // namespace
 
-void UseRegistryStore(TRegistryStore* store) { chosen_store = store; }
+void UseRegistryStore(TRegistryStore* store) {
+  chosen_store = store;
+}
 
-TRegistryStore& RegistryStore() { return chosen_store ? *chosen_store : TRegistryStore::User(); }
+TRegistryStore& RegistryStore() {
+  return chosen_store ? *chosen_store : TRegistryStore::User();
+}
 
-tregkey::~tregkey() { close(); }
+tregkey::~tregkey() {
+  close();
+}
 
-TRegistryStore& tregkey::Store() const { return store ? *store : RegistryStore(); }
+TRegistryStore& tregkey::Store() const {
+  return store ? *store : RegistryStore();
+}
 
 int32_t tregkey::removevalue(const std::string& name) {
   return handle != 0 && Store().DeleteValue(handle, name) ? 1 : 0;
@@ -92,15 +100,13 @@ std::string tregkey::getstring(const std::string& name) {
 }
 
 int32_t tregkey::setint(const std::string& name, int32_t value) {
-  return handle != 0 && Store().SetValue(handle, name, kRegDword, LittleEndian(static_cast<uint32_t>(value), 4))
-             ? 1
-             : 0;
+  return handle != 0 && Store().SetValue(handle, name, kRegDword, LittleEndian(static_cast<uint32_t>(value), 4)) ? 1
+                                                                                                                 : 0;
 }
 
 int32_t tregkey::setlong(const std::string& name, int64_t value) {
-  return handle != 0 && Store().SetValue(handle, name, kRegQword, LittleEndian(static_cast<uint64_t>(value), 8))
-             ? 1
-             : 0;
+  return handle != 0 && Store().SetValue(handle, name, kRegQword, LittleEndian(static_cast<uint64_t>(value), 8)) ? 1
+                                                                                                                 : 0;
 }
 
 int32_t tregkey::setstring(const std::string& name, const std::string& text) {

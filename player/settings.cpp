@@ -1,18 +1,19 @@
 // Loading, saving and applying the settings.
 #include "player/settings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
+#include "platform/display.h"
 #include "platform/file_system.h"
 #include "platform/stream.h"
 #include "platform/volume.h"
 #include "player/log.h"
-#include "player/pending_parts.h"
 #include "player/program.h"
 #include "player/shape_table.h"
 #include "player/shared_state.h"
@@ -114,8 +115,7 @@ int32_t TSettings::Save() {
   return 1;
 }
 
-int32_t ShapeBudget(int64_t target_video_memory, int32_t texture_level, int32_t desktop_width,
-                    int32_t desktop_height) {
+int32_t ShapeBudget(int64_t target_video_memory, int32_t texture_level, int32_t desktop_width, int32_t desktop_height) {
   const int64_t reserved = int64_t{desktop_width} * desktop_height * kBytesPerDesktopPixel + kReservedExtraBytes;
   const auto available = static_cast<float>(target_video_memory - reserved);
   const int64_t side = int64_t{kSmallestTextureSide} << texture_level;

@@ -46,8 +46,7 @@ void EnsureSettingsFolder();
 // The largest number of pictures a shape may show with this budget and
 // desktop: what is left of the target after the desktop's buffers, divided by
 // the bytes of one picture at the texture level; never below 1.
-int32_t ShapeBudget(int64_t target_video_memory, int32_t texture_level, int32_t desktop_width,
-                    int32_t desktop_height);
+int32_t ShapeBudget(int64_t target_video_memory, int32_t texture_level, int32_t desktop_width, int32_t desktop_height);
 // Turns Settings into the budget globals for the given desktop size.
 void ApplySettingsForDesktop(int32_t desktop_width, int32_t desktop_height);
 // Turns Settings into the budget globals for the current desktop.

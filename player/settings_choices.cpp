@@ -31,8 +31,8 @@ TChoiceRow ModeRow(const TSettings& settings, const std::vector<TDisplayMode>& m
   TChoiceRow row{"Graphics mode", 182, 200, "The graphics mode to use for 3D.", {{"[System Default]", "0|0|0"}}, -1};
   for (const TDisplayMode& mode : modes) {
     if (mode.depth != kDisplayDepth) continue;
-    const std::string text = std::to_string(mode.width) + "x" + std::to_string(mode.height) + " @ " +
-                             std::to_string(mode.hertz) + "hertz";
+    const std::string text =
+        std::to_string(mode.width) + "x" + std::to_string(mode.height) + " @ " + std::to_string(mode.hertz) + "hertz";
     bool listed = false;
     for (const TChoiceItem& item : row.items) listed = listed || item.text == text;
     if (listed) continue;
@@ -40,8 +40,8 @@ TChoiceRow ModeRow(const TSettings& settings, const std::vector<TDisplayMode>& m
         mode.hertz == settings.screenRefresh) {
       row.preselected = static_cast<int32_t>(row.items.size());
     }
-    row.items.push_back({text, std::to_string(mode.width) + "|" + std::to_string(mode.height) + "|" +
-                                   std::to_string(mode.hertz)});
+    row.items.push_back(
+        {text, std::to_string(mode.width) + "|" + std::to_string(mode.height) + "|" + std::to_string(mode.hertz)});
   }
   return row;
 }
@@ -49,9 +49,9 @@ TChoiceRow ModeRow(const TSettings& settings, const std::vector<TDisplayMode>& m
 TChoiceRow VramRow(const TSettings& settings) {
   TChoiceRow row{"VRAM", 65, 150, "The amount of video memory available to your graphics card.", {}, -1};
   for (const int32_t megabytes : kVramMegabytes) {
-    const std::string text = megabytes < 1024 ? std::to_string(megabytes) + "Mb"
-                                              : std::to_string(megabytes / 1024) + "Gb (" +
-                                                    std::to_string(megabytes) + "Mb)";
+    const std::string text = megabytes < 1024
+                                 ? std::to_string(megabytes) + "Mb"
+                                 : std::to_string(megabytes / 1024) + "Gb (" + std::to_string(megabytes) + "Mb)";
     if (megabytes * kBytesPerMegabyte == int64_t{settings.targetVRAM}) {
       row.preselected = static_cast<int32_t>(row.items.size());
     }
@@ -61,20 +61,27 @@ TChoiceRow VramRow(const TSettings& settings) {
 }
 
 TChoiceRow QualityRow(const TSettings& settings) {
-  TChoiceRow row{"Standard image quality", 201, 130,
+  TChoiceRow row{"Standard image quality",
+                 201,
+                 130,
                  "The maximum resolution allowed for an image. Higher quality images will result in fewer per shape.",
-                 {}, -1};
+                 {},
+                 -1};
   for (int32_t level = 1; level <= 5; ++level) {
     if (level == settings.textureLevel) row.preselected = static_cast<int32_t>(row.items.size());
-    row.items.push_back({std::to_string(level) + " (" + kQualityNames[static_cast<size_t>(level - 1)] + ")",
-                         std::to_string(level)});
+    row.items.push_back(
+        {std::to_string(level) + " (" + kQualityNames[static_cast<size_t>(level - 1)] + ")", std::to_string(level)});
   }
   return row;
 }
 
 TChoiceRow TimeoutRow(const TSettings& settings) {
-  TChoiceRow row{"Auto active timeout", 169, 125,
-                 "How long before an automatically activated picture will return to the shape.", {}, -1};
+  TChoiceRow row{"Auto active timeout",
+                 169,
+                 125,
+                 "How long before an automatically activated picture will return to the shape.",
+                 {},
+                 -1};
   for (const int32_t seconds : kTimeoutSeconds) {
     if (seconds * kMillisecondsPerSecond == settings.autoSpriteTime) {
       row.preselected = static_cast<int32_t>(row.items.size());

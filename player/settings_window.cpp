@@ -42,9 +42,13 @@ struct ChoiceContext {
   int32_t row;
 };
 
-void Finish(Fl_Widget*, void* data) { static_cast<DialogState*>(data)->finished = true; }
+void Finish(Fl_Widget*, void* data) {
+  static_cast<DialogState*>(data)->finished = true;
+}
 
-void OpenMoreInfo(Fl_Widget*, void*) { OpenURL(HelpPageAddress()); }
+void OpenMoreInfo(Fl_Widget*, void*) {
+  OpenURL(HelpPageAddress());
+}
 
 void Chosen(Fl_Widget* widget, void* data) {
   const auto* context = static_cast<ChoiceContext*>(data);

@@ -1,10 +1,11 @@
 // User folders from the XDG variables and user-dirs.dirs, volumes from the
 // mount table, and the bounded UTF-8 decoder.
+#include "platform/user_folders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "platform/user_folders.h"
 #include "platform/volume.h"
 #include "support/temp_folder.h"
 
@@ -43,9 +44,14 @@ TEST(UserFolders, UserDirsEntries) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"DESKTOP", "/h/Schreibtisch"}, {"MUSIC", "/srv/later"},         {"VIDEOS", ""},
-      {"PICTURES", "/h/My \"Pictures\""}, {"DOCUMENTS", "/h"},         {"TEMPLATES", ""},
-      {"PUBLICSHARE", ""},            {"DOWNLOAD", ""},
+      {"DESKTOP", "/h/Schreibtisch"},
+      {"MUSIC", "/srv/later"},
+      {"VIDEOS", ""},
+      {"PICTURES", "/h/My \"Pictures\""},
+      {"DOCUMENTS", "/h"},
+      {"TEMPLATES", ""},
+      {"PUBLICSHARE", ""},
+      {"DOWNLOAD", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseUserDirsEntry(text, c.key, "/h"), c.expected) << c.key;
   EXPECT_EQ(ParseUserDirsEntry(text, "DESKTOP", ""), "");  // "$HOME/..." needs a home
@@ -119,12 +125,14 @@ TEST(Utf8Decode, BoundedAtTheTerminatorAndAtBadSequences) {
       {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
       {"\xE2\x82\xAC", "\xE2\x82\xAC"},
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-      {"end\xC3", "end" + bad},            // cut at the terminator: nothing past it is read
+      {"end\xC3", "end" + bad},  // cut at the terminator: nothing past it is read
       {"\xE2\x82", bad},
-      {"\xE2\x82" "A", bad + "A"},         // the byte that broke the sequence is decoded next
-      {"\x80x", bad + "x"},                // stray continuation byte
-      {"\xC0\x80", bad},                   // overlong
-      {"\xED\xA0\x80", bad},               // surrogate
+      {"\xE2\x82"
+       "A",
+       bad + "A"},            // the byte that broke the sequence is decoded next
+      {"\x80x", bad + "x"},   // stray continuation byte
+      {"\xC0\x80", bad},      // overlong
+      {"\xED\xA0\x80", bad},  // surrogate
       {"\xFF", bad},
   };
   for (const Case& c : cases) EXPECT_EQ(vol_utf8_decode(c.bytes), c.expected) << c.bytes;

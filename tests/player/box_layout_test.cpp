@@ -1,8 +1,9 @@
 // What the info and details boxes show and where, without a display.
+#include "player/box_layout.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/url_opener.h"
-#include "player/box_layout.h"
 #include "player/element.h"
 #include "player/wrapper_header.h"
 
@@ -49,10 +50,14 @@ TEST(InfoBoxLayout, RowsShowOnlyWithAValue) {
   const std::vector<Case> cases = {
       {"title only", {"Show", "", "", "", "", "", {}, ""}, {"Title:"}, 106},
       {"empty title", {"", "", "", "", "", "", {}, ""}, {"Title:"}, 106},
-      {"everything", {"Show", "Ann", "2009", "http://a.b", "a@b.c", "Words", {}, ""},
-       {"Title:", "Author:", "Created:", "URL:", "EMail:", "Description:"}, 386},
-      {"link and description", {"Show", "", "", "http://a.b", "", "Words", {}, ""},
-       {"Title:", "URL:", "Description:"}, 16 + 2 * 26 + 26 + 150 + 16 + 32 + 16},
+      {"everything",
+       {"Show", "Ann", "2009", "http://a.b", "a@b.c", "Words", {}, ""},
+       {"Title:", "Author:", "Created:", "URL:", "EMail:", "Description:"},
+       386},
+      {"link and description",
+       {"Show", "", "", "http://a.b", "", "Words", {}, ""},
+       {"Title:", "URL:", "Description:"},
+       16 + 2 * 26 + 26 + 150 + 16 + 32 + 16},
       {"mail only", {"Show", "", "", "", "a@b.c", "", {}, ""}, {"Title:", "EMail:"}, 132},
   };
   for (const Case& c : cases) {
@@ -71,13 +76,20 @@ TEST(InfoBoxLayout, FullHeaderInOrderWithLinksAndButtons) {
   EXPECT_EQ(layout.title, "@home Info");
   const std::string help = HelpPageAddress();
   EXPECT_EQ(Parts(layout), (std::vector<Shown>{
-                               {BoxPart::kCaption, "Title:", ""},       {BoxPart::kBoldValue, "@home", ""},
-                               {BoxPart::kCaption, "Author:", ""},      {BoxPart::kValue, "Ann", ""},
-                               {BoxPart::kCaption, "Created:", ""},     {BoxPart::kValue, "2009", ""},
-                               {BoxPart::kCaption, "URL:", ""},         {BoxPart::kLink, "http://a.b/c", "http://a.b/c"},
-                               {BoxPart::kCaption, "EMail:", ""},       {BoxPart::kLink, "ann@b.c", "mailto:ann@b.c"},
-                               {BoxPart::kHeading, "Description:", ""}, {BoxPart::kTextArea, "Long words", ""},
-                               {BoxPart::kExitButton, "Exit", ""},      {BoxPart::kPlayButton, "Play", ""},
+                               {BoxPart::kCaption, "Title:", ""},
+                               {BoxPart::kBoldValue, "@home", ""},
+                               {BoxPart::kCaption, "Author:", ""},
+                               {BoxPart::kValue, "Ann", ""},
+                               {BoxPart::kCaption, "Created:", ""},
+                               {BoxPart::kValue, "2009", ""},
+                               {BoxPart::kCaption, "URL:", ""},
+                               {BoxPart::kLink, "http://a.b/c", "http://a.b/c"},
+                               {BoxPart::kCaption, "EMail:", ""},
+                               {BoxPart::kLink, "ann@b.c", "mailto:ann@b.c"},
+                               {BoxPart::kHeading, "Description:", ""},
+                               {BoxPart::kTextArea, "Long words", ""},
+                               {BoxPart::kExitButton, "Exit", ""},
+                               {BoxPart::kPlayButton, "Play", ""},
                                {BoxPart::kMoreInfo, "Click Here for More Info on Vistaloom", help},
                            }));
   const TBoxWidget& value = layout.widgets[1];

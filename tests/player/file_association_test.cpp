@@ -1,14 +1,16 @@
 // The file association: the three store keys, the XDG files, the Exec
 // quoting, mimeapps.list edits and their removal.
+#include "player/file_association.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
-#include <sys/stat.h>
 
 #include "platform/file_system.h"
 #include "platform/xdg_file_association.h"
-#include "player/file_association.h"
 #include "player/registry_key.h"
+#include "support/run_process.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -43,7 +45,8 @@ struct AssociationFixture : ::testing::Test {
     return k ? k->getstring("") : "<missing>";
   }
   std::vector<std::string> Snapshot() {
-    return {folder.ReadFile("config/Vistaloom Player/registry"), folder.ReadFile("data/mime/packages/vistaloom-qlw.xml"),
+    return {folder.ReadFile("config/Vistaloom Player/registry"),
+            folder.ReadFile("data/mime/packages/vistaloom-qlw.xml"),
             folder.ReadFile("data/applications/vistaloom-qlw.desktop"), folder.ReadFile("config/mimeapps.list")};
   }
 };
@@ -111,8 +114,9 @@ TEST_F(AssociationFixture, AssociatingTwiceLeavesTheSameFiles) {
   EXPECT_NE(entry.find("\nMimeType=application/x-qlw;\n"), std::string::npos);
   EXPECT_EQ(folder.ReadFile("config/mimeapps.list"),
             "[Default Applications]\napplication/x-qlw=vistaloom-qlw.desktop;\n");
-  EXPECT_EQ(tool_runs, (std::vector<std::vector<std::string>>{{"update-mime-database", folder / "data/mime"},
-                                                              {"update-desktop-database", folder / "data/applications"}}));
+  EXPECT_EQ(tool_runs,
+            (std::vector<std::vector<std::string>>{{"update-mime-database", folder / "data/mime"},
+                                                   {"update-desktop-database", folder / "data/applications"}}));
 
   const auto first = Snapshot();
   tool_runs.clear();
@@ -170,4 +174,19 @@ TEST_F(AssociationFixture, ARefusedExtensionOrPathWritesNoFiles) {
   EXPECT_FALSE(PublishFileType("qlw", folder / "prog/bad\nname", "x", "y"));
   EXPECT_EQ(FileType(folder / "data/applications"), FileKind::kNone);
   EXPECT_EQ(FileType(folder / "config/mimeapps.list"), FileKind::kNone);
+}
+
+TEST(AssociationWithTheRealTools, TheDesktopReadsWhatWeWrite) {
+  for (const char* tool : {"/usr/bin/update-mime-database", "/usr/bin/desktop-file-validate"}) {
+    if (FileType(tool) != FileKind::kFile) GTEST_SKIP() << tool << " is not installed";
+  }
+  TempFolder folder;
+  ScopedUserFolders users(folder.path());
+  folder.WriteFile("prog/my \"best\" $player 100%", "#!/bin/sh\n");
+  ASSERT_TRUE(
+      PublishFileType("qlw", folder / "prog/my \"best\" $player 100%", "Vistaloom Wrapper", "Vistaloom Player"));
+  EXPECT_NE(folder.ReadFile("data/mime/globs2").find("application/x-qlw:*.qlw"), std::string::npos);
+  const ProcessResult valid =
+      RunProcess({"/usr/bin/desktop-file-validate", folder / "data/applications/vistaloom-qlw.desktop"}, "/");
+  EXPECT_EQ(valid.exit_code, 0) << valid.out << valid.err;
 }

@@ -1,7 +1,10 @@
 // The info and details boxes on a (virtual) display, driven from inside:
 // results of Play, Exit and the close box, text shown as typed, and links
 // going through the checked opener.
+// gtest goes before the toolkit, whose X11 headers define None.
+// clang-format off
 #include <gtest/gtest.h>
+// clang-format on
 
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Return_Button.H>

@@ -1,6 +1,9 @@
 // The info box clicked like a user would: a screenshot for a look, a click on
 // the more-info link (the box stays open), then a click on "Play".
+// gtest goes before the toolkit, whose X11 headers define None.
+// clang-format off
 #include <gtest/gtest.h>
+// clang-format on
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
@@ -18,7 +21,9 @@
 
 namespace {
 
-void CloseWindow(void* window) { static_cast<Fl_Window*>(window)->do_callback(); }
+void CloseWindow(void* window) {
+  static_cast<Fl_Window*>(window)->do_callback();
+}
 
 void Click(const std::string& id, int x, int y) {
   RunProcess({"/usr/bin/xdotool", "mousemove", "--window", id, std::to_string(x), std::to_string(y)}, "/");

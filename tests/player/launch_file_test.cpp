@@ -9,8 +9,11 @@
 
 namespace {
 std::map<std::string, std::string> Headless(const TempFolder& folder) {
-  return {{"DISPLAY", ""}, {"HOME", folder / "home"}, {"XDG_CONFIG_HOME", folder / "cfg/deep"},
-          {"XDG_DATA_HOME", folder / "data"}, {"SDL_AUDIODRIVER", "dummy"}};
+  return {{"DISPLAY", ""},
+          {"HOME", folder / "home"},
+          {"XDG_CONFIG_HOME", folder / "cfg/deep"},
+          {"XDG_DATA_HOME", folder / "data"},
+          {"SDL_AUDIODRIVER", "dummy"}};
 }
 }  // namespace
 

@@ -11,12 +11,13 @@
 
 TEST(PlayerSettingsInput, WithoutAShowTheSettingsWindowIsShownAndSavedOnDone) {
   TempFolder folder;
-  const std::map<std::string, std::string> environment = {
-      {"HOME", folder / "home"}, {"XDG_CONFIG_HOME", folder / "config"}, {"XDG_DATA_HOME", folder / "data"},
-      {"SDL_AUDIODRIVER", "dummy"}, {"PATH", "/nonexistent"}};
-  auto player = std::async(std::launch::async, [&] {
-    return RunProcess({PlayerExecutable()}, folder.path(), environment, 40);
-  });
+  const std::map<std::string, std::string> environment = {{"HOME", folder / "home"},
+                                                          {"XDG_CONFIG_HOME", folder / "config"},
+                                                          {"XDG_DATA_HOME", folder / "data"},
+                                                          {"SDL_AUDIODRIVER", "dummy"},
+                                                          {"PATH", "/nonexistent"}};
+  auto player =
+      std::async(std::launch::async, [&] { return RunProcess({PlayerExecutable()}, folder.path(), environment, 40); });
   const ProcessResult found = RunProcess(
       {"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^Vistaloom Player Settings$"}, "/", {}, 30);
   const std::string id = found.out.substr(0, found.out.find('\n'));

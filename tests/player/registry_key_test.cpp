@@ -1,12 +1,13 @@
 // Registry keys on the per-user key store: path parsing, typed values,
 // enumeration, recursive removal, and the store file below the config folder.
+#include "player/registry_key.h"
+
 #include <gtest/gtest.h>
 
 #include <future>
 
 #include "platform/file_system.h"
 #include "platform/registry_store.h"
-#include "player/registry_key.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST_F(RegistryFixture, BadPathsGiveNoKey) {
   EXPECT_FALSE(CreateKey("HKEY_NOWHERE\\Software\\A"));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to build\n");
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(CreateKey("HKEY_CURRENT_USER"));   // fewer than two segments
+  EXPECT_FALSE(CreateKey("HKEY_CURRENT_USER"));  // fewer than two segments
   EXPECT_FALSE(OpenKey("HKEY_CURRENT_USER\\Missing"));
   EXPECT_FALSE(OpenKey("HKEY_NOWHERE\\Software"));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");

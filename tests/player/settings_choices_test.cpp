@@ -1,10 +1,11 @@
 // The settings window's logic without a display: rows, items, values,
 // preselection, what a choice changes, and the label escaping.
+#include "player/settings_choices.h"
+
 #include <gtest/gtest.h>
 
 #include "player/label_text.h"
 #include "player/settings.h"
-#include "player/settings_choices.h"
 #include "player/shared_state.h"
 #include "support/temp_folder.h"
 
@@ -40,8 +41,8 @@ TEST(SettingsChoices, RowsAndItems) {
   EXPECT_EQ(rows[0].combo_width, 200);
   EXPECT_EQ(rows[0].tooltip, "The graphics mode to use for 3D.");
   // A mode reported twice gives one item; other depths give none.
-  EXPECT_EQ(Texts(rows[0]), (std::vector<std::string>{"[System Default]", "1920x1080 @ 60hertz",
-                                                      "1280x1024 @ 75hertz", "1280x1024 @ 60hertz"}));
+  EXPECT_EQ(Texts(rows[0]), (std::vector<std::string>{"[System Default]", "1920x1080 @ 60hertz", "1280x1024 @ 75hertz",
+                                                      "1280x1024 @ 60hertz"}));
   EXPECT_EQ(Values(rows[0]), (std::vector<std::string>{"0|0|0", "1920|1080|60", "1280|1024|75", "1280|1024|60"}));
 
   EXPECT_EQ(rows[1].label, "VRAM");
@@ -52,8 +53,8 @@ TEST(SettingsChoices, RowsAndItems) {
 
   EXPECT_EQ(rows[2].label, "Standard image quality");
   EXPECT_EQ(rows[2].combo_width, 130);
-  EXPECT_EQ(Texts(rows[2]), (std::vector<std::string>{"1 (Very Low)", "2 (Low)", "3 (Medium)", "4 (High)",
-                                                      "5 (Very High)"}));
+  EXPECT_EQ(Texts(rows[2]),
+            (std::vector<std::string>{"1 (Very Low)", "2 (Low)", "3 (Medium)", "4 (High)", "5 (Very High)"}));
   EXPECT_EQ(rows[2].tooltip,
             "The maximum resolution allowed for an image. Higher quality images will result in fewer per shape.");
 

@@ -1,13 +1,13 @@
 // The settings file: where it lives, what a missing, short or foreign file
 // gives, the exact bytes saved, and the shape budget the settings make.
-#include <gtest/gtest.h>
+#include "player/settings.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "platform/file_system.h"
 #include "platform/volume.h"
 #include "player/program.h"
-#include "player/settings.h"
 #include "player/shape_table.h"
 #include "player/shared_state.h"
 #include "support/temp_folder.h"
@@ -156,7 +156,7 @@ TEST(ShapeBudget, WorkedExampleAndSmallBudgets) {
   // Below the desktop's own buffers the count would be negative or 0.
   EXPECT_EQ(ShapeBudget(16777216, 2, 1920, 1080), 1);
   EXPECT_EQ(ShapeBudget(17244160, 2, 1920, 1080), 1);
-  EXPECT_EQ(ShapeBudget(0, 5, 16384, 16384), 1);  // the reserve no longer fits in 32 bits
+  EXPECT_EQ(ShapeBudget(0, 5, 16384, 16384), 1);       // the reserve no longer fits in 32 bits
   EXPECT_EQ(ShapeBudget(4294967295, 1, 0, 0), 65526);  // float32 rounds 4294311935 up to 65526 x 65536
 }
 

@@ -1,6 +1,9 @@
 // The settings window on a real (virtual) display, driven from inside: its
 // widgets, preselection, a choice, and the save on every way of closing.
+// gtest goes before the toolkit, whose X11 headers define None.
+// clang-format off
 #include <gtest/gtest.h>
+// clang-format on
 
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Return_Button.H>

@@ -1,6 +1,9 @@
 // The settings window clicked like a user would: find it by its title, keep a
 // screenshot for a look, click "Done", and check the saved file.
+// gtest goes before the toolkit, whose X11 headers define None.
+// clang-format off
 #include <gtest/gtest.h>
+// clang-format on
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
@@ -40,7 +43,9 @@ std::string ShootAndClick(const std::string& title, const std::string& picture, 
   return id;
 }
 
-void CloseWindow(void* window) { static_cast<Fl_Window*>(window)->do_callback(); }
+void CloseWindow(void* window) {
+  static_cast<Fl_Window*>(window)->do_callback();
+}
 
 }  // namespace
 
