@@ -10,7 +10,6 @@
 
 int Start3D(int, int, int, int, int, const std::string&, int) { return 1; }
 void End3D() {}
-void BuildOSD(int) {}
 void SwitchToolSetToNextSet() {}
 int RunLoop() { return 0; }
 void InstallKeyEventHook() {}
