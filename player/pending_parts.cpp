@@ -8,12 +8,6 @@
 #include "player/program.h"
 #include "player/shared_state.h"
 
-int Start3D(int, int, int, int, int, const std::string&, int) { return 1; }
-void End3D() {}
 void SwitchToolSetToNextSet() {}
-int RunLoop() { return 0; }
-void InstallKeyEventHook() {}
-void RemoveKeyEventHook() {}
 void FreeWheels() {}
-bool AppTerminateRequested() { return false; }
 void InitPlayerModules() {}

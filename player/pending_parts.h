@@ -21,14 +21,13 @@ std::shared_ptr<TWrapperHeader> LoadWrapper(const std::string& path);
 // Registers the content-file extension for the current user.
 #include "player/file_association.h"
 
-// 3D display: start, end; on-screen items; the tool set's first switch; the run loop.
-int Start3D(int width, int height, int depth, int mode, int hertz, const std::string& spark_picture, int attach_only);
-void End3D();
+// 3D display: start, end; the run loop and its key hook.
+#include "player/core_3d.h"
+#include "player/run_loop.h"
+
+// On-screen items; the tool set's first switch; freeing the wheels.
 void BuildOSD(int size);
 void SwitchToolSetToNextSet();
-int RunLoop();
-void InstallKeyEventHook();
-void RemoveKeyEventHook();
 void FreeWheels();
 
 // Desktop mode for the display when the settings name none: platform/display.h.
@@ -36,8 +35,8 @@ void FreeWheels();
 // Boxes between play cycles: 1 for "Play", 0 for "Exit" or closed.
 #include "player/info_boxes.h"
 
-// True when the platform reports a request to close the application.
-bool AppTerminateRequested();
+// The platform's request to close the application (AppTerminateRequested).
+#include "platform/input.h"
 
 // Module start-up in InitCore's order.
 void InitPlayerModules();
