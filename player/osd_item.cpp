@@ -12,7 +12,8 @@
 #include "player/program.h"
 #include "player/shape_table.h"
 #include "player/shared_state.h"
-#include "player/stand_ins_show-osd.h"
+#include "player/picture_loading.h"
+#include "player/scene_cameras.h"
 
 TList<TOSDITem> OSDList;
 std::shared_ptr<TPivot> OSDRoot;

@@ -8,7 +8,8 @@
 #include "platform/random.h"
 #include "player/log.h"
 #include "player/shared_state.h"
-#include "player/stand_ins_show-osd.h"
+#include "player/picture_loading.h"
+#include "player/scene_cameras.h"
 
 TList<TSpark> SparkList;
 std::shared_ptr<TPivot> SparkPivot;
