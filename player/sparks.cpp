@@ -7,9 +7,9 @@
 #include "platform/file_system.h"
 #include "platform/random.h"
 #include "player/log.h"
-#include "player/shared_state.h"
 #include "player/picture_loading.h"
 #include "player/scene_cameras.h"
+#include "player/shared_state.h"
 
 TList<TSpark> SparkList;
 std::shared_ptr<TPivot> SparkPivot;

@@ -57,8 +57,7 @@ int32_t TMenu::init(const std::shared_ptr<TList<TElement>>& elements,
   if (!element || !element->sprite || !element->destination) return 0;
 
   ShowEntity(element->sprite);
-  for (const auto& part : {std::shared_ptr<TEntity>(element->sprite),
-                                              std::shared_ptr<TEntity>(element->destination)}) {
+  for (const auto& part : {std::shared_ptr<TEntity>(element->sprite), std::shared_ptr<TEntity>(element->destination)}) {
     EntityParent(part, anchor, 1);
     PositionEntity(part, 0.0f, 0.0f, 0.0f);
     RotateEntity(part, 0.0f, 0.0f, 0.0f);
@@ -194,8 +193,7 @@ void UpdateMenus(float step) {
 }
 
 std::shared_ptr<TElement> PickMenu(int32_t x, int32_t y) {
-  const auto picked =
-      OverlayCamera ? CameraPick(OverlayCamera, static_cast<float>(x), static_cast<float>(y)) : nullptr;
+  const auto picked = OverlayCamera ? CameraPick(OverlayCamera, static_cast<float>(x), static_cast<float>(y)) : nullptr;
   if (!picked) {
     DeactivateMenus(0);
     return nullptr;

@@ -1,6 +1,8 @@
 // On-screen items and HUD wheels without a display: fades and pickability,
 // the item list's lookups and clean-up, the wheel's rim layout, the ring order
 // kept through item swaps, sliding, and steering a target to the selection point.
+#include "player/osd_item.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "engine/api.h"
 #include "engine/world.h"
 #include "player/hud_wheel.h"
-#include "player/osd_item.h"
 
 namespace {
 
@@ -81,12 +82,12 @@ TEST_F(OSDWorld, FadeStopsAtItsEndsAndTurnsPickingOnAndOff) {
     int want_pick;
   };
   for (const auto& c : std::vector<Case>{
-           {0.0f, 0.05f, 1.0f, 0.05f, 0.05f, 0},    // fading in, still faint
-           {0.2f, 0.05f, 1.0f, 0.25f, 0.05f, 3},    // clickable from 0.25
-           {0.98f, 0.05f, 1.0f, 0.99f, 0.0f, 3},    // stops at 0.99
+           {0.0f, 0.05f, 1.0f, 0.05f, 0.05f, 0},     // fading in, still faint
+           {0.2f, 0.05f, 1.0f, 0.25f, 0.05f, 3},     // clickable from 0.25
+           {0.98f, 0.05f, 1.0f, 0.99f, 0.0f, 3},     // stops at 0.99
            {0.27f, -0.05f, 1.0f, 0.22f, -0.05f, 0},  // fading out: not clickable below 0.25
-           {0.03f, -0.05f, 1.0f, 0.0f, 0.0f, 0},    // stops at 0
-           {0.5f, 0.1f, 2.0f, 0.7f, 0.1f, 3},       // the step scales the change
+           {0.03f, -0.05f, 1.0f, 0.0f, 0.0f, 0},     // stops at 0
+           {0.5f, 0.1f, 2.0f, 0.7f, 0.1f, 3},        // the step scales the change
        }) {
     const auto item = Item(7);
     item->alpha = c.alpha;

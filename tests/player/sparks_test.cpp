@@ -1,15 +1,16 @@
 // Sparks without a display: the build switch gates every request, bursts make
 // count + 1 sparks, a spark fades and frees itself after 44 unit steps, and the
 // mouse trail places the pivot on the HUD plane.
+#include "player/sparks.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/api.h"
 #include "engine/world.h"
 #include "platform/random.h"
-#include "player/shared_state.h"
-#include "player/sparks.h"
 #include "player/picture_loading.h"
 #include "player/scene_cameras.h"
+#include "player/shared_state.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Trigger menus without a display: reading trigger files (pairs, odd lines,
 // empty halves, CR LF), the shown and hidden places, the eased slide of the menu
 // pivot, and the shape buttons that fade as the menus slide.
-#include <gtest/gtest.h>
+#include "player/trigger_menu.h"
 
+#include <gtest/gtest.h>
 
 #include "engine/api.h"
 #include "engine/world.h"
 #include "player/osd_item.h"
 #include "player/scene_cameras.h"
-#include "player/trigger_menu.h"
 #include "support/temp_folder.h"
 
 namespace {
