@@ -8,13 +8,8 @@
 #include "player/element.h"
 #include "player/log.h"
 #include "player/picture_loading.h"
+#include "player/scene_cameras.h"
 #include "player/shared_state.h"
-
-// Scene-camera module: the camera elements park beside, the HUD depth ratio
-// and the angle wrap into [-180, 180).
-extern std::shared_ptr<TCamera> MainCamera;
-extern float HUDDepth;
-float WrapAngle(float a);
 
 TMutex ElementQueueMutex;
 TList<TElement> ElementFreeQueue;

@@ -15,7 +15,7 @@
 #include "player/shape_layout.h"
 #include "player/shape_turning.h"
 #include "player/shared_state.h"
-#include "player/stand_ins_show-sets.h"
+#include "player/sparks.h"
 #include "platform/program_error.h"
 #include "platform/random.h"
 
