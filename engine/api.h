@@ -182,3 +182,24 @@ int RotateSprite(const std::shared_ptr<TSprite>& sprite, float angle);
 int ScaleSprite(const std::shared_ptr<TSprite>& sprite, float x, float y);
 int HandleSprite(const std::shared_ptr<TSprite>& sprite, float x, float y);
 int SpriteViewMode(const std::shared_ptr<TSprite>& sprite, int mode);
+
+// --- picking --------------------------------------------------------------------
+// Each returns the nearest pickable entity on its line, or Null; the details of
+// the last hit stay readable through the Picked getters until the next hit.
+// CameraPick takes screen pixels from the top-left of the display.
+std::shared_ptr<TEntity> CameraPick(const std::shared_ptr<TCamera>& cam, float x, float y);
+std::shared_ptr<TEntity> EntityPick(const std::shared_ptr<TEntity>& entity, float range);
+std::shared_ptr<TEntity> LinePick(float x, float y, float z, float dx, float dy, float dz, float radius = 0.0f);
+// 1 when nothing pickable lies between the two entities (or the first thing hit
+// is dest); leaves the pick results as they were.
+int EntityVisible(const std::shared_ptr<TEntity>& src, const std::shared_ptr<TEntity>& dest);
+float PickedX();
+float PickedY();
+float PickedZ();
+float PickedNX();
+float PickedNY();
+float PickedNZ();
+float PickedTime();
+std::shared_ptr<TEntity> PickedEntity();
+std::shared_ptr<TSurface> PickedSurface();
+int PickedTriangle();

@@ -12,10 +12,6 @@
 #include "engine/entity_copy.h"
 #include "platform/file_system.h"
 
-TColTree::~TColTree() {
-  if (c_col_tree != nullptr) col_collider_free(c_col_tree);
-}
-
 TMesh::TMesh() {
   mat_sp.LoadIdentity();
 }

@@ -14,16 +14,23 @@
 #include "engine/surface.h"
 
 struct MeshCollider;
+class TMesh;
 
 // A mesh's handle on its collision-kit collider. Copies of a mesh share one
 // handle; geometry edits set reset_col_tree so the collider is rebuilt before
-// its next use.
+// its next use (col_tree.cpp).
 class TColTree {
  public:
   TColTree() = default;
   TColTree(const TColTree&) = delete;
   TColTree& operator=(const TColTree&) = delete;
-  ~TColTree();
+  virtual ~TColTree();
+
+  // Frees the collider, if any; the next TreeCheck builds a new one.
+  int Delete();
+  // Makes sure c_col_tree holds a collider built from the mesh's current
+  // surfaces, in the caller's convention. Returns 0.
+  virtual int TreeCheck(const TMesh& mesh);
 
   MeshCollider* c_col_tree = nullptr;  // owned; none until the collision code builds one
   int32_t reset_col_tree = 0;
@@ -123,3 +130,9 @@ bool BrushNeedsBlending(const TBrush& b);
 // The model file a name stands for: a name ending in ".3ds" means the ".b3d"
 // file beside it (only the suffix changes).
 std::string ModelFileName(const std::string& file);
+
+// The render pass draws one camera's list between these two: the texture
+// clean-up each mesh owes is then done by the next mesh that needs it, and
+// once at the end (see mesh_draw.cpp).
+void BeginMeshBatch();
+void EndMeshBatch();

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <array>
 
 #include "engine/mesh.h"
 #include "engine/world.h"
@@ -13,6 +14,25 @@ namespace {
 
 constexpr int kVboMinTriangles = 250;
 constexpr int kLayers = 8;
+
+// Within one camera's draw list, the clean-up a mesh owes its texture units is
+// left to the next mesh: each draw sets every unit it uses in full and clears
+// the ones it does not use, so it sees the state a clean-up would have left,
+// while units that stay textured from mesh to mesh are not switched off and
+// on again (a full state re-validation in the driver). The last clean-up runs
+// when the list ends. Material values are remembered the same way.
+struct Batch {
+  bool active = false;
+  int dirty_units = 0;  // units 0..dirty_units-1 may hold a texture layer
+  std::array<bool, kLayers> identity_texture_matrix{};
+  bool material_known = false;
+  std::array<GLfloat, 4> ambient{}, colour{}, specular{};
+};
+
+Batch& CurrentBatch() {
+  static Batch batch;
+  return batch;
+}
 
 const TBrush& DefaultBrush() {
   static const TBrush brush;
@@ -83,13 +103,23 @@ void SetEffects(int32_t fx, GLfloat ambient[4]) {
 }
 
 void SetMaterial(const Effective& b, const GLfloat ambient[4]) {
-  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-  const GLfloat colour[4] = {b.red, b.green, b.blue, b.alpha};
-  glMaterialfv(GL_FRONT, GL_AMBIENT, colour);
-  glMaterialfv(GL_FRONT, GL_DIFFUSE, colour);
-  const GLfloat specular[4] = {b.shine, b.shine, b.shine, b.shine};
-  glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+  const std::array<GLfloat, 4> light_ambient = {ambient[0], ambient[1], ambient[2], ambient[3]};
+  const std::array<GLfloat, 4> colour = {b.red, b.green, b.blue, b.alpha};
+  const std::array<GLfloat, 4> specular = {b.shine, b.shine, b.shine, b.shine};
+  Batch& batch = CurrentBatch();
+  if (batch.active && batch.material_known && batch.ambient == light_ambient && batch.colour == colour &&
+      batch.specular == specular) {
+    return;
+  }
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, light_ambient.data());
+  glMaterialfv(GL_FRONT, GL_AMBIENT, colour.data());
+  glMaterialfv(GL_FRONT, GL_DIFFUSE, colour.data());
+  glMaterialfv(GL_FRONT, GL_SPECULAR, specular.data());
   glMaterialf(GL_FRONT, GL_SHININESS, 100.0f);
+  batch.material_known = true;
+  batch.ambient = light_ambient;
+  batch.colour = colour;
+  batch.specular = specular;
 }
 
 // Chooses buffers or arrays for a surface and keeps its buffers in step.
@@ -159,6 +189,8 @@ void SetLayer(int unit, const TTexture& tex, int frame, const TSurface& s, bool 
   if (!cube) {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, name);
+  } else {
+    glDisable(GL_TEXTURE_2D);
   }
   if (flags & kTexMasked) {
     glEnable(GL_ALPHA_TEST);
@@ -215,8 +247,14 @@ void SetLayer(int unit, const TTexture& tex, int frame, const TSurface& s, bool 
   } else {
     glTexCoordPointer(2, GL_FLOAT, 0, second_set ? s.vert_tex_coords1.data() : s.vert_tex_coords0.data());
   }
+  const bool moved = tex.u_pos != 0.0f || tex.v_pos != 0.0f || tex.angle != 0.0f ||
+                     !(tex.u_scale == 1.0f && tex.v_scale == 1.0f) || sphere || cube;
+  Batch& batch = CurrentBatch();
+  bool& identity = batch.identity_texture_matrix[static_cast<size_t>(unit)];
+  if (batch.active && identity && !moved) return;
   glMatrixMode(GL_TEXTURE);
   glLoadIdentity();
+  identity = !moved;
   if (tex.u_pos != 0.0f || tex.v_pos != 0.0f) glTranslatef(tex.u_pos, tex.v_pos, 0.0f);
   if (tex.angle != 0.0f) glRotatef(tex.angle, 0.0f, 0.0f, 1.0f);
   if (tex.u_scale != 0.0f || tex.v_scale != 0.0f) glScalef(tex.u_scale, tex.v_scale, 1.0f);
@@ -231,23 +269,38 @@ void SetLayer(int unit, const TTexture& tex, int frame, const TSurface& s, bool 
   }
 }
 
+void ClearUnit(int j) {
+  glActiveTextureARB(GL_TEXTURE0_ARB + j);
+  glClientActiveTextureARB(GL_TEXTURE0_ARB + j);
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  CurrentBatch().identity_texture_matrix[static_cast<size_t>(j)] = true;
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_TEXTURE_CUBE_MAP);
+  glDisable(GL_TEXTURE_GEN_S);
+  glDisable(GL_TEXTURE_GEN_T);
+  glDisable(GL_TEXTURE_GEN_R);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
 void ClearLayers(int count) {
-  for (int j = 0; j < count; ++j) {
-    glActiveTextureARB(GL_TEXTURE0_ARB + j);
-    glClientActiveTextureARB(GL_TEXTURE0_ARB + j);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_TEXTURE_CUBE_MAP);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_TEXTURE_GEN_R);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  }
+  for (int j = 0; j < count; ++j) ClearUnit(j);
   glMatrixMode(GL_MODELVIEW);
 }
 
 }  // namespace
+
+void BeginMeshBatch() {
+  Batch& batch = CurrentBatch();
+  batch = Batch{};
+  batch.active = true;
+}
+
+void EndMeshBatch() {
+  Batch& batch = CurrentBatch();
+  ClearLayers(batch.dirty_units);
+  batch = Batch{};
+}
 
 int TMesh::Update() {
   const bool fog = glIsEnabled(GL_FOG) == GL_TRUE;
@@ -281,13 +334,16 @@ int TMesh::Update() {
       BindVertexData(s, positions, vbo);
       SetMaterial(b, ambient);
       const int layers = std::min(std::max(e.no_texs, sb.no_texs), kLayers);
-      for (int j = 0; j < layers; ++j) {
-        const auto& et = e.tex[static_cast<size_t>(j)];
-        const auto& st = sb.tex[static_cast<size_t>(j)];
+      Batch& batch = CurrentBatch();
+      for (int j = 0; j < std::max(layers, batch.dirty_units); ++j) {
+        const TTexture* et = j < layers ? e.tex[static_cast<size_t>(j)].get() : nullptr;
+        const TTexture* st = j < layers ? sb.tex[static_cast<size_t>(j)].get() : nullptr;
         if (et) {
           SetLayer(j, *et, e.tex_frame, s, vbo);
         } else if (st) {
           SetLayer(j, *st, sb.tex_frame, s, vbo);
+        } else if (j < batch.dirty_units) {
+          ClearUnit(j);  // a layer the last mesh left on that this surface does not use
         }
       }
       glMatrixMode(GL_MODELVIEW);
@@ -295,7 +351,13 @@ int TMesh::Update() {
       glMultMatrixf(DrawMatrix().Data());
       glDrawElements(GL_TRIANGLES, 3 * s.no_tris, GL_UNSIGNED_SHORT, vbo ? nullptr : s.tris.data());
       glPopMatrix();
-      ClearLayers(layers);
+      if (batch.active) {
+        batch.dirty_units = std::max(batch.dirty_units, layers);
+        // Vertex colours overwrite the material while they are on.
+        if (b.fx & 2) batch.material_known = false;
+      } else {
+        ClearLayers(layers);
+      }
       if (fog) glEnable(GL_FOG);
     }
   }

@@ -120,7 +120,9 @@ int TGlobal::RenderCamera(const std::shared_ptr<TCamera>& camera_ptr) {
   for (TMesh* mesh : list.Items()) {
     if (auto* sprite = dynamic_cast<TSprite*>(mesh)) PrepareSprite(camera, *sprite);
   }
+  BeginMeshBatch();
   for (TMesh* mesh : list.Items()) mesh->Update();
+  EndMeshBatch();
   return 0;
 }
 

@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <numbers>
 
+#include "engine/api.h"
 #include "platform/file_system.h"
 #include "platform/stream.h"
 #include "player/content_file.h"
 #include "player/icon_codec.h"
 #include "player/log.h"
+#include "player/scene_cameras.h"
+#include "player/shape_table.h"
 
 TList<TCustomShape> CustomShapes;
 
@@ -18,8 +21,7 @@ float CustomShapeRotationSpeed(float cam_distance) {
   const auto whole = static_cast<int32_t>(cam_distance);
   // A ring of no pictures has no radius: such a shape does not turn.
   if (whole == 0) return 0.0f;
-  const float ring_radius = static_cast<float>(whole) / std::numbers::pi_v<float>;
-  return 0.5f / ring_radius;
+  return static_cast<float>(0.5 / RingRadius(whole));
 }
 
 std::shared_ptr<TCustomShape> TCustomShape::NewFromFile(const std::string& path) {
@@ -164,4 +166,51 @@ int32_t TCustomShape::LoadFile(const std::string& path) {
   stream->Close();
   name = StripExt(StripDir(path));
   return result;
+}
+
+std::shared_ptr<TCustomShape> CustomShapeOfNumber(int32_t shape) {
+  if (shape < kCustomShapeBase) return nullptr;
+  int32_t k = shape - kCustomShapeBase;
+  for (const auto& custom : CustomShapes) {
+    if (k == 0) return custom;
+    --k;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<TCustomShape> TCustomShape::NewFromMesh(const std::shared_ptr<TMesh>& mesh) {
+  const auto surface = GetSurface(mesh, 1);
+  if (!surface) {
+    Log("Could not find face of mesh", 1);
+    return nullptr;
+  }
+  auto shape = std::make_shared<TCustomShape>();
+  shape->name = EntityName(mesh);
+  const float width = MeshWidth(mesh);
+  const float depth = MeshDepth(mesh);
+  shape->camDistance = width > depth ? width : depth;
+  shape->rotationSpeed = CustomShapeRotationSpeed(shape->camDistance);
+  const int32_t count = CountVertices(surface);
+  shape->vertexCount = count;
+  for (auto* values : {&shape->x, &shape->y, &shape->z, &shape->pitch, &shape->yaw, &shape->roll}) {
+    values->assign(static_cast<size_t>(count), 0.0f);
+  }
+  // A pivot at the tip of each vertex normal, aimed back at the origin, gives
+  // the rotation of a picture that faces against the normal.
+  const auto origin = CreatePivot(nullptr);
+  const auto tip = CreatePivot(nullptr);
+  for (int32_t i = 0; i < count; ++i) {
+    const auto at = static_cast<size_t>(i);
+    shape->x[at] = VertexX(surface, i);
+    shape->y[at] = VertexY(surface, i);
+    shape->z[at] = VertexZ(surface, i);
+    PositionEntity(tip, VertexNX(surface, i), VertexNY(surface, i), VertexNZ(surface, i), 0);
+    PointEntity(tip, origin, 0);
+    shape->pitch[at] = EntityPitch(tip, 0);
+    shape->yaw[at] = EntityYaw(tip, 0);
+    shape->roll[at] = EntityRoll(tip, 0);
+  }
+  FreeEntity(origin);
+  FreeEntity(tip);
+  return shape;
 }

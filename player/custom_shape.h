@@ -10,6 +10,7 @@
 
 #include "platform/object_list.h"
 
+class TMesh;
 class TPixmap;
 class TStream;
 
@@ -24,6 +25,9 @@ class TCustomShape {
   std::vector<float> x, y, z;
   std::vector<float> pitch, yaw, roll;
 
+  // A shape on the vertices of the mesh's first surface, each picture facing
+  // against its vertex normal; Null (and a log line) when the mesh has no surface.
+  static std::shared_ptr<TCustomShape> NewFromMesh(const std::shared_ptr<TMesh>& mesh);
   // Null when LoadFile gives 0.
   static std::shared_ptr<TCustomShape> NewFromFile(const std::string& path);
   // Writes the record as a shape file; 1, or 0 when the file cannot be created.
@@ -43,3 +47,7 @@ class TCustomShape {
 float CustomShapeRotationSpeed(float cam_distance);
 
 extern TList<TCustomShape> CustomShapes;
+
+// The custom shape that shape number 1000 + k selects, or Null when the number
+// is not one of CustomShapes.
+std::shared_ptr<TCustomShape> CustomShapeOfNumber(int32_t shape);

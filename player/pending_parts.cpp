@@ -8,7 +8,6 @@
 #include "player/program.h"
 #include "player/shared_state.h"
 
-void BuildOSD(int) {}
 void SwitchToolSetToNextSet() {}
 void FreeWheels() {}
 void InitPlayerModules() {}

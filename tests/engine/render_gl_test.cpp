@@ -42,6 +42,7 @@ class Render : public testing::Test {
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     AntiAlias(0);
     TGlobal::ClearWorld(1, 1, 1);
+    ClearTextureFilters();
     CloseGraphics();
   }
   // A full-bright cube of the given colour at (x, y, z).
@@ -105,6 +106,20 @@ TEST_F(Render, TranslucentMeshesBlendFarThenNear) {
     // green/2 over (red/2 over black): (64, 128, 0).
     ExpectNear({64, 128, 0}, Pixel(160, 120), 6);
   }
+}
+
+TEST_F(Render, ATranslucentTemplateStaysTranslucentBesideItsOpaqueCopy) {
+  CreateCamera();
+  // The copy shares the template's surfaces; its own opaque look must not
+  // decide how the template blends.
+  const auto glass = Cube(255, 0, 0, -2, 0, 6);
+  EntityAlpha(glass, 0.5f);
+  const auto solid = CopyEntity(glass);
+  EntityAlpha(solid, 1);
+  PositionEntity(solid, 2, 0, 6);
+  RenderWorld();
+  ExpectNear({128, 0, 0}, Pixel(160 - 53, 120), 6);
+  ExpectNear({255, 0, 0}, Pixel(160 + 53, 120));
 }
 
 TEST_F(Render, NegativeOrderDrawsOverANearerOpaqueMesh) {

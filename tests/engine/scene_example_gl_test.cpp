@@ -133,6 +133,7 @@ TEST(SceneExample, RendersALitTexturedTranslucentSceneWithSprites) {
   EXPECT_FALSE(std::abs(middle[0] - 30) < 3 && std::abs(middle[2] - 70) < 3);
 
   TGlobal::ClearWorld(1, 1, 1);
+  ClearTextureFilters();
   CloseGraphics();
 }
 

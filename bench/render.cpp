@@ -1,0 +1,146 @@
+// Frames of camera-facing textured sprites (each with its own 128x128 texture)
+// through the engine's render pass, beside a minimal hand-written
+// fixed-function loop that draws the same quads with the same textures, matrices
+// and states: the floor this driver sets. Also counts heap allocations per
+// engine frame. Needs a display (run it under scripts/with-xvfb).
+#include <GL/glew.h>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "engine/api.h"
+#include "engine/global.h"
+#include "platform/display.h"
+
+namespace {
+std::atomic<int64_t> g_allocations{0};
+}  // namespace
+
+// Every allocation is counted; GCC cannot see that new and delete below pair up.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+struct Scene {
+  std::shared_ptr<TCamera> camera;
+  std::vector<std::shared_ptr<TSprite>> sprites;
+};
+
+// count sprites on a grid filling the view, each with a texture of its own colour.
+Scene Build(int count) {
+  TGlobal::ClearWorld(1, 1, 1);
+  Scene scene;
+  scene.camera = CreateCamera();
+  const int columns = 50;
+  const auto picture = TPixmap::Create(128, 128);
+  for (int i = 0; i < count; ++i) {
+    const auto tex = CreateTexture(128, 128, 1);
+    picture->Fill(static_cast<uint8_t>(i * 37), static_cast<uint8_t>(i * 91), static_cast<uint8_t>(i * 13), 255);
+    tex->UploadFrame(picture, 0);
+    const auto s = CreateSprite();
+    EntityTexture(s, tex);
+    const int row = i / columns, column = i % columns;
+    PositionEntity(s, (static_cast<float>(column) - 24.5f) * 0.8f, (static_cast<float>(row) - 20.0f) * 0.8f, 30.0f);
+    ScaleSprite(s, 0.5f, 0.5f);
+    scene.sprites.push_back(s);
+  }
+  RenderWorld();  // builds every sprite's drawing matrix once
+  glFinish();
+  return scene;
+}
+
+void BM_EngineSprites(benchmark::State& state) {
+  const Scene scene = Build(static_cast<int>(state.range(0)));
+  int64_t allocations = 0;
+  for (auto _ : state) {
+    const int64_t before = g_allocations.load();
+    RenderWorld();
+    allocations += g_allocations.load() - before;
+    glFinish();
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+// The same quads: one texture bind, one matrix and one indexed draw each, with
+// the pass's states (lighting with full ambient, depth test, culling) set once.
+void BM_FloorSprites(benchmark::State& state) {
+  const Scene scene = Build(static_cast<int>(state.range(0)));
+  std::vector<const TMatrix*> matrices;
+  std::vector<const TSurface*> quads;
+  std::vector<GLuint> textures;
+  for (const auto& s : scene.sprites) {
+    matrices.push_back(&s->mat_sp);
+    quads.push_back(GetSurface(s, 1).get());
+    textures.push_back((*s->brush->tex[0]->gltex)[0]);
+  }
+  for (auto _ : state) {
+    scene.camera->Update();
+    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, white);
+    glMaterialfv(GL_FRONT, GL_AMBIENT, white);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, white);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    for (size_t i = 0; i < matrices.size(); ++i) {
+      // Each sprite has its own quad, as in the engine.
+      const TSurface& quad = *quads[i];
+      glVertexPointer(3, GL_FLOAT, 0, quad.vert_coords.data());
+      glNormalPointer(GL_FLOAT, 0, quad.vert_norm.data());
+      glColorPointer(4, GL_FLOAT, 0, quad.vert_col.data());
+      glTexCoordPointer(2, GL_FLOAT, 0, quad.vert_tex_coords0.data());
+      glBindTexture(GL_TEXTURE_2D, textures[i]);
+      glPushMatrix();
+      glMultMatrixf(matrices[i]->Data());
+      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, quad.tris.data());
+      glPopMatrix();
+    }
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+    glFinish();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_EngineSprites)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FloorSprites)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+  if (!DisplayAvailable()) {
+    std::fprintf(stderr, "render: no display (run under scripts/with-xvfb)\n");
+    return 1;
+  }
+  TGlobal::Graphics3D(kWidth, kHeight, 0, 2, 60);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  TGlobal::ClearWorld(1, 1, 1);
+  CloseGraphics();
+  return 0;
+}

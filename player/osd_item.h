@@ -1,0 +1,50 @@
+// On-screen items: the player's buttons and indicators, flat sprites one unit in
+// front of the overlay camera, each with an action id, a fading alpha and a pick
+// box. BuildOSD creates all of them and both HUD wheels for a play cycle.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/pivot.h"
+#include "engine/sprite.h"
+#include "platform/object_list.h"
+
+class TPixmap;
+
+class TOSDITem : public std::enable_shared_from_this<TOSDITem> {
+ public:
+  std::shared_ptr<TSprite> sprite;
+  int32_t id = 0;
+  float alpha = 0.0f;        // present alpha, 0 to 0.99
+  float alphaChange = 0.0f;  // fade step per frame step; 0 when no fade runs
+
+  // Loads the picture at the given texture level and makes the item from it.
+  int32_t Init(const std::string& url, int32_t id, int32_t level);
+  // 1 when the item was created and listed, 0 when no sprite could be made.
+  int32_t InitPixmap(const std::shared_ptr<TPixmap>& pixmap, int32_t id);
+  // Fits the pick box to the sprite's present scale.
+  void ResetHitBox();
+  void Hide();
+  // Advances the fade by step; a faint item (alpha below 0.25) is not pickable.
+  void Update(float step);
+  // Frees the sprite, clears the id and leaves OSDList.
+  void Free();
+};
+
+extern TList<TOSDITem> OSDList;
+extern std::shared_ptr<TPivot> OSDRoot;
+
+std::shared_ptr<TOSDITem> NewOSDItem(const std::string& url, int32_t id, int32_t level);
+std::shared_ptr<TOSDITem> NewOSDItemFromPixmap(const std::shared_ptr<TPixmap>& pixmap, int32_t id);
+void InitOSD();
+void KillOSD();
+std::shared_ptr<TOSDITem> GetOSDItem(int32_t id);
+// The item under the screen point, or Null when nothing or something else is picked.
+std::shared_ptr<TOSDITem> PickOSDItem(int32_t x, int32_t y);
+void UpdateOSD(float step);
+void ResetOSDAlphas();
+// Creates every item and both wheels; a shape gets a button only when its
+// fewest pictures are at most pictureCount.
+void BuildOSD(int32_t pictureCount);
