@@ -7,8 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 #include <vector>
 
@@ -82,18 +84,21 @@ void BM_EngineSprites(benchmark::State& state) {
 
 // The same quads: one texture bind, one matrix and one indexed draw each, with
 // the pass's states (lighting with full ambient, depth test, culling) set once.
-void BM_FloorSprites(benchmark::State& state) {
-  const Scene scene = Build(static_cast<int>(state.range(0)));
+struct Floor {
   std::vector<const TMatrix*> matrices;
   std::vector<const TSurface*> quads;
   std::vector<GLuint> textures;
-  for (const auto& s : scene.sprites) {
-    matrices.push_back(&s->mat_sp);
-    quads.push_back(GetSurface(s, 1).get());
-    textures.push_back((*s->brush->tex[0]->gltex)[0]);
+
+  explicit Floor(const Scene& scene) {
+    for (const auto& s : scene.sprites) {
+      matrices.push_back(&s->mat_sp);
+      quads.push_back(GetSurface(s, 1).get());
+      textures.push_back((*s->brush->tex[0]->gltex)[0]);
+    }
   }
-  for (auto _ : state) {
-    scene.camera->Update();
+
+  void Frame(TCamera& camera) const {
+    camera.Update();
     const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, white);
     glMaterialfv(GL_FRONT, GL_AMBIENT, white);
@@ -124,12 +129,58 @@ void BM_FloorSprites(benchmark::State& state) {
     glDisable(GL_TEXTURE_2D);
     glFinish();
   }
+};
+
+void BM_FloorSprites(benchmark::State& state) {
+  const Scene scene = Build(static_cast<int>(state.range(0)));
+  const Floor floor(scene);
+  for (auto _ : state) floor.Frame(*scene.camera);
+}
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Engine and floor frames taken in turn, so a machine whose load drifts
+// weighs on both alike; the counters give each side's mean frame and the ratio.
+void BM_EngineOverFloor(benchmark::State& state) {
+  const Scene scene = Build(static_cast<int>(state.range(0)));
+  const Floor floor(scene);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration engine{}, plain{};
+  double engine_cpu = 0.0, plain_cpu = 0.0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    const double c0 = ThreadSeconds();
+    RenderWorld();
+    glFinish();
+    const auto t1 = Clock::now();
+    const double c1 = ThreadSeconds();
+    floor.Frame(*scene.camera);
+    const auto t2 = Clock::now();
+    const double c2 = ThreadSeconds();
+    engine += t1 - t0;
+    plain += t2 - t1;
+    engine_cpu += c1 - c0;
+    plain_cpu += c2 - c1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  // The calling thread's own work (the API side), apart from the rasteriser's threads.
+  state.counters["engine_cpu_ms"] = engine_cpu * 1000.0 / n;
+  state.counters["floor_cpu_ms"] = plain_cpu * 1000.0 / n;
+  state.counters["engine_ms"] = std::chrono::duration<double, std::milli>(engine).count() / n;
+  state.counters["floor_ms"] = std::chrono::duration<double, std::milli>(plain).count() / n;
+  state.counters["ratio"] =
+      std::chrono::duration<double>(engine).count() / std::chrono::duration<double>(plain).count();
 }
 
 }  // namespace
 
 BENCHMARK(BM_EngineSprites)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FloorSprites)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineOverFloor)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   if (!DisplayAvailable()) {

@@ -151,21 +151,23 @@ std::shared_ptr<TEntity> LoadMesh(const std::string& file, const std::shared_ptr
 std::shared_ptr<TEntity> LoadAnimMesh(const std::string& file, const std::shared_ptr<TEntity>& parent = nullptr);
 std::shared_ptr<TMesh> CreateCube(const std::shared_ptr<TEntity>& parent = nullptr);
 std::shared_ptr<TMesh> CreateSphere(int segments = 8, const std::shared_ptr<TEntity>& parent = nullptr);
-std::shared_ptr<TMesh> CreateCylinder(int segments = 8, int solid = 1, const std::shared_ptr<TEntity>& parent = nullptr);
+std::shared_ptr<TMesh> CreateCylinder(int segments = 8, int solid = 1,
+                                      const std::shared_ptr<TEntity>& parent = nullptr);
 std::shared_ptr<TMesh> CreateCone(int segments = 8, int solid = 1, const std::shared_ptr<TEntity>& parent = nullptr);
 std::shared_ptr<TMesh> CopyMesh(const std::shared_ptr<TMesh>& mesh, const std::shared_ptr<TEntity>& parent = nullptr);
 // The editing functions return Null.
 std::shared_ptr<TMesh> AddMesh(const std::shared_ptr<TMesh>& mesh, const std::shared_ptr<TMesh>& target);
 std::shared_ptr<TMesh> FlipMesh(const std::shared_ptr<TMesh>& mesh);
 std::shared_ptr<TMesh> PaintMesh(const std::shared_ptr<TMesh>& mesh, const std::shared_ptr<TBrush>& brush);
-std::shared_ptr<TMesh> FitMesh(const std::shared_ptr<TMesh>& mesh, float x, float y, float z, float width,
-                               float height, float depth, int uniform = 0);
+std::shared_ptr<TMesh> FitMesh(const std::shared_ptr<TMesh>& mesh, float x, float y, float z, float width, float height,
+                               float depth, int uniform = 0);
 std::shared_ptr<TMesh> ScaleMesh(const std::shared_ptr<TMesh>& mesh, float x, float y, float z);
 std::shared_ptr<TMesh> RotateMesh(const std::shared_ptr<TMesh>& mesh, float pitch, float yaw, float roll);
 std::shared_ptr<TMesh> PositionMesh(const std::shared_ptr<TMesh>& mesh, float x, float y, float z);
 int UpdateNormals(const std::shared_ptr<TMesh>& mesh);
 int UpdateNormals(const std::shared_ptr<TSurface>& surf);
-std::shared_ptr<TSurface> CreateSurface(const std::shared_ptr<TMesh>& mesh, const std::shared_ptr<TBrush>& brush = nullptr);
+std::shared_ptr<TSurface> CreateSurface(const std::shared_ptr<TMesh>& mesh,
+                                        const std::shared_ptr<TBrush>& brush = nullptr);
 float MeshWidth(const std::shared_ptr<TMesh>& mesh);
 float MeshHeight(const std::shared_ptr<TMesh>& mesh);
 float MeshDepth(const std::shared_ptr<TMesh>& mesh);
@@ -177,7 +179,8 @@ int CountTriangles(const std::shared_ptr<TMesh>& mesh);
 
 // --- sprites --------------------------------------------------------------------
 std::shared_ptr<TSprite> CreateSprite(const std::shared_ptr<TEntity>& parent = nullptr);
-std::shared_ptr<TSprite> LoadSprite(const std::string& file, int flags = 1, const std::shared_ptr<TEntity>& parent = nullptr);
+std::shared_ptr<TSprite> LoadSprite(const std::string& file, int flags = 1,
+                                    const std::shared_ptr<TEntity>& parent = nullptr);
 int RotateSprite(const std::shared_ptr<TSprite>& sprite, float angle);
 int ScaleSprite(const std::shared_ptr<TSprite>& sprite, float x, float y);
 int HandleSprite(const std::shared_ptr<TSprite>& sprite, float x, float y);

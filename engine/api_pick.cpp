@@ -19,13 +19,33 @@ int EntityVisible(const std::shared_ptr<TEntity>& src, const std::shared_ptr<TEn
   Need(dest, "EntityVisible");
   return TPick::EntityVisible(src, dest);
 }
-float PickedX() { return TPick::PickedX(); }
-float PickedY() { return TPick::PickedY(); }
-float PickedZ() { return TPick::PickedZ(); }
-float PickedNX() { return TPick::PickedNX(); }
-float PickedNY() { return TPick::PickedNY(); }
-float PickedNZ() { return TPick::PickedNZ(); }
-float PickedTime() { return TPick::PickedTime(); }
-std::shared_ptr<TEntity> PickedEntity() { return TPick::PickedEntity(); }
-std::shared_ptr<TSurface> PickedSurface() { return TPick::PickedSurface(); }
-int PickedTriangle() { return TPick::PickedTriangle(); }
+float PickedX() {
+  return TPick::PickedX();
+}
+float PickedY() {
+  return TPick::PickedY();
+}
+float PickedZ() {
+  return TPick::PickedZ();
+}
+float PickedNX() {
+  return TPick::PickedNX();
+}
+float PickedNY() {
+  return TPick::PickedNY();
+}
+float PickedNZ() {
+  return TPick::PickedNZ();
+}
+float PickedTime() {
+  return TPick::PickedTime();
+}
+std::shared_ptr<TEntity> PickedEntity() {
+  return TPick::PickedEntity();
+}
+std::shared_ptr<TSurface> PickedSurface() {
+  return TPick::PickedSurface();
+}
+int PickedTriangle() {
+  return TPick::PickedTriangle();
+}

@@ -106,8 +106,8 @@ std::shared_ptr<TMesh> PaintMesh(const std::shared_ptr<TMesh>& mesh, const std::
   Need(mesh, "PaintMesh").PaintMesh(brush);
   return nullptr;
 }
-std::shared_ptr<TMesh> FitMesh(const std::shared_ptr<TMesh>& mesh, float x, float y, float z, float width,
-                               float height, float depth, int uniform) {
+std::shared_ptr<TMesh> FitMesh(const std::shared_ptr<TMesh>& mesh, float x, float y, float z, float width, float height,
+                               float depth, int uniform) {
   Need(mesh, "FitMesh").FitMesh(x, y, z, width, height, depth, uniform);
   return nullptr;
 }

@@ -168,8 +168,8 @@ int TCamera::Update() {
   return 0;
 }
 
-int TCamera::accPerspective(float fovy, float aspect, float near_distance, float far_distance, float pixdx,
-                            float pixdy, float eyedx, float eyedy, float focus) {
+int TCamera::accPerspective(float fovy, float aspect, float near_distance, float far_distance, float pixdx, float pixdy,
+                            float eyedx, float eyedy, float focus) {
   const float top = near_distance * deg::Sin(fovy / 2.0f) / deg::Cos(fovy / 2.0f);
   const float right = top * aspect;
   return accFrustum(-right, right, -top, top, near_distance, far_distance, pixdx, pixdy, eyedx, eyedy, focus);
@@ -209,8 +209,8 @@ int TCamera::ExtractFrustum() {
   const float sign[6] = {-1.0f, 1.0f, 1.0f, -1.0f, -1.0f, 1.0f};
   for (int p = 0; p < 6; ++p) {
     for (int r = 0; r < 4; ++r) frustum[p][r] = column(3, r) + sign[p] * column(axis[p], r);
-    const float length = std::sqrt(frustum[p][0] * frustum[p][0] + frustum[p][1] * frustum[p][1] +
-                                   frustum[p][2] * frustum[p][2]);
+    const float length =
+        std::sqrt(frustum[p][0] * frustum[p][0] + frustum[p][1] * frustum[p][1] + frustum[p][2] * frustum[p][2]);
     if (length > 0.0f) {
       for (float& v : frustum[p]) v /= length;
     }

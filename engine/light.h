@@ -13,7 +13,7 @@
 
 class TLight : public TEntity {
  public:
-  int32_t light_type = 0;  // 1 directional, 2 point, 3 spot
+  int32_t light_type = 0;        // 1 directional, 2 point, 3 spot
   float range = 1.0f / 1000.0f;  // the reciprocal of the range: the linear attenuation
   float red = 1.0f, green = 1.0f, blue = 1.0f;
   float inner_ang = 0.0f, outer_ang = 45.0f;  // half cone angles (degrees)

@@ -21,8 +21,23 @@ constexpr int kLayers = 8;
 // while units that stay textured from mesh to mesh are not switched off and
 // on again (a full state re-validation in the driver). The last clean-up runs
 // when the list ends. Material values are remembered the same way.
+enum CapSlot { kCapBlend, kCapColourMaterial, kCapCullFace, kCapAlphaTest, kCapDepthTest, kCapSlots };
+enum UnitSlot { kUnit2D, kUnitCube, kUnitGenS, kUnitGenT, kUnitGenR, kUnitCoordArray, kUnitSlots };
+
 struct Batch {
   bool active = false;
+  // Switches as this list last set them: -1 unknown, 0 off, 1 on.
+  std::array<int8_t, kCapSlots> caps = {-1, -1, -1, -1, -1};
+  std::array<std::array<int8_t, kUnitSlots>, kLayers> unit_caps = [] {
+    std::array<std::array<int8_t, kUnitSlots>, kLayers> u{};
+    for (auto& slots : u) slots.fill(-1);
+    return u;
+  }();
+  std::array<GLint, kLayers> env_mode = {-1, -1, -1, -1, -1, -1, -1, -1};
+  GLint depth_mask = -1, shade_model = -1;
+  GLenum blend_src = 0, blend_dst = 0;
+  bool arrays_unbound = false;
+  bool fog = false;     // whether fog was on when the list began (each mesh leaves it so)
   int dirty_units = 0;  // units 0..dirty_units-1 may hold a texture layer
   std::array<bool, kLayers> identity_texture_matrix{};
   bool material_known = false;
@@ -32,6 +47,48 @@ struct Batch {
 Batch& CurrentBatch() {
   static Batch batch;
   return batch;
+}
+
+// glEnable or glDisable, skipped when this list already left it so.
+void Switch(GLenum cap, int8_t& known, bool on) {
+  const bool active = CurrentBatch().active;
+  if (active && known == (on ? 1 : 0)) return;
+  if (on) {
+    glEnable(cap);
+  } else {
+    glDisable(cap);
+  }
+  known = active ? (on ? 1 : 0) : -1;
+}
+
+void Switch(GLenum cap, CapSlot slot, bool on) {
+  Switch(cap, CurrentBatch().caps[slot], on);
+}
+
+void SwitchUnit(int unit, GLenum cap, UnitSlot slot, bool on) {
+  Switch(cap, CurrentBatch().unit_caps[static_cast<size_t>(unit)][slot], on);
+}
+
+void SetDepthMask(bool on) {
+  Batch& b = CurrentBatch();
+  if (b.active && b.depth_mask == (on ? 1 : 0)) return;
+  glDepthMask(on ? GL_TRUE : GL_FALSE);
+  b.depth_mask = b.active ? (on ? 1 : 0) : -1;
+}
+
+void SetBlendFunc(GLenum src, GLenum dst) {
+  Batch& b = CurrentBatch();
+  if (b.active && b.blend_src == src && b.blend_dst == dst) return;
+  glBlendFunc(src, dst);
+  b.blend_src = b.active ? src : 0;
+  b.blend_dst = b.active ? dst : 0;
+}
+
+void SetShadeModel(GLint mode) {
+  Batch& b = CurrentBatch();
+  if (b.active && b.shade_model == mode) return;
+  glShadeModel(static_cast<GLenum>(mode));
+  b.shade_model = b.active ? mode : -1;
 }
 
 const TBrush& DefaultBrush() {
@@ -59,23 +116,18 @@ Effective Merge(const TBrush& e, const TBrush& s, float fade_alpha) {
 }
 
 void SetBlending(bool blended, int32_t blend) {
-  if (blended) {
-    glEnable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-  } else {
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-  }
+  Switch(GL_BLEND, kCapBlend, blended);
+  SetDepthMask(!blended);
   switch (blend) {
     case 0:
     case 1:
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      SetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       break;
     case 2:
-      glBlendFunc(GL_DST_COLOR, GL_ZERO);
+      SetBlendFunc(GL_DST_COLOR, GL_ZERO);
       break;
     case 3:
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      SetBlendFunc(GL_SRC_ALPHA, GL_ONE);
       break;
     default:
       break;
@@ -88,18 +140,10 @@ void SetEffects(int32_t fx, GLfloat ambient[4]) {
   ambient[1] = full_bright ? 1.0f : ambient_g;
   ambient[2] = full_bright ? 1.0f : ambient_b;
   ambient[3] = 1.0f;
-  if (fx & 2) {
-    glEnable(GL_COLOR_MATERIAL);
-  } else {
-    glDisable(GL_COLOR_MATERIAL);
-  }
-  glShadeModel((fx & 4) ? GL_FLAT : GL_SMOOTH);
+  Switch(GL_COLOR_MATERIAL, kCapColourMaterial, (fx & 2) != 0);
+  SetShadeModel((fx & 4) ? GL_FLAT : GL_SMOOTH);
   if (fx & 8) glDisable(GL_FOG);
-  if (fx & 16) {
-    glDisable(GL_CULL_FACE);
-  } else {
-    glEnable(GL_CULL_FACE);
-  }
+  Switch(GL_CULL_FACE, kCapCullFace, (fx & 16) == 0);
 }
 
 void SetMaterial(const Effective& b, const GLfloat ambient[4]) {
@@ -127,6 +171,7 @@ bool PrepareBuffers(TSurface& s, TSurface* anim_surface, bool animated) {
   const bool vbo = s.no_tris >= kVboMinTriangles && use_vbo == 1;
   if (!vbo && s.vbo_id[0] != 0) s.FreeVBO();
   if (!vbo) return false;
+  CurrentBatch().arrays_unbound = false;
   const auto refresh = [](TSurface& t) {
     if (t.reset_vbo != 0) {
       t.UpdateVBO();
@@ -142,6 +187,7 @@ bool PrepareBuffers(TSurface& s, TSurface* anim_surface, bool animated) {
 
 void BindVertexData(const TSurface& s, const TSurface& positions, bool vbo) {
   if (vbo) {
+    CurrentBatch().arrays_unbound = false;
     glBindBufferARB(GL_ARRAY_BUFFER_ARB, positions.vbo_id[0]);
     glVertexPointer(3, GL_FLOAT, 0, nullptr);
     glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, s.vbo_id[5]);
@@ -151,9 +197,11 @@ void BindVertexData(const TSurface& s, const TSurface& positions, bool vbo) {
     glColorPointer(4, GL_FLOAT, 0, nullptr);
     return;
   }
-  if (use_vbo == 1) {
+  Batch& batch = CurrentBatch();
+  if (use_vbo == 1 && !(batch.active && batch.arrays_unbound)) {
     glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
     glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+    batch.arrays_unbound = batch.active;
   }
   glVertexPointer(3, GL_FLOAT, 0, positions.vert_coords.data());
   glColorPointer(4, GL_FLOAT, 0, s.vert_col.data());
@@ -186,43 +234,36 @@ void SetLayer(int unit, const TTexture& tex, int frame, const TSurface& s, bool 
   const bool sphere = (flags & kTexSphereMap) != 0;
   // A cube map is bound to its own target only: binding its name to the 2D
   // target as well is an error.
-  if (!cube) {
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, name);
-  } else {
-    glDisable(GL_TEXTURE_2D);
-  }
-  if (flags & kTexMasked) {
-    glEnable(GL_ALPHA_TEST);
-  } else {
-    glDisable(GL_ALPHA_TEST);
-  }
+  SwitchUnit(unit, GL_TEXTURE_2D, kUnit2D, !cube);
+  if (!cube) glBindTexture(GL_TEXTURE_2D, name);
+  Switch(GL_ALPHA_TEST, kCapAlphaTest, (flags & kTexMasked) != 0);
   if (!cube) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, (flags & kTexMipmapped) ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    (flags & kTexMipmapped) ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (flags & kTexClampU) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (flags & kTexClampV) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
   }
   if (sphere) {
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-  } else {
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
+    SwitchUnit(unit, GL_TEXTURE_GEN_S, kUnitGenS, true);
+    SwitchUnit(unit, GL_TEXTURE_GEN_T, kUnitGenT, true);
+  } else if (!cube) {
+    SwitchUnit(unit, GL_TEXTURE_GEN_S, kUnitGenS, false);
+    SwitchUnit(unit, GL_TEXTURE_GEN_T, kUnitGenT, false);
   }
   if (cube) {
-    glEnable(GL_TEXTURE_CUBE_MAP);
+    SwitchUnit(unit, GL_TEXTURE_CUBE_MAP, kUnitCube, true);
     glBindTexture(GL_TEXTURE_CUBE_MAP, name);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-    glEnable(GL_TEXTURE_GEN_R);
+    SwitchUnit(unit, GL_TEXTURE_GEN_S, kUnitGenS, true);
+    SwitchUnit(unit, GL_TEXTURE_GEN_T, kUnitGenT, true);
+    SwitchUnit(unit, GL_TEXTURE_GEN_R, kUnitGenR, true);
     const GLint mode = tex.cube_mode == 1 ? GL_REFLECTION_MAP : tex.cube_mode == 2 ? GL_NORMAL_MAP : 0;
     if (mode != 0) {
       glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, mode);
@@ -230,16 +271,25 @@ void SetLayer(int unit, const TTexture& tex, int frame, const TSurface& s, bool 
       glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, mode);
     }
   } else {
-    glDisable(GL_TEXTURE_CUBE_MAP);
-    glDisable(GL_TEXTURE_GEN_R);
+    SwitchUnit(unit, GL_TEXTURE_CUBE_MAP, kUnitCube, false);
+    SwitchUnit(unit, GL_TEXTURE_GEN_R, kUnitGenR, false);
   }
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, TextureEnvironment(tex.blend));
+  GLint& env = CurrentBatch().env_mode[static_cast<size_t>(unit)];
+  const GLint mode = TextureEnvironment(tex.blend);
+  if (!(CurrentBatch().active && env == mode)) {
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+    env = CurrentBatch().active ? mode : -1;
+  }
   if (tex.blend == 4) glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_DOT3_RGB);
   if (tex.blend == 5) {
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
     glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 2.0f);
   }
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  int8_t& coord_array = CurrentBatch().unit_caps[static_cast<size_t>(unit)][kUnitCoordArray];
+  if (!(CurrentBatch().active && coord_array == 1)) {
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    coord_array = CurrentBatch().active ? 1 : -1;
+  }
   const bool second_set = tex.coords != 0;
   if (vbo) {
     glBindBufferARB(GL_ARRAY_BUFFER_ARB, s.vbo_id[second_set ? 2 : 1]);
@@ -263,8 +313,8 @@ void SetLayer(int unit, const TTexture& tex, int frame, const TSurface& s, bool 
     glScalef(1.0f, -1.0f, -1.0f);
     GLfloat view[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, view);
-    GLfloat rotation[16] = {view[0], view[4], view[8], 0.0f, view[1], view[5], view[9], 0.0f,
-                            view[2], view[6], view[10], 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    GLfloat rotation[16] = {view[0], view[4], view[8],  0.0f, view[1], view[5], view[9], 0.0f,
+                            view[2], view[6], view[10], 0.0f, 0.0f,    0.0f,    0.0f,    1.0f};
     glMultMatrixf(rotation);
   }
 }
@@ -281,6 +331,11 @@ void ClearUnit(int j) {
   glDisable(GL_TEXTURE_GEN_T);
   glDisable(GL_TEXTURE_GEN_R);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  Batch& batch = CurrentBatch();
+  if (batch.active) {
+    auto& u = batch.unit_caps[static_cast<size_t>(j)];
+    u.fill(0);
+  }
 }
 
 void ClearLayers(int count) {
@@ -294,6 +349,7 @@ void BeginMeshBatch() {
   Batch& batch = CurrentBatch();
   batch = Batch{};
   batch.active = true;
+  batch.fog = glIsEnabled(GL_FOG) == GL_TRUE;
 }
 
 void EndMeshBatch() {
@@ -303,18 +359,14 @@ void EndMeshBatch() {
 }
 
 int TMesh::Update() {
-  const bool fog = glIsEnabled(GL_FOG) == GL_TRUE;
-  glDisable(GL_ALPHA_TEST);
-  if (order != 0) {
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-  } else {
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-  }
+  const bool fog = CurrentBatch().active ? CurrentBatch().fog : glIsEnabled(GL_FOG) == GL_TRUE;
+  Switch(GL_ALPHA_TEST, kCapAlphaTest, false);
+  Switch(GL_DEPTH_TEST, kCapDepthTest, order == 0);
+  SetDepthMask(order == 0);
   // Blending is decided for this mesh now: copies share their surfaces, so a
-  // flag another mesh left on them says nothing about this one.
-  Alpha();
+  // flag another mesh left on them says nothing about this one. Surfaces no
+  // other mesh holds keep what the render pass just decided for them.
+  if (!CurrentBatch().active || surf_list.use_count() > 1) Alpha();
   const TBrush& e = brush ? *brush : DefaultBrush();
   const SurfaceList& surfaces = *surf_list;
   // Opaque surfaces first, then blended ones, each group in list order.

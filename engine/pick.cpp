@@ -141,7 +141,8 @@ std::shared_ptr<TEntity> TPick::Pick(float x1, float y1, float z1, float x2, flo
   ColHit* const hit = col_hit_new();
   // The shared hit only takes a contact no later than the one it holds, so the
   // last candidate that succeeds is the nearest (ties go to the later one).
-  for (const auto& entity : pick_list.ToArray()) {
+  // Nothing in the loop changes the list, so it is walked in place (no copy per pick).
+  for (const auto& entity : pick_list) {
     if (entity && TestCandidate(r, *entity, radius, hit)) picked_ent = entity;
   }
   col_hit_free(hit);

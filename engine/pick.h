@@ -24,9 +24,12 @@ class TPick {
   // Along the camera's view ray through a screen point (pixels from the display's
   // top-left), near plane to far plane, with the matrices of its last render.
   static std::shared_ptr<TEntity> CameraPick(const std::shared_ptr<TCamera>& camera, float x, float y);
-  // From the entity's global position to range units along its local +z.
+  // From the entity's global position to range units along its local +z. A
+  // pickable entity whose shape holds the start does not pick itself: a
+  // line that starts inside a shape passes out through it unhit.
   static std::shared_ptr<TEntity> EntityPick(const std::shared_ptr<TEntity>& entity, float range);
   static std::shared_ptr<TEntity> LinePick(float x, float y, float z, float dx, float dy, float dz, float radius);
+  // The same holds for a src whose shape holds its own position.
   static int EntityVisible(const std::shared_ptr<TEntity>& src, const std::shared_ptr<TEntity>& dest);
   static float PickedX() { return picked_x; }
   static float PickedY() { return picked_y; }

@@ -79,9 +79,7 @@ int TGlobal::RenderWorldAA() {
   // The accumulation buffer ignores nothing the scissor box cuts away, and the
   // box is whatever the last camera left: open it to the whole display for the
   // clear and each accumulation.
-  const auto whole_display = [] {
-    glScissor(0, 0, graphics_width, graphics_height);
-  };
+  const auto whole_display = [] { glScissor(0, 0, graphics_width, graphics_height); };
   whole_display();
   glClear(GL_ACCUM_BUFFER_BIT);
   for (aa_pass = 0; aa_pass < aa_passes; ++aa_pass) {

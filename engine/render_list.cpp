@@ -40,14 +40,12 @@ void TRenderList::Finish() {
     }
     return;
   }
-  std::sort(positive_.begin(), positive_.end(), [](const Entry& a, const Entry& b) {
-    return a.order != b.order ? a.order > b.order : a.seq > b.seq;
-  });
+  std::sort(positive_.begin(), positive_.end(),
+            [](const Entry& a, const Entry& b) { return a.order != b.order ? a.order > b.order : a.seq > b.seq; });
   std::sort(transparent_.begin(), transparent_.end(),
             [](const Entry& a, const Entry& b) { return a.key != b.key ? a.key > b.key : a.seq < b.seq; });
-  std::sort(negative_.begin(), negative_.end(), [](const Entry& a, const Entry& b) {
-    return a.order != b.order ? a.order > b.order : a.seq < b.seq;
-  });
+  std::sort(negative_.begin(), negative_.end(),
+            [](const Entry& a, const Entry& b) { return a.order != b.order ? a.order > b.order : a.seq < b.seq; });
   for (const Entry& e : positive_) out_.push_back(e.mesh);
   for (auto it = opaque_.rbegin(); it != opaque_.rend(); ++it) out_.push_back(it->mesh);
   for (const Entry& e : transparent_) out_.push_back(e.mesh);
