@@ -97,21 +97,29 @@ void CubeCornersTrack(int32_t n) {
   MoveOut(q, c, 0.05);
   Record(q);
   const float p = 2.0f * EntityPitch(q, 0);
+  // The corners run (1, 1) -> (1, -1) -> (-1, -1) -> (-1, 1) in x and z, which
+  // takes the facing yaw down by 90 at each step (yaw -90 faces +x). Turning by
+  // +90 would leave q looking away from the cube at every second corner and
+  // send the camera through it; by -90 it faces the centre from every corner.
+  constexpr float kNextCorner = -90.0f;
   struct Corner {
     float x, y, z, pitch, yaw;
   };
-  const Corner corners[] = {{1, -1, 1, -p, 0},  {1, -1, -1, 0, 90}, {1, 1, -1, p, 0},  {-1, 1, -1, 0, 90},
-                            {-1, -1, -1, -p, 0}, {-1, -1, 1, 0, 90}, {-1, 1, 1, p, 0}};
+  const Corner corners[] = {
+      {1, -1, 1, -p, 0},   {1, -1, -1, 0, kNextCorner}, {1, 1, -1, p, 0}, {-1, 1, -1, 0, kNextCorner},
+      {-1, -1, -1, -p, 0}, {-1, -1, 1, 0, kNextCorner}, {-1, 1, 1, p, 0}};
   for (const auto& corner : corners) {
     PositionEntity(q, corner.x, corner.y, corner.z, 0);
     TurnEntity(q, corner.pitch, corner.yaw, 0, 0);
     MoveOut(q, c, 0.05);
     Record(q);
   }
+  // Back at the first corner, facing the centre again; the closing waypoints
+  // then stand level, a quarter turn on.
   PositionEntity(q, 1, 1, 1, 0);
-  TurnEntity(q, 0, 90, 0, 0);
+  TurnEntity(q, 0, kNextCorner, 0, 0);
   MoveOut(q, c, 0.05);
-  TurnEntity(q, 0, 90, 0, 0);
+  TurnEntity(q, 0, kNextCorner, 0, 0);
   for (int repeat = 0; repeat < 2; ++repeat) W(EntityX(q, 0), EntityY(q, 0), EntityZ(q, 0), 0, EntityYaw(q, 0), 0);
   FreeEntity(q);
   ViewIsTrack = 1;

@@ -298,9 +298,13 @@ int32_t PositionAtScreenPoint(const std::shared_ptr<TEntity>& entity, float sx, 
   return 0;
 }
 
-double RingRadius(int32_t n) { return (2.0 * n) / kPi / 2.0; }
+double RingRadius(int32_t n) {
+  return (2.0 * n) / kPi / 2.0;
+}
 
-double SphereRadius(int32_t n) { return std::sqrt(n / 12.566370614359172); }
+double SphereRadius(int32_t n) {
+  return std::sqrt(n / 12.566370614359172);
+}
 
 float WrapAngle(float a) {
   // A non-finite angle never comes into range, and a far-out one would take a

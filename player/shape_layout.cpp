@@ -30,12 +30,18 @@ void Pos(const Place& p, double x, double y, double z) {
 void Rot(const Place& p, double pitch, double yaw, double roll) {
   RotateEntity(p.dest, static_cast<float>(pitch), static_cast<float>(yaw), static_cast<float>(roll), 0);
 }
-void Move(const Place& p, double d) { MoveEntity(p.dest, 0, 0, static_cast<float>(d)); }
+void Move(const Place& p, double d) {
+  MoveEntity(p.dest, 0, 0, static_cast<float>(d));
+}
 
 // One of the s values -s + 1, -s + 3, ..., s - 1.
-int32_t R(int32_t s) { return 2 * Rand(1, s) - s - 1; }
+int32_t R(int32_t s) {
+  return 2 * Rand(1, s) - s - 1;
+}
 // A depth offset from -0.5 to 0.5 in steps of 0.1.
-double Jitter() { return Rand(-5, 5) / 10.0; }
+double Jitter() {
+  return Rand(-5, 5) / 10.0;
+}
 
 // The time the picture rests before a random layout draws it anew.
 float RandomChangeTime(int32_t per_picture, int32_t n) {

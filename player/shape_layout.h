@@ -42,8 +42,8 @@ template <class Element>
 int32_t ShapeLayout(Element& element, int32_t index, int32_t shape, const TList<Element>& elements,
                     const std::shared_ptr<TPivot>& anchor, int32_t count) {
   if (count == 0) count = elements.Count();
-  element.changeTime = LayOutDestination(element.destination, index, shape, OtherDestinations(element, elements),
-                                         anchor, count);
+  element.changeTime =
+      LayOutDestination(element.destination, index, shape, OtherDestinations(element, elements), anchor, count);
   return 0;
 }
 

@@ -58,7 +58,9 @@ std::optional<Revolution> RevolutionOf(int32_t shape, int32_t count) {
   return std::nullopt;
 }
 
-float Ease(float angle, float s) { return (0.0f - angle) * kEaseRate * s; }
+float Ease(float angle, float s) {
+  return (0.0f - angle) * kEaseRate * s;
+}
 
 }  // namespace
 
