@@ -35,8 +35,8 @@ class TElement : public std::enable_shared_from_this<TElement> {
   int32_t rawWidth = 0;     // picture size before resizing
   int32_t rawHeight = 0;
   std::shared_ptr<TPivot> destination;  // where the sprite flies to; none for backgrounds
-  float changeTime = 0.0f;  // countdown in milliseconds
-  float pitchStart = 0.0f;  // sprite's local angles when the current move began
+  float changeTime = 0.0f;              // countdown in milliseconds
+  float pitchStart = 0.0f;              // sprite's local angles when the current move began
   float yawStart = 0.0f;
   float rollStart = 0.0f;
   float lastMoveSpeed = 0.0f;
@@ -53,7 +53,7 @@ class TElement : public std::enable_shared_from_this<TElement> {
   int32_t background = 0;
   float nextUpdateSpeed = 1.0f;
   std::array<std::shared_ptr<TTexture>, 2> qualityTextures{};  // 0 standard, 1 high
-  std::atomic<int32_t> wipeTextureQualitys{0};  // free the levels above 0 on the main thread
+  std::atomic<int32_t> wipeTextureQualitys{0};                 // free the levels above 0 on the main thread
   TMutex qualityChangeLock;
   int32_t positionChanges = 0;
 
@@ -72,8 +72,8 @@ class TElement : public std::enable_shared_from_this<TElement> {
   TElement& operator=(const TElement&) = delete;
 
   // 1 when the sprite was made from the pixmap, else 0.
-  int32_t init(const std::shared_ptr<TPixmap>& pixmap, const std::string& name, int32_t background, int32_t textureFlags,
-               const std::string& picturePath);
+  int32_t init(const std::shared_ptr<TPixmap>& pixmap, const std::string& name, int32_t background,
+               int32_t textureFlags, const std::string& picturePath);
   // Builds the sub-picture element and loads the audio.
   void InitChild();
   // 1 when element data for the position (-1: for this picturePath) was found and applied.

@@ -1,29 +1,378 @@
 // Elements: construction from a picture, parking places, per-frame motion and
 // release through the main thread.
+#include <algorithm>
+#include <vector>
+
 #include "engine/api.h"
+#include "player/audio.h"
 #include "player/element.h"
+#include "player/log.h"
+#include "player/picture_loading.h"
+#include "player/shared_state.h"
+
+// Scene-camera module: the camera elements park beside, the HUD depth ratio
+// and the angle wrap into [-180, 180).
+extern std::shared_ptr<TCamera> MainCamera;
+extern float HUDDepth;
+float WrapAngle(float a);
 
 TMutex ElementQueueMutex;
 TList<TElement> ElementFreeQueue;
 std::atomic<int32_t> ElementCount{0};
 std::atomic<double> ElementBytes{0.0};
 
-int32_t TElement::init(const std::shared_ptr<TPixmap>&, const std::string&, int32_t, int32_t, const std::string&) {
+namespace {
+
+std::shared_ptr<TTexture> SurfaceTexture(const std::shared_ptr<TSprite>& sprite) {
+  const std::shared_ptr<TSurface> surface = GetSurface(sprite, 1);
+  if (!surface) return nullptr;
+  const std::shared_ptr<TBrush> brush = GetSurfaceBrush(surface);
+  return brush ? brush->tex[0] : nullptr;
+}
+
+// Puts an entity under MainCamera (keeping its world placement), then at a
+// local position with rotation 0.
+void ParkAtCamera(const std::shared_ptr<TEntity>& entity, float x, float y, float z) {
+  EntityParent(entity, MainCamera, 1);
+  PositionEntity(entity, x, y, z);
+  RotateEntity(entity, 0.0f, 0.0f, 0.0f);
+}
+
+void NormaliseRotation(const std::shared_ptr<TEntity>& entity) {
+  RotateEntity(entity, WrapAngle(EntityPitch(entity)), WrapAngle(EntityYaw(entity)), WrapAngle(EntityRoll(entity)));
+}
+
+}  // namespace
+
+int32_t TElement::init(const std::shared_ptr<TPixmap>& pixmap, const std::string& name_, int32_t background_,
+                       int32_t textureFlags, const std::string& picturePath_) {
+  {
+    const MutexLock build_lock(SpriteBuildMutex);
+    sprite = MakeSprite(pixmap, nullptr, textureFlags);
+    if (!sprite) {
+      Log("failed to create element", 3);
+      return 0;
+    }
+    vramsize = LastTextureBytes;
+    rawWidth = LastPictureWidth;
+    rawHeight = LastPictureHeight;
+    if (vramsize == 0) {
+      Log("Sprite \"" + name_ + "\" (" + picturePath_ + ") loaded with no vramsize", 7);
+      vramsize = 1;
+    }
+  }
+  picturePath = picturePath_;
+  {
+    const MutexLock graphics_lock(GraphicsMutex);
+    qualityTextures[0] = SurfaceTexture(sprite);
+    SpriteViewMode(sprite, 2);
+    name = name_;
+    NameEntity(sprite, name);
+    background = background_;
+    if (background) {
+      alpha = 0.0f;
+      EntityAlpha(sprite, 0.0f);
+      // A background is 1000 units tall with its picture's aspect ratio.
+      ScaleSprite(sprite, 500.0f * sprite->scale_x / sprite->scale_y, 500.0f);
+      EntityFX(sprite, 1);
+    } else {
+      destination = CreatePivot();
+      HideEntity(sprite);
+      EntityPickMode(sprite, 3, 1);
+      EntityBox(sprite, -sprite->scale_x, -sprite->scale_y, -0.01f, 2.0f * sprite->scale_x, 2.0f * sprite->scale_y,
+                0.01f);
+      EntityFX(sprite, 17);
+    }
+  }
+  ElementCount += 1;
+  ElementBytes += vramsize;
+  return 1;
+}
+
+void TElement::InitChild() {
+  if (!subImageFile.empty()) {
+    const PixmapPtr pixmap = LoadElementPixmap(subImageFile, -1, 0);
+    if (pixmap) {
+      auto child = std::make_shared<TElement>();
+      // A sub-picture that cannot be built is not kept.
+      if (child->init(pixmap, "", 0, 0, "")) {
+        childElement = child;
+        child->parentElement = shared_from_this();
+        child->alpha = 0.0f;
+      }
+    }
+  }
+  if (!audioFile.empty()) {
+    audioData = LoadAudio(audioFile);
+    if (!audioData) Log("Audio failed: " + audioFile, 1);
+  }
+  if (audioFile.empty() && detailText.empty() && youTubeURL.empty() && videoFileURL.empty()) return;
+  // Reload level 0 with the icons the data asks for. The plain texture stays on
+  // the sprite until the marked one is there, and stays when it cannot be made.
+  std::shared_ptr<TTexture> plain;
+  {
+    const MutexLock graphics_lock(GraphicsMutex);
+    plain = std::move(qualityTextures[0]);
+    qualityTextures[0] = nullptr;
+  }
+  SetTextureLevel(0);
+  const MutexLock graphics_lock(GraphicsMutex);
+  if (!qualityTextures[0]) {
+    qualityTextures[0] = plain;
+  } else if (plain) {
+    plain->FreeTexture();
+  }
+}
+
+int32_t TElement::CopyDataFromPosition(int32_t position) {
+  std::shared_ptr<TElement> found;
+  for (const auto& data : ElementDataList) {
+    if (!data) continue;
+    if (position == -1 ? data->picturePath == picturePath : data->writePosition == position) {
+      found = data;
+      break;
+    }
+  }
+  if (!found) return 0;
+  urlAddress = found->urlAddress;
+  urlTitle = found->urlTitle;
+  detailText = found->detailText;
+  youTubeURL = found->youTubeURL;
+  videoFileURL = found->videoFileURL;
+  subImageFile = found->subImageFile;
+  audioFile = found->audioFile;
+  if (!urlAddress.empty() && urlTitle.empty()) urlTitle = urlAddress;
+  InitChild();
+  return 1;
+}
+
+void TElement::PositionForBG() {
+  const MutexLock graphics_lock(GraphicsMutex);
+  if (sprite) ParkAtCamera(sprite, 0.0f, 0.0f, 250.0f * HUDDepth);
+  positionChanges = 0;
+}
+
+void TElement::PositionForVRAMQue() {
+  {
+    const MutexLock graphics_lock(GraphicsMutex);
+    if (sprite) {
+      ParkAtCamera(sprite, 0.0f, 0.0f, 10.0f);
+      EntityAlpha(sprite, 0.1f);
+      ShowEntity(sprite);
+    }
+    if (destination) ParkAtCamera(destination, 4.0f, -2.0f, -2.0f);
+    UpdateStepValues(1);
+  }
+  positionChanges = 0;
+}
+
+void TElement::PositionForFlyIn() {
+  {
+    const MutexLock graphics_lock(GraphicsMutex);
+    if (sprite) {
+      ParkAtCamera(sprite, 4.0f, -2.0f, -2.0f);
+      EntityAlpha(sprite, 1.0f);
+      ShowEntity(sprite);
+    }
+    if (destination) ParkAtCamera(destination, 4.0f, -2.0f, -2.0f);
+    UpdateStepValues(1);
+  }
+  positionChanges = 0;
+}
+
+int32_t TElement::AtDestination() {
+  if (background) {
+    if (alphaChange == 0.0f) return 1;
+    if (alphaChange < 0.0f) return alpha == 0.0f ? 1 : 0;
+    return alpha == 0.99f ? 1 : 0;
+  }
+  if (!sprite || !destination) return 0;
+  const MutexLock graphics_lock(GraphicsMutex);
+  return EntityDistance(sprite, destination) < 0.1f ? 1 : 0;
+}
+
+void TElement::UpdateStepValues(int32_t normalise) {
+  if (sprite && destination) {
+    const MutexLock graphics_lock(GraphicsMutex);
+    const std::shared_ptr<TEntity> target_parent = GetParent(destination);
+    if (GetParent(sprite) != target_parent) EntityParent(sprite, target_parent, 1);
+    const float d = EntityDistance(sprite, destination);
+    if (d > 0.1f) {
+      if (normalise) {
+        NormaliseRotation(sprite);
+        NormaliseRotation(destination);
+      }
+      stepDistance = d;
+      pitchStart = EntityPitch(sprite);
+      yawStart = EntityYaw(sprite);
+      rollStart = EntityRoll(sprite);
+    }
+  }
+  positionChanges += 1;
+}
+
+namespace {
+
+// One eased step of the sprite toward its destination, turning it from the
+// start angles to the destination's as the distance shrinks.
+void StepTowardDestination(TElement& e, float step) {
+  const float distance = EntityDistance(e.sprite, e.destination);
+  float t = distance * 0.05f * e.nextUpdateSpeed;
+  const float limit = e.lastMoveSpeed * 1.05f + 0.02f * e.nextUpdateSpeed;
+  if (t > limit) t = limit;
+  if (t > e.nextUpdateSpeed) t = 1.0f;
+  e.nextUpdateSpeed = 1.0f;
+  e.lastMoveSpeed = t;
+
+  const std::shared_ptr<TEntity> target_parent = GetParent(e.destination);
+  EntityParent(e.sprite, nullptr, 1);
+  PointEntity(e.sprite, e.destination);
+  const float before = EntityDistance(e.sprite, e.destination);
+  MoveEntity(e.sprite, 0.0f, 0.0f, t * step);
+  if (EntityDistance(e.sprite, e.destination) > before) MoveEntity(e.sprite, 0.0f, 0.0f, -t * step);
+  EntityParent(e.sprite, target_parent, 1);
+
+  // A move that never recorded its length (it began within 0.1 of the
+  // destination) takes the destination's angles.
+  const float f = e.stepDistance > 0.0f ? 1.0f - distance / e.stepDistance : 1.0f;
+  RotateEntity(e.sprite, e.pitchStart + f * (EntityPitch(e.destination) - e.pitchStart),
+               e.yawStart + f * (EntityYaw(e.destination) - e.yawStart),
+               e.rollStart + f * (EntityRoll(e.destination) - e.rollStart));
+}
+
+void StepScale(TElement& e, float step) {
+  if (e.scaleChange == 0.0f) return;
+  if (e.scale < e.targetScale) {
+    e.scale += e.scaleChange * step;
+    if (e.scale >= e.targetScale) {
+      e.scale = e.targetScale;
+      e.scaleChange = 0.0f;
+    }
+  } else if (e.scale > e.targetScale) {
+    e.scale -= e.scaleChange * step;
+    if (e.scale <= e.targetScale) {
+      e.scale = e.targetScale;
+      e.scaleChange = 0.0f;
+    }
+  }
+  if (e.sprite) ScaleEntity(e.sprite, e.scale, e.scale, e.scale);
+}
+
+}  // namespace
+
+int32_t TElement::Update(float step, int32_t follow) {
+  const MutexLock graphics_lock(GraphicsMutex);
+  if (wipeTextureQualitys && IsMainThread()) {
+    for (size_t i = 1; i < qualityTextures.size(); ++i) {
+      if (qualityTextures[i]) qualityTextures[i]->FreeTexture();
+      qualityTextures[i] = nullptr;
+    }
+    wipeTextureQualitys = 0;
+  }
+  if (!background && sprite && destination) {
+    if (follow) {
+      PositionEntity(sprite, EntityX(destination), EntityY(destination), EntityZ(destination));
+      RotateEntity(sprite, EntityPitch(destination), EntityYaw(destination), EntityRoll(destination));
+    }
+    if (EntityDistance(sprite, destination) > 0.001f) {
+      StepTowardDestination(*this, step);
+    } else if (parentElement && !active) {
+      HideEntity(sprite);
+    }
+  }
+  if (alphaChange != 0.0f) {
+    alpha = std::clamp(alpha + alphaChange * step, 0.0f, 0.99f);
+    if (sprite) EntityAlpha(sprite, alpha);
+  }
+  StepScale(*this, step);
+  if (childElement && childElement->parentElement.get() == this) childElement->Update(step, follow);
+  if (changeTime > 0.0f && AtDestination() && ChildThreadCount - PoolThreadCount < 1) {
+    changeTime -= step * 60.0f;
+    if (changeTime <= 0.0f) {
+      changeTime = 0.0f;
+      return 1;
+    }
+  }
   return 0;
 }
-void TElement::InitChild() {}
-int32_t TElement::CopyDataFromPosition(int32_t) { return 0; }
-void TElement::PositionForBG() {}
-void TElement::PositionForVRAMQue() {}
-void TElement::PositionForFlyIn() {}
-int32_t TElement::AtDestination() { return 0; }
-int32_t TElement::Update(float, int32_t) { return 0; }
-void TElement::ClearParents() {}
-void TElement::UpdateStepValues(int32_t) {}
-int32_t TElement::ChildCount() const { return 0; }
-int32_t TElement::ParentCount() const { return 0; }
-std::shared_ptr<TElement> TElement::TopParentElement() { return shared_from_this(); }
-std::shared_ptr<TElement> TElement::StackContainsObject(const std::shared_ptr<TEntity>&) { return nullptr; }
-void TElement::Free(int32_t) {}
-void FreeQueuedElements() {}
-void DrainElementFreeQueue() {}
+
+void TElement::ClearParents() {
+  const MutexLock graphics_lock(GraphicsMutex);
+  if (sprite) EntityParent(sprite, nullptr, 1);
+  if (destination) EntityParent(destination, nullptr, 1);
+}
+
+int32_t TElement::ChildCount() const {
+  return childElement ? childElement->ChildCount() + 1 : 0;
+}
+
+int32_t TElement::ParentCount() const {
+  return parentElement ? parentElement->ParentCount() + 1 : 0;
+}
+
+std::shared_ptr<TElement> TElement::TopParentElement() {
+  return parentElement ? parentElement->TopParentElement() : shared_from_this();
+}
+
+std::shared_ptr<TElement> TElement::StackContainsObject(const std::shared_ptr<TEntity>& entity) {
+  if (sprite && entity == sprite) return shared_from_this();
+  return childElement ? childElement->StackContainsObject(entity) : nullptr;
+}
+
+void TElement::Free(int32_t freeChild) {
+  if (sprite && vramsize != 0) {
+    ElementCount -= 1;
+    ElementBytes -= vramsize;
+    vramsize = 0;
+  }
+  if (!IsMainThread()) {
+    const MutexLock queue_lock(ElementQueueMutex);
+    ElementFreeQueue.AddFirst(shared_from_this());
+    return;
+  }
+  audioData = nullptr;
+  if (freeChild && childElement) childElement->Free(1);
+  childElement = nullptr;
+  parentElement = nullptr;
+  const MutexLock graphics_lock(GraphicsMutex);
+  for (auto& texture : qualityTextures) {
+    if (texture) texture->FreeTexture();
+    texture = nullptr;
+  }
+  if (sprite) {
+    if (const std::shared_ptr<TTexture> texture = SurfaceTexture(sprite)) texture->FreeTexture();
+    FreeEntity(sprite);
+    sprite = nullptr;
+  }
+  if (destination) {
+    FreeEntity(destination);
+    destination = nullptr;
+  }
+}
+
+namespace {
+
+std::vector<std::shared_ptr<TElement>> TakeQueuedElements() {
+  std::vector<std::shared_ptr<TElement>> taken;
+  while (auto element = ElementFreeQueue.RemoveFirst()) taken.push_back(std::move(element));
+  return taken;
+}
+
+}  // namespace
+
+void FreeQueuedElements() {
+  std::vector<std::shared_ptr<TElement>> taken;
+  if (!ElementQueueMutex.TryLock()) return;
+  taken = TakeQueuedElements();
+  ElementQueueMutex.Unlock();
+  for (const auto& element : taken) element->Free(1);
+}
+
+void DrainElementFreeQueue() {
+  std::vector<std::shared_ptr<TElement>> taken;
+  {
+    const MutexLock queue_lock(ElementQueueMutex);
+    taken = TakeQueuedElements();
+  }
+  for (const auto& element : taken) element->Free(1);
+}

@@ -34,12 +34,18 @@ struct OverlayIcons {
 };
 OverlayIcons IconsFor(int32_t overlayType) {
   switch (overlayType) {
-    case 1: return {"incbin::Bin/Speaker.png", nullptr};
-    case 2: return {"incbin::Bin/DetailsIcon.png", nullptr};
-    case 3: return {"incbin::Bin/DetailsIcon.png", "incbin::Bin/Speaker.png"};
-    case 4: return {"incbin::Bin/VideoIcon.png", nullptr};
-    case 5: return {"incbin::Bin/DetailsIcon.png", "incbin::Bin/VideoIcon.png"};
-    default: return {nullptr, nullptr};
+    case 1:
+      return {"incbin::Bin/Speaker.png", nullptr};
+    case 2:
+      return {"incbin::Bin/DetailsIcon.png", nullptr};
+    case 3:
+      return {"incbin::Bin/DetailsIcon.png", "incbin::Bin/Speaker.png"};
+    case 4:
+      return {"incbin::Bin/VideoIcon.png", nullptr};
+    case 5:
+      return {"incbin::Bin/DetailsIcon.png", "incbin::Bin/VideoIcon.png"};
+    default:
+      return {nullptr, nullptr};
   }
 }
 
@@ -276,8 +282,7 @@ std::shared_ptr<TTexture> TextureFromPixmap(const PixmapPtr& pixmap, int32_t fla
   return PixTTexture::LoadTexturePixMap(pixmap, flags, nullptr);
 }
 
-std::shared_ptr<TSprite> MakeSprite(const PixmapPtr& pixmap, const std::shared_ptr<TEntity>& parent,
-                                    int32_t flags) {
+std::shared_ptr<TSprite> MakeSprite(const PixmapPtr& pixmap, const std::shared_ptr<TEntity>& parent, int32_t flags) {
   if (!pixmap) {
     Log("No pixmap to make sprite from", 1);
     return nullptr;

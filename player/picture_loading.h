@@ -41,8 +41,7 @@ class PixTBrush : public TBrush {
   static std::shared_ptr<TBrush> LoadBrushPixmap(const PixmapPtr& pixmap, int flags, float u_scale = 1.0f,
                                                  float v_scale = 1.0f);
 };
-std::shared_ptr<TBrush> BrushFromPixmap(const PixmapPtr& pixmap, int flags, float u_scale = 1.0f,
-                                        float v_scale = 1.0f);
+std::shared_ptr<TBrush> BrushFromPixmap(const PixmapPtr& pixmap, int flags, float u_scale = 1.0f, float v_scale = 1.0f);
 
 // --- module state ---------------------------------------------------------------
 // Addresses that once failed to decode; never tried again. Guarded by ImageMutex.
@@ -107,8 +106,7 @@ std::shared_ptr<TTexture> TextureFromPixmap(const PixmapPtr& pixmap, int32_t fla
 
 // A hidden sprite showing the pixmap with the last decoded picture's aspect
 // ratio (child of parent, or of nothing), or Null.
-std::shared_ptr<TSprite> MakeSprite(const PixmapPtr& pixmap, const std::shared_ptr<TEntity>& parent,
-                                    int32_t flags);
+std::shared_ptr<TSprite> MakeSprite(const PixmapPtr& pixmap, const std::shared_ptr<TEntity>& parent, int32_t flags);
 std::shared_ptr<TSprite> LoadPictureSprite(const std::string& address, const std::shared_ptr<TEntity>& parent,
                                            int32_t level, int32_t overlayType);
 std::shared_ptr<TTexture> LoadPictureTexture(const std::string& address, int32_t level, int32_t flags,
