@@ -8,8 +8,9 @@
 #include "engine/api.h"
 #include "engine/world.h"
 #include "player/osd_item.h"
+#include "player/picture_loading.h"
+#include "player/scene_cameras.h"
 #include "player/shared_state.h"
-#include "player/stand_ins_show-osd.h"
 
 int32_t TCircleHUDElement::Init(float size, float anchorRoll) {
   sprite = LoadPictureSprite("incbin::Bin/VistaloomWheel.png", OSDRoot, -1, 0);

@@ -9,10 +9,11 @@
 #include "player/custom_shape.h"
 #include "player/hud_wheel.h"
 #include "player/image_set.h"
+#include "player/picture_loading.h"
 #include "player/program.h"
+#include "player/scene_cameras.h"
 #include "player/shape_table.h"
 #include "player/shared_state.h"
-#include "player/stand_ins_show-osd.h"
 
 TList<TOSDITem> OSDList;
 std::shared_ptr<TPivot> OSDRoot;
@@ -215,12 +216,10 @@ void BuildButtons(bool several_sets) {
           MakeButton({355, "incbin::Bin/DetailsButton.png", small, 0.0f}, 1.0f - (small + m), h - 5.0f * small - m)) {
     HideEntity(item->sprite);
   }
-  if (const auto item =
-          MakeButton({450, "incbin::Bin/StopSpeaker.png", s, 0.0f}, 1.0f - 3.0f * (s + m), h - s - m)) {
+  if (const auto item = MakeButton({450, "incbin::Bin/StopSpeaker.png", s, 0.0f}, 1.0f - 3.0f * (s + m), h - s - m)) {
     HideEntity(item->sprite);
   }
-  if (const auto item =
-          MakeButton({451, "incbin::Bin/PlaySpeaker.png", s, 0.0f}, 1.0f - 3.0f * (s + m), h - s - m)) {
+  if (const auto item = MakeButton({451, "incbin::Bin/PlaySpeaker.png", s, 0.0f}, 1.0f - 3.0f * (s + m), h - s - m)) {
     HideEntity(item->sprite);
   }
   MakeButton({325, "incbin::Bin/InfoButton.png", small, 0.0f}, 1.0f - (small + m), -h + small + m);

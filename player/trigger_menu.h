@@ -23,7 +23,7 @@ class TMenu {
   std::shared_ptr<TPivot> anchor;
   std::shared_ptr<TList<TTriggerLink>> triggerList;
 
-  int32_t init(const TList<TElement>& elements, const std::shared_ptr<TList<TTriggerLink>>& triggers);
+  int32_t init(const std::shared_ptr<TList<TElement>>& elements, const std::shared_ptr<TList<TTriggerLink>>& triggers);
   void MakeActive(const std::shared_ptr<TElement>& item);
   void MakeInactive(int32_t immediate);
   void Update(float step);
@@ -38,6 +38,11 @@ constexpr int32_t kMenuActivationTime = 60000;
 extern TList<TMenu> MenuList;
 extern std::shared_ptr<TPivot> MenuTargetPivot;
 extern std::shared_ptr<TPivot> MenuPivot;
+
+// Menu places relative to the overlay camera: on the screen's left edge, or just
+// beyond it.
+void MenuShownPosition(float& x, float& y, float& z);
+void MenuHiddenPosition(float& x, float& y, float& z);
 
 int32_t LoadMenu(const std::string& folder);
 // The pairs of picture name and set name of a trigger file, or Null when it holds none.
