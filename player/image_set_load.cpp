@@ -252,7 +252,8 @@ void TImageSet::LoadPools(int32_t isToolSet) {
       continue;
     }
     std::shared_ptr<TElementPool> pool;
-    if (ProcessorCount() > 1) {
+    // The tool set builds its pictures here: its trimming must see them all.
+    if (ProcessorCount() > 1 && isToolSet == 0) {
       const MutexLock lock(SetPoolMutex);
       pool = GetPool(item, -1, 0, 1, sprites);
       if (pool && pool->retained != 0) spritesCountTarget += static_cast<int32_t>(pool->files.size());

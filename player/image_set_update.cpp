@@ -42,6 +42,8 @@ int32_t TImageSet::Update(float step, int32_t allowSwitch, float speed) {
   bool allPlaced = true;
   {
     const MutexLock lock(SetPoolMutex);
+    // The element updates call the engine while workers may build sprites.
+    const MutexLock graphics(GraphicsMutex);
     int32_t previous = 0;
     for (const auto& element : sprites->ToArray()) {
       if (!element) continue;

@@ -1,0 +1,240 @@
+// Sets: set display files, follow-up files, the budget hand-back, trimming,
+// shape stepping, joining pictures and the hand-over fallback.
+#include "player/image_set.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/api.h"
+#include "platform/file_system.h"
+#include "platform/program_error.h"
+#include "player/element.h"
+#include "player/element_pool.h"
+#include "player/log.h"
+#include "player/scene_cameras.h"
+#include "player/shared_state.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::vector<int32_t> Values(const std::shared_ptr<TList<intobject>>& list) {
+  std::vector<int32_t> values;
+  if (!list) return values;
+  for (const auto& item : *list) values.push_back(item->value);
+  return values;
+}
+
+std::shared_ptr<TElement> ElementOfSize(int32_t bytes) {
+  auto element = std::make_shared<TElement>();
+  element->vramsize = bytes;
+  return element;
+}
+
+class SetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedState();
+    SetLogLevel(10);
+    SetList.Clear();
+    ToolSet = std::make_shared<TImageSet>();
+    CurrentSet.reset();
+  }
+  void TearDown() override {
+    SetList.Clear();
+    ToolSet = std::make_shared<TImageSet>();
+    CurrentSet.reset();
+    ResetSharedState();
+  }
+  TempFolder folder_;
+  ScopedWorkingFolder working_{folder_.path()};
+};
+
+TEST_F(SetTest, DisplayFilesAreReadLineByLine) {
+  ASSERT_TRUE(CreateDirectories(folder_ / "Sets"));
+  struct Case {
+    std::string text;
+    std::string pictures;
+    std::vector<int32_t> shapes;
+    int32_t viewDuration;
+    std::vector<int32_t> times;
+    bool hasTimes;
+  };
+  const std::string nul(1, '\0');
+  const std::vector<Case> cases = {
+      // Six lines: no times list; line 4 is in seconds.
+      {"Beach, Pictures/x.jpg\r\nSky\r\n3, 5\r\n7\r\nNext\r\n1\r\n", "Beach" + nul + "Pictures/x.jpg", {3, 5}, 7000,
+       {}, false},
+      // A seventh line: milliseconds as written; zero and text items are skipped.
+      {"A,B\nSky\n3,0,x,5\n0\nNext\n0\n1500, 3000\n", "A" + nul + "B", {3, 5}, 0, {1500, 3000}, true},
+  };
+  for (const Case& c : cases) {
+    folder_.WriteFile("Sets/Show.set", c.text);
+    auto set = std::make_shared<TImageSet>();
+    ASSERT_EQ(set->Init("Sets/Show.set", 0), 1);
+    EXPECT_EQ(set->name, "Show");
+    EXPECT_EQ(set->picturePath, c.pictures);
+    EXPECT_EQ(set->backgroundPath, "Sky");
+    EXPECT_EQ(Values(set->shapesQue), c.shapes);
+    EXPECT_EQ(set->viewDuration, c.viewDuration);
+    EXPECT_EQ(set->nextSet, "Next");
+    EXPECT_EQ(set->timesQue != nullptr, c.hasTimes);
+    EXPECT_EQ(Values(set->timesQue), c.times);
+    EXPECT_FALSE(set->changeTime.empty());
+    // Reading it again keeps it listed once.
+    set->Init("Sets/Show.set", 0);
+    EXPECT_EQ(SetList.Count(), 1);
+    SetList.Clear();
+  }
+}
+
+TEST_F(SetTest, TimedShapesWithoutATimeAreWarnedAboutOnce) {
+  ASSERT_TRUE(CreateDirectories(folder_ / "Sets"));
+  folder_.WriteFile("Sets/Loose.set", "A\nB\n3, 3\n0\n\n0\n");
+  auto set = std::make_shared<TImageSet>();
+  testing::internal::CaptureStdout();
+  set->Init("Sets/Loose.set", 0);
+  const std::string log = testing::internal::GetCapturedStdout();
+  const std::string warning = "Warning: set \"Loose\" uses timed shape ";
+  const size_t first = log.find(warning);
+  ASSERT_NE(first, std::string::npos) << log;
+  // One warning per such shape in the list.
+  EXPECT_NE(log.find(warning, first + 1), std::string::npos);
+}
+
+TEST_F(SetTest, AMissingDisplayFileLeavesTheSetAlone) {
+  auto set = std::make_shared<TImageSet>();
+  set->name = "Kept";
+  EXPECT_EQ(set->Init("Sets/None.set", 0), 0);
+  EXPECT_EQ(set->name, "Kept");
+  EXPECT_TRUE(SetList.IsEmpty());
+}
+
+TEST_F(SetTest, SetFilesPullInTheirFollowUpsOnceAndRefuseEscapingNames) {
+  ASSERT_TRUE(CreateDirectories(folder_ / "Sets"));
+  folder_.WriteFile("Sets/A.set", "p\nb\n1\n5\nB, A\n0\n");
+  folder_.WriteFile("Sets/B.set", "p\nb\n1\n5\nA\n0\n");
+  folder_.WriteFile("Outside.set", "p\nb\n1\n5\n\n0\n");
+  EXPECT_EQ(AddSetFromFile("Missing"), 0);
+  EXPECT_EQ(AddSetFromFile("../Outside"), 0);
+  EXPECT_EQ(AddSetFromFile("Sets/../../Outside"), 0);
+  EXPECT_EQ(AddSetFromFile("A"), 1);
+  EXPECT_EQ(SetList.Count(), 2);
+  EXPECT_NE(FindSet("B"), nullptr);
+  EXPECT_EQ(AddSetFromFile("B"), 2);
+  EXPECT_EQ(SetList.Count(), 2);
+}
+
+TEST_F(SetTest, PoolNamesInTheListsAreMatchedWhole) {
+  TImageSet set;
+  set.picturePath = std::string("Beach\0Pictures/x.jpg", 20);
+  set.backgroundPath = "Sky";
+  EXPECT_EQ(set.IncludesPool("Beach", 0), 1);
+  EXPECT_EQ(set.IncludesPool("Bea", 0), 0);
+  EXPECT_EQ(set.IncludesPool("Sky", 0), 0);
+  EXPECT_EQ(set.IncludesPool("Sky", 1), 1);
+  auto pool = std::make_shared<TElementPool>();
+  pool->name = "Sky";
+  pool->background = 1;
+  EXPECT_EQ(set.UsingPool(pool), 1);
+  EXPECT_EQ(set.UsingPool(nullptr), 0);
+}
+
+TEST_F(SetTest, ASetGivesItsTextureBytesBackOnlyOnce) {
+  TImageSet set;
+  set.vramsize = 4096;
+  FreeVideoMemory = 1000;
+  set.UnloadElements();
+  EXPECT_EQ(FreeVideoMemory, 5096);
+  set.UnloadElements();
+  EXPECT_EQ(FreeVideoMemory, 5096);
+}
+
+TEST_F(SetTest, TrimmingTakesBackgroundsFirstWhileMoreThanTwoRemain) {
+  auto set = std::make_shared<TImageSet>();
+  std::vector<std::shared_ptr<TElement>> pictures, backgrounds;
+  for (int i = 0; i < 3; ++i) {
+    pictures.push_back(ElementOfSize(100));
+    set->sprites->AddLast(pictures.back());
+  }
+  for (int i = 0; i < 4; ++i) {
+    backgrounds.push_back(ElementOfSize(1000));
+    set->backgrounds->AddLast(backgrounds.back());
+  }
+  set->name = "Trim";
+  testing::internal::CaptureStdout();
+  // 4300 bytes: two backgrounds go (4 -> 2), then pictures from the end.
+  set->TrimToVram(2150);
+  std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(set->backgrounds->Count(), 2);
+  EXPECT_EQ(set->sprites->Count(), 1);
+  EXPECT_EQ(set->sprites->First(), pictures[0]);
+  EXPECT_EQ(set->backgrounds->Last(), backgrounds[1]);
+  EXPECT_EQ(set->vramsize, 2100);  // 4300 − 2000 − 200
+  EXPECT_NE(log.find("Trimmed 4 elements from Trim For vramcap"), std::string::npos) << log;
+
+  // A cap below one picture empties both lists.
+  auto tiny = std::make_shared<TImageSet>();
+  for (int i = 0; i < 2; ++i) tiny->sprites->AddLast(ElementOfSize(100));
+  for (int i = 0; i < 3; ++i) tiny->backgrounds->AddLast(ElementOfSize(100));
+  testing::internal::CaptureStdout();
+  tiny->TrimToVram(50);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(tiny->sprites->IsEmpty());
+  EXPECT_TRUE(tiny->backgrounds->IsEmpty());
+  EXPECT_EQ(tiny->vramsize, 0);
+}
+
+TEST_F(SetTest, ShapesAreTakenInOrderThenTheSetLeaves) {
+  // The camera answers each new shape; scene nodes without a display suffice.
+  CameraPivot = CreatePivot();
+  TrackCentre = CreatePivot();
+  LookPivot = CreatePivot();
+  TImageSet set;
+  set.stepShapes->AddLast(intobject::NewValue(3));
+  set.stepShapes->AddLast(intobject::NewValue(5));
+  set.stepTimes = std::make_shared<TList<intobject>>();
+  set.stepTimes->AddLast(intobject::NewValue(1000));
+  set.AdvanceShape(0, 1);
+  EXPECT_EQ(set.activeShape, 3);
+  EXPECT_EQ(set.viewDuration, 1000);
+  EXPECT_EQ(set.timeLeft, 1000);
+  set.AdvanceShape(0, 0);
+  EXPECT_EQ(set.activeShape, 5);
+  EXPECT_EQ(set.viewDuration, 0);  // the times ran out: no limit
+  set.ForceShape(7);
+  EXPECT_EQ(set.activeShape, 7);
+  set.AdvanceShape(0, 0);
+  EXPECT_EQ(set.activeShape, 100);
+  EXPECT_EQ(set.timeLeft, 0);
+  for (auto* node : {&CameraPivot, &TrackCentre, &LookPivot}) {
+    FreeEntity(*node);
+    node->reset();
+  }
+}
+
+TEST_F(SetTest, PicturesThatJoinGetStaggeredFlyInsAndTheirBytesCounted) {
+  auto set = std::make_shared<TImageSet>();
+  set->anchorPivot = CreatePivot();
+  for (int i = 0; i < 3; ++i) set->sprites->AddLast(ElementOfSize(64));
+  set->sprites->First()->changeTime = 500.0f;
+  set->lastSpriteCount = 1;
+  set->spritesCountTarget = 3;
+  FreeVideoMemory = 1000;
+  EXPECT_EQ(set->Update(1.0f, 0, 1.0f), 0);
+  const auto pictures = set->sprites->ToArray();
+  EXPECT_FLOAT_EQ(pictures[1]->changeTime, 750.0f);
+  EXPECT_FLOAT_EQ(pictures[2]->changeTime, 1000.0f);
+  EXPECT_EQ(set->vramsize, 128);
+  EXPECT_EQ(FreeVideoMemory, 1000 - 128);
+  EXPECT_EQ(set->lastSpriteCount, 3);
+  FreeEntity(set->anchorPivot);
+}
+
+TEST_F(SetTest, WithoutFollowUpsTheToolSetEndsTheProgram) {
+  auto set = std::make_shared<TImageSet>();
+  set->name = "Lonely";
+  set->nextSet = "NoSuchSet";
+  ToolSet->name = "Tools";
+  EXPECT_EXIT(set->SwitchToNextSet(), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
