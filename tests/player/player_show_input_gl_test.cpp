@@ -85,17 +85,25 @@ TEST(PlayerShow, RunsTheDemoShowTakesAScreenshotAndEndsCleanlyOnEsc) {
   std::this_thread::sleep_for(std::chrono::seconds(5));
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the player ended early:\n" << folder.ReadFile("err.txt");
+  // Other GL suites may open windows meanwhile: raise and focus the player's.
+  const std::string window = "$(xdotool search --pid " + std::to_string(pid) + " | head -n1)";
+  EXPECT_EQ(Shell("xdotool windowraise " + window + " windowfocus " + window), 0);
   EXPECT_EQ(Shell("xdotool mousemove 640 500 && sleep 0.2 && xdotool mousemove 650 520"), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 
   CreateDirectories(kArtifacts);
   const std::string shot = kArtifacts + "/player_show.png";
-  EXPECT_EQ(Shell("xwd -root -silent | /usr/bin/convert xwd:- png:'" + shot + "'"), 0);
+  // xwd can fail while another suite's window comes or goes: try again.
+  int shotStatus = -1;
+  for (int attempt = 0; attempt < 3 && shotStatus != 0; ++attempt) {
+    shotStatus = Shell("xwd -root -silent | /usr/bin/convert xwd:- png:'" + shot + "'");
+  }
+  EXPECT_EQ(shotStatus, 0);
   // Not a blank screen: the faded-in buttons alone bring dozens of shades.
   const int colours = std::atoi(Output("/usr/bin/convert '" + shot + "' -format %k info:").c_str());
   EXPECT_GT(colours, 20) << shot;
 
-  EXPECT_EQ(Shell("xdotool key Escape"), 0);
+  EXPECT_EQ(Shell("xdotool windowraise " + window + " windowfocus " + window + " key Escape"), 0);
   EXPECT_EQ(WaitForExit(pid, 30), 0) << folder.ReadFile("err.txt");
   const std::string out = folder.ReadFile("out.txt");
   EXPECT_NE(out.find("Starting run..."), std::string::npos) << out;
