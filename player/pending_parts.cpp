@@ -8,6 +8,3 @@
 #include "player/program.h"
 #include "player/shared_state.h"
 
-void SwitchToolSetToNextSet() {}
-void FreeWheels() {}
-void InitPlayerModules() {}

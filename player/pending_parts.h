@@ -25,10 +25,10 @@ std::shared_ptr<TWrapperHeader> LoadWrapper(const std::string& path);
 #include "player/core_3d.h"
 #include "player/run_loop.h"
 
-// On-screen items; the tool set's first switch; freeing the wheels.
-void BuildOSD(int size);
-void SwitchToolSetToNextSet();
-void FreeWheels();
+// On-screen items (BuildOSD); the tool set's first switch, freeing the
+// wheels and the modules' start-up.
+#include "player/osd_item.h"
+#include "player/play_cycle.h"
 
 // Desktop mode for the display when the settings name none: platform/display.h.
 
@@ -37,6 +37,3 @@ void FreeWheels();
 
 // The platform's request to close the application (AppTerminateRequested).
 #include "platform/input.h"
-
-// Module start-up in InitCore's order.
-void InitPlayerModules();

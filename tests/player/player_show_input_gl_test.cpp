@@ -1,0 +1,114 @@
+// The real player on the generated demo show: it starts 3D, runs the show for
+// a few seconds, leaves a screenshot in <build>/artifacts and ends cleanly on
+// Esc. Drives the keyboard with xdotool, so it takes turns with the other
+// input tests.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "support/run_process.h"
+#include "support/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kDemo = std::string(VISTALOOM_BINARY_DIR) + "/demo/Demo.qlw";
+const std::string kArtifacts = std::string(VISTALOOM_BINARY_DIR) + "/artifacts";
+
+// Starts the player in the folder with its output in out.txt; returns its pid.
+pid_t StartPlayer(const TempFolder& folder, const std::string& show) {
+  setenv("HOME", (folder / "home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, (folder / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, (folder / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
+  const std::string program = PlayerExecutable();
+  std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(show.c_str()), nullptr};
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+// The exit code, or -1 when the player did not end within the time (it is then killed).
+int WaitForExit(pid_t pid, int seconds) {
+  for (int i = 0; i < seconds * 10; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+int Shell(const std::string& command) { return std::system(command.c_str()); }
+
+std::string Output(const std::string& command) {
+  std::string result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, pipe) != nullptr) result += buffer;
+  pclose(pipe);
+  return result;
+}
+
+TEST(PlayerShow, RunsTheDemoShowTakesAScreenshotAndEndsCleanlyOnEsc) {
+  ASSERT_EQ(FileType(kDemo), FileKind::kFile) << "the build makes " << kDemo;
+  TempFolder folder;
+  CreateDirectories(folder / "home");
+  const pid_t pid = StartPlayer(folder, kDemo);
+  ASSERT_GT(pid, 0);
+
+  // Let the show load its first set and fly the pictures in; then move the
+  // pointer, which fades the on-screen items in.
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the player ended early:\n" << folder.ReadFile("err.txt");
+  // Other GL suites may open windows meanwhile: raise and focus the player's.
+  const std::string window = "$(xdotool search --pid " + std::to_string(pid) + " | head -n1)";
+  EXPECT_EQ(Shell("xdotool windowraise " + window + " windowfocus " + window), 0);
+  EXPECT_EQ(Shell("xdotool mousemove 640 500 && sleep 0.2 && xdotool mousemove 650 520"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
+  CreateDirectories(kArtifacts);
+  const std::string shot = kArtifacts + "/player_show.png";
+  // xwd can fail while another suite's window comes or goes: try again.
+  int shotStatus = -1;
+  for (int attempt = 0; attempt < 3 && shotStatus != 0; ++attempt) {
+    shotStatus = Shell("xwd -root -silent | /usr/bin/convert xwd:- png:'" + shot + "'");
+  }
+  EXPECT_EQ(shotStatus, 0);
+  // Not a blank screen: the faded-in buttons alone bring dozens of shades.
+  const int colours = std::atoi(Output("/usr/bin/convert '" + shot + "' -format %k info:").c_str());
+  EXPECT_GT(colours, 20) << shot;
+
+  EXPECT_EQ(Shell("xdotool windowraise " + window + " windowfocus " + window + " key Escape"), 0);
+  EXPECT_EQ(WaitForExit(pid, 30), 0) << folder.ReadFile("err.txt");
+  const std::string out = folder.ReadFile("out.txt");
+  EXPECT_NE(out.find("Starting run..."), std::string::npos) << out;
+  EXPECT_NE(out.find("Ended run..."), std::string::npos) << out;
+  EXPECT_NE(out.find("- 3D Ended Cleanly"), std::string::npos) << out;
+}
+
+}  // namespace
