@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "engine/animation.h"
+#include "engine/bone.h"
 #include "engine/collision/mesh_collider.h"
 #include "engine/collision/smooth_normals.h"
 #include "engine/debug_log.h"
@@ -77,7 +79,25 @@ std::shared_ptr<TEntity> TMesh::CopyEntity(const std::shared_ptr<TEntity>& paren
   auto copy = std::make_shared<TMesh>();
   CopyMeshFieldsTo(*copy);
   CopyEntityBase(*this, copy, parent);
+  copy->bones.clear();
+  copy->no_bones = 0;
+  CopyBonesList(*copy, copy->bones, copy->no_bones);
   return copy;
+}
+
+void TMesh::CopyBonesList(const TEntity& entity, std::vector<std::shared_ptr<TBone>>& out, int32_t& count) {
+  for (const auto& child : entity.child_list.ToArray()) {
+    if (!child) continue;
+    if (auto bone = std::dynamic_pointer_cast<TBone>(child)) {
+      ++count;
+      out.push_back(bone);
+    }
+    CopyBonesList(*child, out, count);
+  }
+}
+
+void TMesh::AnimatePose(float t, int first, int last) {
+  TAnimation::AnimateMesh(*this, t, first, last);
 }
 
 std::shared_ptr<TMesh> TMesh::CopyMesh(const std::shared_ptr<TEntity>& parent) {

@@ -15,6 +15,7 @@
 
 struct MeshCollider;
 class TMesh;
+class TBone;
 
 // A mesh's handle on its collision-kit collider. Copies of a mesh share one
 // handle; geometry edits set reset_col_tree so the collider is rebuilt before
@@ -49,7 +50,7 @@ class TMesh : public TEntity {
   std::shared_ptr<SurfaceList> surf_list = std::make_shared<SurfaceList>();
   SurfaceList anim_surf_list;  // one per surface, filled by animation and the loader
   int32_t no_bones = 0;
-  std::vector<std::shared_ptr<TEntity>> bones;
+  std::vector<std::shared_ptr<TBone>> bones;  // every bone after its parent bone
   TMatrix mat_sp;  // a sprite's drawing matrix, built by the render pass
   std::shared_ptr<TColTree> col_tree = std::make_shared<TColTree>();
   int32_t reset_bounds = 1;
@@ -63,6 +64,10 @@ class TMesh : public TEntity {
   int EntityBlend(int blend) override;
   // The middle of the bounds in world space, the radius scaled by the global scale.
   int BoundingSphereNew(float& x, float& y, float& z, float& radius) const override;
+
+  // Appends the bones below entity, depth first (a bone before its own
+  // children), counting them into count.
+  static void CopyBonesList(const TEntity& entity, std::vector<std::shared_ptr<TBone>>& out, int32_t& count);
 
   // --- creation (Null on an out-of-range segment count) -----------------------
   static std::shared_ptr<TMesh> CreateMesh(const std::shared_ptr<TEntity>& parent = nullptr);
@@ -121,6 +126,8 @@ class TMesh : public TEntity {
   void CopyMeshFieldsTo(TMesh& copy) const;
   // Links a new entity into the tree and the entity list, with its matrix.
   static void Enter(const std::shared_ptr<TEntity>& e, const std::shared_ptr<TEntity>& parent);
+  // Poses through the bone animation (nothing for a mesh without it).
+  void AnimatePose(float t, int first, int last) override;
 };
 
 // The brush test behind Alpha(): alpha below 1, blend 2 or 3, fx 32, or an

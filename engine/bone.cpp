@@ -1,0 +1,71 @@
+// TBone: copying and freeing of a skeleton joint.
+#include "engine/bone.h"
+
+#include "engine/world.h"
+
+TBone::TBone() {
+  inv_mat.LoadIdentity();
+}
+
+std::shared_ptr<TEntity> TBone::CopyEntity(const std::shared_ptr<TEntity>& new_parent) {
+  auto b = std::make_shared<TBone>();
+  for (const auto& child : child_list.ToArray()) {
+    if (child) child->CopyEntity(b);
+  }
+  b->AddParent(new_parent);
+  b->EntityListAdd(entity_list);
+  if (new_parent) {
+    b->mat.Overwrite(new_parent->mat);
+  } else {
+    b->mat.LoadIdentity();
+  }
+  b->mat.Multiply(mat);
+  b->px = px;
+  b->py = py;
+  b->pz = pz;
+  b->sx = sx;
+  b->sy = sy;
+  b->sz = sz;
+  b->rx = rx;
+  b->ry = ry;
+  b->rz = rz;
+  b->qw = qw;
+  b->qx = qx;
+  b->qy = qy;
+  b->qz = qz;
+  b->name = name;
+  b->class_name = class_name;
+  b->order = order;
+  b->hide = 0;
+  b->n_px = n_px;
+  b->n_py = n_py;
+  b->n_pz = n_pz;
+  b->n_sx = n_sx;
+  b->n_sy = n_sy;
+  b->n_sz = n_sz;
+  b->n_rx = n_rx;
+  b->n_ry = n_ry;
+  b->n_rz = n_rz;
+  b->n_qw = n_qw;
+  b->n_qx = n_qx;
+  b->n_qy = n_qy;
+  b->n_qz = n_qz;
+  b->keys = keys ? keys->Copy() : nullptr;
+  b->kx = kx;
+  b->ky = ky;
+  b->kz = kz;
+  b->kqw = kqw;
+  b->kqx = kqx;
+  b->kqy = kqy;
+  b->kqz = kqz;
+  b->mat2 = mat2.Copy();
+  b->inv_mat = inv_mat.Copy();
+  b->tform_mat = tform_mat.Copy();
+  return b;
+}
+
+int TBone::FreeEntity() {
+  TEntity::FreeEntity();
+  keys = nullptr;
+  return 0;
+}
