@@ -123,6 +123,12 @@ TEST_F(Inspector, SelectionWalksDescendantsAndStaysInRange) {
   for (int i = 0; i < 4; ++i) Frame(root, {kKeyPadMinus});
   EXPECT_EQ(Frame(root), root);
   EXPECT_EQ(debug_child, 0);
+
+  // The entity selected when a frame starts is painted white.
+  Frame(root, {kKeyPadPlus});
+  a->EntityColor(255, 0, 0);
+  Frame(root);
+  EXPECT_FLOAT_EQ(a->brush->green, 1.0f);
 }
 
 TEST_F(Inspector, PivotHidesMarkersAndHasNoSurfacePage) {
