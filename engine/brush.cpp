@@ -97,3 +97,16 @@ int TBrush::CompareBrushes(const std::shared_ptr<TBrush>& a, const std::shared_p
   }
   return 1;
 }
+
+void TBrush::PaintFrom(const TBrush& from) {
+  no_texs = from.no_texs;
+  name = from.name;
+  red = from.red;
+  green = from.green;
+  blue = from.blue;
+  alpha = from.alpha;
+  shine = from.shine;
+  blend = from.blend;
+  fx = from.fx;
+  tex = from.tex;
+}

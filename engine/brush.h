@@ -50,6 +50,9 @@ class TBrush {
                                            float v_scale = 1.0f);
   // A copy of the surface's brush; changing it does not change the surface.
   static std::shared_ptr<TBrush> GetSurfaceBrush(const std::shared_ptr<TSurface>& surf);
+  // Takes the other brush's material and textures; this brush keeps its own
+  // object and texture frame (how entities and surfaces are painted).
+  void PaintFrom(const TBrush& from);
   // 1 when the brushes draw alike (name and tex_frame do not count).
   static int CompareBrushes(const std::shared_ptr<TBrush>& a, const std::shared_ptr<TBrush>& b);
 

@@ -44,18 +44,8 @@ int TEntity::EntityAutoFade(float near_distance, float far_distance) {
 
 int TEntity::PaintEntity(const std::shared_ptr<TBrush>& b) {
   const TBrush& from = Need(b, "PaintEntity");
-  TBrush& to = Need(brush, "PaintEntity");
   // The entity keeps its own brush object and its texture frame.
-  to.no_texs = from.no_texs;
-  to.name = from.name;
-  to.red = from.red;
-  to.green = from.green;
-  to.blue = from.blue;
-  to.alpha = from.alpha;
-  to.shine = from.shine;
-  to.blend = from.blend;
-  to.fx = from.fx;
-  to.tex = from.tex;
+  Need(brush, "PaintEntity").PaintFrom(from);
   return 0;
 }
 

@@ -186,17 +186,7 @@ int TMesh::PaintMesh(const std::shared_ptr<TBrush>& b) {
   for (const auto& s : *surf_list) {
     if (!s) continue;
     if (!s->brush) s->brush = std::make_shared<TBrush>();
-    TBrush& to = *s->brush;
-    to.no_texs = from.no_texs;
-    to.name = from.name;
-    to.red = from.red;
-    to.green = from.green;
-    to.blue = from.blue;
-    to.alpha = from.alpha;
-    to.shine = from.shine;
-    to.blend = from.blend;
-    to.fx = from.fx;
-    to.tex = from.tex;
+    s->brush->PaintFrom(from);
   }
   return 0;
 }

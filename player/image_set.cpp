@@ -31,18 +31,6 @@ std::string IntListToString(const std::shared_ptr<TList<intobject>>& list) {
 
 namespace {
 
-std::vector<std::string> SplitList(const std::string& text) {
-  std::vector<std::string> items;
-  size_t start = 0;
-  while (true) {
-    const size_t end = text.find('\0', start);
-    items.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return items;
-}
-
 // Leading decimal digits with an optional sign; anything else gives 0.
 int32_t ItemValue(const std::string& item) {
   return static_cast<int32_t>(std::strtol(item.c_str(), nullptr, 10));
@@ -74,7 +62,7 @@ bool ReadSetIcon(TStream& stream, TImageSet& set) {
 
 void FillShapes(TImageSet& set, const std::string& shapes) {
   set.shapesQue->Clear();
-  for (const auto& item : SplitList(shapes)) {
+  for (const auto& item : SplitListString(shapes)) {
     const int32_t shape = ItemValue(item);
     if (shape == 0) continue;
     if (set.viewDuration == 0 && IsBuiltInShape(shape) && ShapeIsTrack[shape] == 0) {
@@ -88,7 +76,7 @@ void FillTimes(TImageSet& set, const std::string& times) {
   set.timesQue.reset();
   if (times.empty()) return;
   set.timesQue = std::make_shared<TList<intobject>>();
-  for (const auto& item : SplitList(times)) {
+  for (const auto& item : SplitListString(times)) {
     const int32_t time = ItemValue(item);
     if (time != 0) set.timesQue->AddLast(intobject::NewValue(time));
   }
