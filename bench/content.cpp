@@ -2,6 +2,9 @@
 // read of the same file: loading must touch only the record headers.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -43,17 +46,25 @@ class Bytes {
   int64_t position_ = 0;
 };
 
+struct Show {
+  std::string path;
+  std::vector<int64_t> picture_offsets;
+};
+
 // A show whose pictures take the given number of KiB each (made once per size).
-std::string ShowPath(int64_t picture_kib) {
-  const std::string file =
+const Show& ShowOf(int64_t picture_kib) {
+  static int64_t made = 0;
+  static Show show;
+  if (made == picture_kib) return show;
+  made = picture_kib;
+  show.path =
       (std::filesystem::temp_directory_path() / ("vistaloom_bench_3000_" + std::to_string(picture_kib) + "k.qlw"))
           .string();
-  static int64_t made = 0;
-  if (made == picture_kib) return file;
-  made = picture_kib;
+  std::vector<int64_t>& offsets = show.picture_offsets;
+  offsets.clear();
   {
     const auto kPictureBytes = static_cast<int32_t>(picture_kib * 1024);
-    std::FILE* out = std::fopen(file.c_str(), "wb");
+    std::FILE* out = std::fopen(show.path.c_str(), "wb");
     Bytes bytes(out);
     bytes.Int(2);
     bytes.Int(0);
@@ -75,7 +86,6 @@ std::string ShowPath(int64_t picture_kib) {
     }
     std::vector<char> picture(kPictureBytes);
     for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<char>(i * 31 + 7);
-    std::vector<int64_t> offsets;
     bytes.Int(kPools);
     for (int p = 0; p < kPools; ++p) {
       bytes.Int(1);
@@ -100,7 +110,7 @@ std::string ShowPath(int64_t picture_kib) {
     }
     std::fclose(out);
   }
-  return file;
+  return show;
 }
 
 void ClearModel() {
@@ -112,7 +122,7 @@ void ClearModel() {
 
 void BM_LoadWrapper(benchmark::State& state) {
   SetLogLevel(0);
-  const std::string path = ShowPath(state.range(0));
+  const std::string path = ShowOf(state.range(0)).path;
   for (auto _ : state) {
     const auto header = LoadWrapper(path);
     if (!header || ElementDataList.Count() != kPictures) state.SkipWithError("load failed");
@@ -123,8 +133,25 @@ void BM_LoadWrapper(benchmark::State& state) {
   }
 }
 
+// The least a reader of this format can do: the records are chained by their
+// length words, so every picture costs one read of its header.
+void BM_PictureHeaderReads(benchmark::State& state) {
+  const Show& show = ShowOf(state.range(0));
+  for (auto _ : state) {
+    const int fd = open(show.path.c_str(), O_RDONLY);
+    int64_t total = 0;
+    for (const int64_t offset : show.picture_offsets) {
+      int32_t header[2] = {};
+      if (pread(fd, header, sizeof header, offset) != sizeof header) state.SkipWithError("short read");
+      total += header[1];
+    }
+    close(fd);
+    benchmark::DoNotOptimize(total);
+  }
+}
+
 void BM_SequentialRead(benchmark::State& state) {
-  const std::string path = ShowPath(state.range(0));
+  const std::string path = ShowOf(state.range(0)).path;
   std::vector<char> buffer(1 << 20);
   for (auto _ : state) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
@@ -142,7 +169,9 @@ void BM_SequentialRead(benchmark::State& state) {
 // Picture sizes in KiB: small thumbnails, and pictures as the writer keeps
 // them by default (JPEG, longer side 1024).
 BENCHMARK(BM_SequentialRead)->Unit(benchmark::kMillisecond)->Arg(60);
+BENCHMARK(BM_PictureHeaderReads)->Unit(benchmark::kMillisecond)->Arg(60);
 BENCHMARK(BM_LoadWrapper)->Unit(benchmark::kMillisecond)->Arg(60);
 BENCHMARK(BM_SequentialRead)->Unit(benchmark::kMillisecond)->Arg(400);
+BENCHMARK(BM_PictureHeaderReads)->Unit(benchmark::kMillisecond)->Arg(400);
 BENCHMARK(BM_LoadWrapper)->Unit(benchmark::kMillisecond)->Arg(400);
 BENCHMARK_MAIN();

@@ -59,6 +59,13 @@ class FileBackend final : public StreamBackend {
     auto* out = static_cast<uint8_t*>(destination);
     int64_t done = 0;
     while (done < count) {
+      if (!InCache(position_) && count - done >= static_cast<int64_t>(kMaxBlock)) {
+        // A large read (a whole picture, say) goes straight to its destination.
+        const int64_t n = ReadDirect(out + done, count - done);
+        if (n <= 0) break;
+        done += n;
+        continue;
+      }
       if (!InCache(position_) && !Fill()) break;
       const int64_t available = cache_start_ + static_cast<int64_t>(cache_.size()) - position_;
       const int64_t n = std::min(count - done, available);
@@ -95,11 +102,18 @@ class FileBackend final : public StreamBackend {
   bool CanWrite() const override { return write_; }
 
  private:
-  static constexpr size_t kMinBlock = 256;
+  static constexpr size_t kMinBlock = 64;
   static constexpr size_t kMaxBlock = 64 * 1024;
 
   bool InCache(int64_t position) const {
     return position >= cache_start_ && position < cache_start_ + static_cast<int64_t>(cache_.size());
+  }
+
+  int64_t ReadDirect(uint8_t* destination, int64_t count) {
+    const ssize_t got = pread(fd_, destination, static_cast<size_t>(count), position_);
+    if (got <= 0) return 0;
+    position_ += got;
+    return got;
   }
 
   bool Fill() {

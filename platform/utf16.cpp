@@ -1,6 +1,8 @@
 // UTF-8 <-> UTF-16 with surrogates kept.
 #include "platform/utf16.h"
 
+#include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "platform/stream.h"
@@ -103,13 +105,14 @@ bool TryReadCountedUtf16(TStream& stream, std::string& text) {
   int32_t count = 0;
   if (!stream.TryReadInt(count)) return false;
   if (count < 0 || static_cast<int64_t>(count) * 2 > stream.Remaining()) return false;
-  std::vector<uint8_t> bytes(static_cast<size_t>(count) * 2);
-  if (!stream.TryReadBytes(bytes.data(), static_cast<int64_t>(bytes.size()))) return false;
   std::u16string units(static_cast<size_t>(count), u'\0');
-  for (size_t k = 0; k < units.size(); ++k) {
-    units[k] = static_cast<char16_t>(bytes[2 * k] | (bytes[2 * k + 1] << 8));
+  if (!stream.TryReadBytes(units.data(), static_cast<int64_t>(count) * 2)) return false;
+  if constexpr (std::endian::native != std::endian::little) {
+    for (char16_t& unit : units) unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
   }
-  text = Utf16ToUtf8(units);
+  // Most stored texts are plain ASCII: copy those without the general encoder.
+  const bool ascii = std::all_of(units.begin(), units.end(), [](char16_t unit) { return unit < 0x80; });
+  text = ascii ? std::string(units.begin(), units.end()) : Utf16ToUtf8(units);
   return true;
 }
 

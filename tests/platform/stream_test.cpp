@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/embedded_files.h"
 #include "platform/stream.h"
@@ -122,4 +123,15 @@ TEST(Stream, FileReadsAndWritesInterleaveAndSeeksSkipWithoutReading) {
   EXPECT_EQ(again->ReadInt(), -7);
   ASSERT_TRUE(again->Seek(400000));
   EXPECT_EQ(again->ReadInt(), 100000);
+
+  // A bulk read that starts in what was read ahead and goes on past it.
+  ASSERT_TRUE(again->Seek(4));
+  EXPECT_EQ(again->ReadInt(), 1);
+  std::vector<int32_t> bulk(60000);
+  ASSERT_TRUE(again->TryReadBytes(bulk.data(), 4 * static_cast<int64_t>(bulk.size())));
+  EXPECT_EQ(bulk.front(), 2);
+  EXPECT_EQ(bulk[50001 - 2], -7);
+  EXPECT_EQ(bulk.back(), 60001);
+  EXPECT_EQ(again->Pos(), 4 * 60002);
+  EXPECT_EQ(again->ReadInt(), 60002);
 }
