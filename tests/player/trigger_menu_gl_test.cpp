@@ -2,6 +2,8 @@
 // menu pivot, a click-less activation that runs a trigger, and the clean-up.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/api.h"
 #include "engine/global.h"
 #include "platform/display.h"
@@ -37,12 +39,22 @@ class MenuFolders : public ::testing::Test {
     TGlobal::ClearWorld(1, 1, 1);
     CloseGraphics();
   }
-  // A folder with two small pictures and the given trigger file.
+  // A folder with two small pictures and the given trigger file. The pictures
+  // are noisy so that their files pass the loader's 2 KiB minimum.
   std::string MenuFolder(const std::string& name, const std::string& triggers) {
     const std::string folder = root_ / name;
     MakeFolder(folder);
     for (const std::string picture : {"a.png", "b.png"}) {
-      const auto pixmap = TPixmap::Create(16, 8);
+      const auto pixmap = TPixmap::Create(64, 32);
+      uint32_t noise = 2463534242u;
+      for (int y = 0; y < pixmap->Height(); ++y) {
+        for (int x = 0; x < pixmap->Width(); ++x) {
+          noise ^= noise << 13;
+          noise ^= noise >> 17;
+          noise ^= noise << 5;
+          std::memcpy(pixmap->PixelAt(x, y), &noise, 4);
+        }
+      }
       const auto stream = TStream::OpenWrite(folder + "/" + picture);
       SavePixmapPng(*pixmap, *stream, 6);
     }
@@ -52,22 +64,11 @@ class MenuFolders : public ::testing::Test {
     }
     return folder;
   }
-  // True when the folder loader turns a folder of pictures into elements; the
-  // menus cannot be built before it can.
-  bool FolderLoaderWorks() {
-    const auto elements = CreateElementsFromFolder(MenuFolder("probe", ""), 0, nullptr, -1);
-    if (!elements || elements->IsEmpty()) return false;
-    for (const auto& element : *elements) {
-      if (element) element->Free(1);
-    }
-    return true;
-  }
   static void MakeFolder(const std::string& path) { ASSERT_EQ(system(("mkdir -p '" + path + "'").c_str()), 0); }
   TempFolder root_;
 };
 
 TEST_F(MenuFolders, MenusStackBelowEachOtherAndFreeCleanly) {
-  if (!FolderLoaderWorks()) GTEST_SKIP() << "the folder loader makes no elements yet";
   for (const std::string name : {"one", "two", "three"}) LoadMenu(MenuFolder(name, ""));
   ASSERT_EQ(MenuList.Count(), 3);
   float y = 0.0f;
@@ -86,7 +87,6 @@ TEST_F(MenuFolders, MenusStackBelowEachOtherAndFreeCleanly) {
 }
 
 TEST_F(MenuFolders, ActivatingATriggerPictureRestartsTheCurrentSet) {
-  if (!FolderLoaderWorks()) GTEST_SKIP() << "the folder loader makes no elements yet";
   auto set = std::make_shared<TImageSet>();
   set->name = "Space";
   set->viewDuration = 5000;
