@@ -2,7 +2,10 @@
 // their trimmed vertex spans, vertex values, the node tree, brushes, bone
 // weights and keys, skinned animation, collapsing into one mesh, appended
 // sequences and damaged files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -369,6 +372,50 @@ TEST_F(Models, ReadTagPeeksAndStringsEndAtZero) {
   s->Seek(4);
   EXPECT_EQ("ab", TModel::b3dReadString(*s));
   EXPECT_EQ("c", TModel::ReadTag(*s));
+}
+
+// Loads the file in a child process with standard error silenced; returns its
+// exit status, or minus the signal that ended it.
+int LoadInChild(const std::string& path) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null_fd = open("/dev/null", O_WRONLY);
+    dup2(null_fd, 2);
+    TModel::LoadAnimB3D(path);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// Whatever the damage, a load either succeeds or ends with the program error
+// (status 255): the file cut short, and every aligned word replaced by a huge
+// or a negative number.
+TEST_F(Models, EveryCutAndOverwrittenWordEndsCleanly) {
+  B3DWriter w;
+  w.Begin("TEXS").Str("none.png").Ints({9, 2}).Floats({0, 0, 1, 1, 0}).End();
+  w.Begin("BRUS").Int(1).Str("b").Floats({1, 1, 1, 1, 0}).Ints({0, 0, 0}).End();
+  w.Node("m").Mesh(0).Verts(4).Tris(0, {1, 2, 3}).Anim(4);
+  w.Node("bone").Bone({{2, 0.5f}}).PositionKeys({{0, {1, 2, 3}}});
+  w.Begin("KEYS").Int(4).Int(2).Floats({1, 0, 0, 0}).End().End().End();
+  const std::string full = w.Bytes();
+  std::vector<std::pair<std::string, std::string>> variants;
+  // Cuts every 7 bytes meet every field kind at every alignment; each case
+  // costs a process, so not every length is tried.
+  for (size_t n = 0; n < full.size(); n += 7) variants.emplace_back("cut at " + std::to_string(n), full.substr(0, n));
+  const std::string words[] = {"\xff\xff\xff\x7f", "\xfe\xff\xff\xff"};  // 2147483647, -2
+  for (size_t at = 12; at + 4 <= full.size(); at += 4) {
+    std::string bytes = full;
+    const std::string& word = words[(at / 4) % 2];
+    bytes.replace(at, 4, word);
+    variants.emplace_back("word " + std::to_string(at) + (word[0] == '\xff' ? " huge" : " -2"), bytes);
+  }
+  for (const auto& [what, bytes] : variants) {
+    folder_.WriteFile("damaged.b3d", bytes);
+    const int status = LoadInChild(folder_ / "damaged.b3d");
+    EXPECT_TRUE(status == 0 || status == 255) << what << ": status " << status;
+  }
 }
 
 // Damaged files end the program with the loader's message, never with a crash.
