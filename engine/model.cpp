@@ -145,8 +145,7 @@ std::shared_ptr<TSurface> NewAnimSurface(const TSurface& rest) {
 // The reader state of one load.
 class B3DReader {
  public:
-  B3DReader(TStream& stream, std::shared_ptr<TEntity> parent_arg)
-      : s_(stream), parent_arg_(std::move(parent_arg)) {}
+  B3DReader(TStream& stream, std::shared_ptr<TEntity> parent_arg) : s_(stream), parent_arg_(std::move(parent_arg)) {}
 
   // Reads every chunk after the header; returns the root entity (or Null).
   std::shared_ptr<TEntity> ReadChunks() {

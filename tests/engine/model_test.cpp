@@ -2,6 +2,8 @@
 // their trimmed vertex spans, vertex values, the node tree, brushes, bone
 // weights and keys, skinned animation, collapsing into one mesh, appended
 // sequences and damaged files.
+#include "engine/model.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -12,7 +14,6 @@
 #include "b3d_writer.h"
 #include "engine/api.h"
 #include "engine/bone.h"
-#include "engine/model.h"
 #include "platform/stream.h"
 #include "support/temp_folder.h"
 #include "test_entity.h"
@@ -32,8 +33,8 @@ class Models : public EngineWorld {
   }
 
   static int EntriesOf(const TEntity* e) {
-    return static_cast<int>(std::count_if(entity_list.begin(), entity_list.end(),
-                                          [e](const auto& x) { return x.get() == e; }));
+    return static_cast<int>(
+        std::count_if(entity_list.begin(), entity_list.end(), [e](const auto& x) { return x.get() == e; }));
   }
 
   TempFolder folder_;
@@ -149,7 +150,7 @@ TEST_F(Models, NodesNestAndSiblingsFindTheirParents) {
   w.Node("root");
   w.Node("a");
   w.Node("a1").Node("a1x").End().End();  // a1x sits two levels below a
-  w.Node("a2").End();                     // back at the second level: the root's last child is its parent
+  w.Node("a2").End();                    // back at the second level: the root's last child is its parent
   w.End();
   w.Node("b").Mesh().End();  // back at the first level: the root is its parent
   w.Begin("XTRA").Raw("some bytes of a chunk nobody knows").End();
@@ -313,7 +314,8 @@ TEST_F(Models, LoadMeshCollapsesTheHierarchy) {
   EXPECT_EQ(0, mesh->hide);
   float max_x = 0.0f;
   for (int i = 1; i <= CountSurfaces(mesh); ++i) {
-    for (int v = 0; v < CountVertices(GetSurface(mesh, i)); ++v) max_x = std::max(max_x, VertexX(GetSurface(mesh, i), v));
+    for (int v = 0; v < CountVertices(GetSurface(mesh, i)); ++v)
+      max_x = std::max(max_x, VertexX(GetSurface(mesh, i), v));
   }
   EXPECT_FLOAT_EQ(5.0f + 2.0f, max_x);  // the child's vertices moved by its position
   EXPECT_EQ(1, entity_list.Count());    // the loaded hierarchy is gone
@@ -431,9 +433,7 @@ TEST(ModelsDeathTest, DamagedFilesEndTheProgramWithAClearMessage) {
     std::string bytes;
     const char* message;
   };
-  const auto cut = [&full](const char* marker, size_t extra) {
-    return full.substr(0, full.find(marker) + extra);
-  };
+  const auto cut = [&full](const char* marker, size_t extra) { return full.substr(0, full.find(marker) + extra); };
   B3DWriter deep;
   for (int i = 0; i < 101; ++i) deep.Node("n");
   for (int i = 0; i < 101; ++i) deep.End();
@@ -450,8 +450,8 @@ TEST(ModelsDeathTest, DamagedFilesEndTheProgramWithAClearMessage) {
        "Invalid b3d file"},
       {"brush id past the list", B3DWriter().Node("m").Mesh().Verts(3).Tris(2, {0, 1, 2}).End().Bytes(),
        "Invalid b3d file"},
-      {"texture id past the list", B3DWriter().Begin("BRUS").Int(1).Str("b").Floats({1, 1, 1, 1, 0}).Ints({0, 0, 0})
-                                       .End().Bytes(),
+      {"texture id past the list",
+       B3DWriter().Begin("BRUS").Int(1).Str("b").Floats({1, 1, 1, 1, 0}).Ints({0, 0, 0}).End().Bytes(),
        "Invalid b3d file"},
       {"triangles before a mesh", B3DWriter().Verts(3).Tris(-1, {0, 1, 2}).Bytes(), "Invalid b3d file"},
       {"nodes nested 101 deep", deep.Bytes(), "Invalid b3d file"},
