@@ -510,12 +510,11 @@ std::shared_ptr<TEntity> TMesh::LoadMesh(const std::string& file, const std::sha
   if (root) {
     root->HideEntity();
     mesh = root->CollapseAnimMesh(nullptr);
+    root->FreeEntity();
   } else {
-    // A model whose root is not a mesh has nothing to collapse.
+    // A model whose root is not a mesh loads as nothing: an empty mesh.
     mesh = std::make_shared<TMesh>();
-    if (loaded) CollapseChildren(*loaded, mesh);
   }
-  if (loaded) loaded->FreeEntity();
   mesh->class_name = "Mesh";
   mesh->reset_bounds = 1;
   Enter(mesh, parent);
