@@ -50,6 +50,10 @@ int PointEntity(const std::shared_ptr<TEntity>& entity, const std::shared_ptr<TE
   return Need(entity, "PointEntity").PointEntity(target, roll);
 }
 
+int LoadAnimSeq(const std::shared_ptr<TEntity>& entity, const std::string& file) {
+  return Need(entity, "LoadAnimSeq").LoadAnimSeq(file);
+}
+
 int ExtractAnimSeq(const std::shared_ptr<TEntity>& entity, int first, int last, int seq) {
   return Need(entity, "ExtractAnimSeq").ExtractAnimSeq(first, last, seq);
 }

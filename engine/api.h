@@ -32,6 +32,7 @@ int ScaleEntity(const std::shared_ptr<TEntity>& entity, float x, float y, float 
 int RotateEntity(const std::shared_ptr<TEntity>& entity, float pitch, float yaw, float roll, int glob = 0);
 int TurnEntity(const std::shared_ptr<TEntity>& entity, float pitch, float yaw, float roll, int glob = 0);
 int PointEntity(const std::shared_ptr<TEntity>& entity, const std::shared_ptr<TEntity>& target, float roll = 0.0f);
+int LoadAnimSeq(const std::shared_ptr<TEntity>& entity, const std::string& file);
 int ExtractAnimSeq(const std::shared_ptr<TEntity>& entity, int first, int last, int seq = 0);
 int Animate(const std::shared_ptr<TEntity>& entity, int mode = 1, float speed = 1.0f, int seq = 0, int trans = 0);
 int SetAnimTime(const std::shared_ptr<TEntity>& entity, float time, int seq = 0);

@@ -90,6 +90,10 @@ class TEntity : public std::enable_shared_from_this<TEntity> {
   virtual int PointEntity(const std::shared_ptr<TEntity>& target, float roll = 0.0f);
 
   // --- animation control ----------------------------------------------------
+  // Appends the animation of another model file as a new sequence and returns
+  // its number; 0 (and no change) for a missing file, or when this entity or
+  // the file has no bone animation.
+  virtual int LoadAnimSeq(const std::string& file);
   virtual int ExtractAnimSeq(int first, int last, int seq = 0);
   virtual int Animate(int mode = 1, float speed = 1.0f, int seq = 0, int trans = 0);
   virtual int SetAnimTime(float time, int seq = 0);

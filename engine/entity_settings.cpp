@@ -2,10 +2,15 @@
 // settings with the read-out of the last collision pass, the bounding sphere and
 // the animation control. Most of these only store what the render pass, the
 // collision pass, picking and the animation read.
+#include <algorithm>
 #include <cmath>
 
+#include "engine/bone.h"
 #include "engine/engine_error.h"
 #include "engine/entity.h"
+#include "engine/mesh.h"
+#include "engine/model.h"
+#include "platform/file_system.h"
 
 // ---------------------------------------------------------------------------
 // Material and drawing
@@ -216,6 +221,58 @@ int SeqIndex(const TEntity& e, int seq, const char* op) {
   return seq;
 }
 }  // namespace
+
+namespace {
+// Appends one bone's keys from another file: frame 0 of the new sequence takes
+// the place of the frame `at` (the old last frame), and every array then holds
+// frames 0..last. Arrays of unexpected lengths are padded or cut to fit.
+void AppendKeys(TAnimationKeys& to, const TAnimationKeys& from, int32_t at, int32_t last) {
+  const auto keep = static_cast<size_t>(std::max(at, 0));
+  const auto total = static_cast<size_t>(std::max(last, 0)) + 1;
+  const auto append = [keep, total](auto& dst, const auto& src) {
+    dst.resize(keep);
+    dst.insert(dst.end(), src.begin(), src.end());
+    dst.resize(total);
+  };
+  append(to.flags, from.flags);
+  append(to.px, from.px);
+  append(to.py, from.py);
+  append(to.pz, from.pz);
+  append(to.sx, from.sx);
+  append(to.sy, from.sy);
+  append(to.sz, from.sz);
+  append(to.qw, from.qw);
+  append(to.qx, from.qx);
+  append(to.qy, from.qy);
+  append(to.qz, from.qz);
+  to.frames = static_cast<int32_t>(total) - 1;
+}
+}  // namespace
+
+int TEntity::LoadAnimSeq(const std::string& file) {
+  if (FileType(file) != FileKind::kFile) return 0;
+  const std::shared_ptr<TMesh> other = TModel::LoadAnimB3D(file, nullptr);
+  if (!other) return 0;
+  auto* self = dynamic_cast<TMesh*>(this);
+  if (self == nullptr || anim == 0 || other->anim == 0) {
+    other->FreeEntity();
+    return 0;
+  }
+  const int32_t at = anim_seqs_last[0];
+  no_seqs += 1;
+  anim_seqs_first.resize(static_cast<size_t>(no_seqs) + 1);
+  anim_seqs_last.resize(static_cast<size_t>(no_seqs) + 1);
+  anim_seqs_first[static_cast<size_t>(no_seqs)] = at;
+  anim_seqs_last[static_cast<size_t>(no_seqs)] = at + other->anim_seqs_last[0];
+  anim_seqs_last[0] += other->anim_seqs_last[0];
+  for (const auto& b : self->bones) {
+    if (!b || !b->keys) continue;
+    const auto o = std::dynamic_pointer_cast<TBone>(other->FindChild(b->name));
+    if (o && o->keys) AppendKeys(*b->keys, *o->keys, at, anim_seqs_last[0]);
+  }
+  other->FreeEntity();
+  return no_seqs;
+}
 
 int TEntity::ExtractAnimSeq(int first, int last, int seq) {
   const int offset = seq == 0 ? 0 : anim_seqs_first[static_cast<size_t>(SeqIndex(*this, seq, "ExtractAnimSeq"))];

@@ -9,9 +9,9 @@
 #include "engine/bone.h"
 #include "engine/collision/mesh_collider.h"
 #include "engine/collision/smooth_normals.h"
-#include "engine/debug_log.h"
 #include "engine/engine_error.h"
 #include "engine/entity_copy.h"
+#include "engine/model.h"
 #include "platform/file_system.h"
 
 TMesh::TMesh() {
@@ -497,27 +497,24 @@ std::string ModelFileName(const std::string& file) {
   return file;
 }
 
-std::shared_ptr<TEntity> TMesh::LoadAnimMesh(const std::string& file, const std::shared_ptr<TEntity>& /*parent*/) {
+std::shared_ptr<TEntity> TMesh::LoadAnimMesh(const std::string& file, const std::shared_ptr<TEntity>& parent) {
   const std::string name = ModelFileName(file);
   if (FileType(name) != FileKind::kFile) return CreateCube(nullptr);
-  // The model loader is not part of this engine yet: a model file is shown as
-  // the same stand-in cube as a missing one.
-  EngineDebugLog("Model loading is not available yet; a cube stands in for " + name);
-  return CreateCube(nullptr);
+  return TModel::LoadAnimB3D(name, parent);
 }
 
 std::shared_ptr<TEntity> TMesh::LoadMesh(const std::string& file, const std::shared_ptr<TEntity>& parent) {
   const auto loaded = LoadAnimMesh(file, nullptr);
-  loaded->HideEntity();
   const auto root = std::dynamic_pointer_cast<TMesh>(loaded);
   std::shared_ptr<TMesh> mesh;
   if (root) {
+    root->HideEntity();
     mesh = root->CollapseAnimMesh(nullptr);
+    root->FreeEntity();
   } else {
+    // A model whose root is not a mesh loads as nothing: an empty mesh.
     mesh = std::make_shared<TMesh>();
-    CollapseChildren(*loaded, mesh);
   }
-  loaded->FreeEntity();
   mesh->class_name = "Mesh";
   mesh->reset_bounds = 1;
   Enter(mesh, parent);

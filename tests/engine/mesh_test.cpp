@@ -1,6 +1,6 @@
 // Meshes without a display: primitive counts and extents, segment limits,
 // surface lookup, merging, flipping, fitting, bounds of empty meshes, the
-// collision-tree marks, the blending test, copies and the stand-in cube.
+// collision-tree marks, the blending test, copies and the stand-in cube for a missing model.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -288,17 +288,15 @@ TEST_F(Meshes, ModelNamesChangeOnlyTheirSuffix) {
   EXPECT_EQ(".b3d", ModelFileName(".3ds"));
 }
 
-TEST_F(Meshes, MissingAndUnloadableModelsGiveTheCube) {
+TEST_F(Meshes, MissingModelsGiveTheCube) {
   TempFolder folder;
-  folder.WriteFile("thing.b3d", "not a model");
-  const auto missing = LoadMesh(folder / "nothing.b3d");
-  const auto present = std::dynamic_pointer_cast<TMesh>(LoadMesh(folder / "thing.3ds"));
-  ASSERT_NE(present, nullptr);
-  EXPECT_EQ(24, CountVertices(present));
-  EXPECT_NEAR(2.0f, MeshWidth(present), 1e-5f);
-  EXPECT_EQ(0, present->hide);
-  // The loaded hierarchy was collapsed and freed: only the two results remain.
-  EXPECT_EQ(2, entity_list.Count());
+  const auto missing = std::dynamic_pointer_cast<TMesh>(LoadMesh(folder / "nothing.3ds"));
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ(24, CountVertices(missing));
+  EXPECT_NEAR(2.0f, MeshWidth(missing), 1e-5f);
+  EXPECT_EQ(0, missing->hide);
+  // The stand-in was collapsed and freed: only the result remains.
+  EXPECT_EQ(1, entity_list.Count());
   const auto anim = LoadAnimMesh(folder / "nothing.b3d");
   EXPECT_EQ("Mesh", EntityClass(anim));
 }

@@ -1,0 +1,467 @@
+// The model loader on files written byte by byte: versions, triangle runs and
+// their trimmed vertex spans, vertex values, the node tree, brushes, bone
+// weights and keys, skinned animation, collapsing into one mesh, appended
+// sequences and damaged files.
+#include "engine/model.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "b3d_writer.h"
+#include "engine/api.h"
+#include "engine/bone.h"
+#include "platform/stream.h"
+#include "support/temp_folder.h"
+#include "test_entity.h"
+
+namespace {
+
+class Models : public EngineWorld {
+ protected:
+  // Writes the file into the temp folder and loads it as an animated mesh.
+  std::shared_ptr<TMesh> Load(const B3DWriter& file, const std::string& name = "model.b3d") {
+    folder_.WriteFile(name, file.Bytes());
+    return std::dynamic_pointer_cast<TMesh>(LoadAnimMesh(folder_ / name));
+  }
+  std::string Write(const B3DWriter& file, const std::string& name = "model.b3d") {
+    folder_.WriteFile(name, file.Bytes());
+    return folder_ / name;
+  }
+
+  static int EntriesOf(const TEntity* e) {
+    return static_cast<int>(
+        std::count_if(entity_list.begin(), entity_list.end(), [e](const auto& x) { return x.get() == e; }));
+  }
+
+  TempFolder folder_;
+};
+
+// A surface's triangle corners, smallest and largest.
+std::pair<int, int> CornerRange(const std::shared_ptr<TSurface>& s) {
+  int lo = 1 << 30, hi = -1;
+  for (int t = 0; t < CountTriangles(s); ++t) {
+    for (int c = 0; c < 3; ++c) {
+      lo = std::min(lo, TriangleVertex(s, t, c));
+      hi = std::max(hi, TriangleVertex(s, t, c));
+    }
+  }
+  return {lo, hi};
+}
+
+// Two brushes: 0 plain, 1 half red.
+B3DWriter& TwoBrushes(B3DWriter& w) {
+  w.Begin("BRUS").Int(0);
+  w.Str("plain").Floats({1, 1, 1, 1, 0}).Ints({0, 0});
+  w.Str("red").Floats({0.5f, 0, 0, 1, 0}).Ints({0, 0});
+  return w.End();
+}
+
+TEST_F(Models, VersionsBelow100Load) {
+  for (const int version : {1, 0, 99, -5}) {
+    SCOPED_TRACE(version);
+    B3DWriter w(version);
+    w.Node("m").Mesh().Verts(3).Tris(-1, {0, 1, 2}).End();
+    const auto mesh = Load(w);
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_EQ(1, CountTriangles(mesh));
+  }
+}
+
+TEST_F(Models, TriangleRunsMakeSurfacesTrimmedToTheirSpans) {
+  struct Run {
+    int brush;
+    std::vector<int32_t> corners;
+  };
+  struct Want {
+    int verts, tris, first_x;  // first_x: VertexX of vertex 0 = the span's start
+    float red;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Run> runs;
+    std::vector<Want> surfaces;
+  };
+  const Case cases[] = {
+      {"vertices 10..19 of 30", {{-1, {10, 11, 12, 17, 18, 19}}}, {{10, 2, 10, 1.0f}}},
+      {"same brush twice: one surface", {{1, {10, 11, 12}}, {1, {20, 21, 22}}}, {{13, 2, 10, 0.5f}}},
+      {"another brush: a second surface", {{0, {10, 11, 12}}, {1, {20, 21, 25}}}, {{3, 1, 10, 1.0f}, {6, 1, 20, 0.5f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    B3DWriter w;
+    TwoBrushes(w).Node("m").Mesh().Verts(30);
+    for (const Run& r : c.runs) w.Tris(r.brush, r.corners);
+    const auto mesh = Load(w.End());
+    ASSERT_NE(nullptr, mesh);
+    ASSERT_EQ(static_cast<int>(c.surfaces.size()), CountSurfaces(mesh));
+    for (size_t i = 0; i < c.surfaces.size(); ++i) {
+      const auto s = GetSurface(mesh, static_cast<int>(i) + 1);
+      const Want& want = c.surfaces[i];
+      EXPECT_EQ(want.verts, CountVertices(s));
+      EXPECT_EQ(want.tris, CountTriangles(s));
+      EXPECT_EQ(std::make_pair(0, want.verts - 1), CornerRange(s));
+      EXPECT_FLOAT_EQ(float(want.first_x), VertexX(s, 0));
+      EXPECT_FLOAT_EQ(3.0f * float(want.first_x + want.verts - 1), VertexZ(s, want.verts - 1));
+      EXPECT_FLOAT_EQ(want.red, s->brush->red);
+    }
+  }
+}
+
+TEST_F(Models, NodeAndVertexValuesReadBack) {
+  B3DWriter w;
+  w.Node("m", {1, 2, 3}).Mesh();
+  // Normals, colours, two sets of five components: the fourth and fifth are
+  // read and dropped, so the second vertex is still read in step.
+  w.Begin("VRTS").Ints({3, 2, 5});
+  w.Floats({1, 2, 3, 0, 1, 0, 1, 0.5f, 0, 0.25f}).Floats({0.1f, 0.2f, 0.3f, 7, 7}).Floats({0.4f, 0.5f, 0.6f, 7, 7});
+  w.Floats({4, 5, 6, 0, 0, 1, 0, 1, 0, 1}).Floats({0.7f, 0.8f, 0, 7, 7}).Floats({0.9f, 1.0f, 0, 7, 7});
+  w.End().Tris(-1, {0, 1, 0}).End();
+  const auto mesh = Load(w);
+  ASSERT_NE(nullptr, mesh);
+  EXPECT_FLOAT_EQ(1.0f, EntityX(mesh));
+  EXPECT_FLOAT_EQ(2.0f, EntityY(mesh));
+  EXPECT_FLOAT_EQ(3.0f, EntityZ(mesh));
+  EXPECT_FLOAT_EQ(-3.0f, mesh->pz);
+  EXPECT_FLOAT_EQ(3.0f, EntityZ(mesh, 1));
+  const auto s = GetSurface(mesh, 1);
+  ASSERT_EQ(2, CountVertices(s));
+  EXPECT_FLOAT_EQ(1.0f, VertexX(s, 0));
+  EXPECT_FLOAT_EQ(2.0f, VertexY(s, 0));
+  EXPECT_FLOAT_EQ(3.0f, VertexZ(s, 0));
+  EXPECT_FLOAT_EQ(1.0f, VertexNY(s, 0));
+  EXPECT_FLOAT_EQ(255.0f, VertexRed(s, 0));
+  EXPECT_FLOAT_EQ(127.5f, VertexGreen(s, 0));
+  EXPECT_FLOAT_EQ(0.25f, VertexAlpha(s, 0));
+  EXPECT_FLOAT_EQ(0.1f, VertexU(s, 0, 0));
+  EXPECT_FLOAT_EQ(0.5f, VertexV(s, 0, 1));
+  EXPECT_FLOAT_EQ(6.0f, VertexZ(s, 1));
+  EXPECT_FLOAT_EQ(1.0f, VertexNZ(s, 1));
+  EXPECT_FLOAT_EQ(255.0f, VertexGreen(s, 1));
+  EXPECT_FLOAT_EQ(0.8f, VertexV(s, 1, 0));
+  EXPECT_FLOAT_EQ(0.9f, VertexU(s, 1, 1));
+}
+
+TEST_F(Models, NodesNestAndSiblingsFindTheirParents) {
+  B3DWriter w;
+  w.Node("root");
+  w.Node("a");
+  w.Node("a1").Node("a1x").End().End();  // a1x sits two levels below a
+  w.Node("a2").End();                    // back at the second level: the root's last child is its parent
+  w.End();
+  w.Node("b").Mesh().End();  // back at the first level: the root is its parent
+  w.Begin("XTRA").Raw("some bytes of a chunk nobody knows").End();
+  w.Node("c").Mesh().End();
+  w.End();
+  const auto root = Load(w);
+  ASSERT_NE(nullptr, root);
+  EXPECT_EQ("root", EntityName(root));
+  const auto a = FindChild(root, "a");
+  ASSERT_NE(nullptr, a);
+  EXPECT_EQ("Mesh", EntityClass(a));
+  EXPECT_EQ(0, CountSurfaces(std::dynamic_pointer_cast<TMesh>(a)));
+  struct Link {
+    const char* child;
+    std::shared_ptr<TEntity> parent;
+  };
+  const Link links[] = {{"a", root}, {"a1", a}, {"a1x", FindChild(root, "a1")}, {"a2", a}, {"b", root}, {"c", root}};
+  for (const Link& l : links) {
+    SCOPED_TRACE(l.child);
+    const auto child = FindChild(root, l.child);
+    ASSERT_NE(nullptr, child);
+    EXPECT_EQ(l.parent, GetParent(child));
+    EXPECT_EQ(1, EntriesOf(child.get()));
+  }
+  EXPECT_EQ(3, CountChildren(root));
+}
+
+TEST_F(Models, RootAttachesToTheParentWithItsMatrix) {
+  const auto pivot = CreatePivot();
+  PositionEntity(pivot, 10, 0, 0);
+  B3DWriter w;
+  w.Node("m", {1, 2, 3}).Mesh().End();
+  const auto mesh = std::dynamic_pointer_cast<TMesh>(LoadAnimMesh(Write(w), pivot));
+  ASSERT_NE(nullptr, mesh);
+  EXPECT_EQ(pivot, GetParent(mesh));
+  EXPECT_FLOAT_EQ(11.0f, EntityX(mesh, 1));
+  EXPECT_FLOAT_EQ(3.0f, EntityZ(mesh, 1));
+}
+
+TEST_F(Models, BrushesPaintTheMeshAndItsSurfaces) {
+  B3DWriter w;
+  // Textures whose files are missing stay Null; a brush naming ten layers
+  // keeps the engine's eight.
+  w.Begin("TEXS").Str("missing.png").Ints({9, 2}).Floats({0, 0, 1, 1, 0}).End();
+  w.Begin("BRUS").Int(10).Str("master").Floats({0.25f, 0.5f, 0.75f, 0.5f, 0.3f}).Ints({1, 4});
+  w.Ints({0, -1, 0, 0, 0, 0, 0, 0, 0, 0});
+  w.Str("own").Floats({1, 0, 0, 1, 0}).Ints({3, 0}).Ints({-1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
+  w.End();
+  w.Node("m").Mesh(0).Verts(3).Tris(1, {0, 1, 2}).End();
+  const auto mesh = Load(w);
+  ASSERT_NE(nullptr, mesh);
+  EXPECT_EQ("master", mesh->brush->name);
+  EXPECT_FLOAT_EQ(0.75f, mesh->brush->blue);
+  EXPECT_FLOAT_EQ(0.5f, mesh->brush->alpha);
+  EXPECT_EQ(4, mesh->brush->fx);
+  EXPECT_EQ(8, mesh->brush->no_texs);
+  EXPECT_EQ(nullptr, mesh->brush->tex[0]);
+  const auto s = GetSurface(mesh, 1);
+  EXPECT_EQ("own", s->brush->name);
+  EXPECT_EQ(3, s->brush->blend);
+}
+
+// A mesh of 30 vertices in two surfaces (spans 10..19 and 15..25), animated
+// over 10 frames, with bones under it.
+B3DWriter& SkinnedMesh(B3DWriter& w) {
+  TwoBrushes(w).Node("m").Mesh().Verts(30);
+  return w.Tris(0, {10, 11, 19}).Tris(1, {15, 16, 25}).Anim(10);
+}
+
+TEST_F(Models, BoneWeightsLandInEverySurfaceHoldingTheVertex) {
+  B3DWriter w;
+  SkinnedMesh(w);
+  w.Node("b0").Bone({{15, 0.5f}}).End();
+  // Five weights for vertex 12: the four largest stay, largest first, and of
+  // two equal weights the one read first stays ahead.
+  const float weights[] = {0.1f, 0.4f, 0.2f, 0.4f, 0.3f};
+  for (int i = 0; i < 5; ++i) w.Node("w" + std::to_string(i)).Bone({{12, weights[i]}}).End();
+  const auto mesh = Load(w.End());
+  ASSERT_NE(nullptr, mesh);
+  ASSERT_EQ(2u, mesh->anim_surf_list.size());
+  const TSurface& a = *mesh->anim_surf_list[0];
+  const TSurface& b = *mesh->anim_surf_list[1];
+  EXPECT_EQ(1, a.vert_bone1_no[15 - 10]);
+  EXPECT_FLOAT_EQ(0.5f, a.vert_weight1[15 - 10]);
+  EXPECT_EQ(1, b.vert_bone1_no[15 - 15]);
+  EXPECT_FLOAT_EQ(0.5f, b.vert_weight1[0]);
+  const size_t v = 12 - 10;
+  EXPECT_EQ((std::vector<int32_t>{3, 5, 6, 4}),
+            (std::vector<int32_t>{a.vert_bone1_no[v], a.vert_bone2_no[v], a.vert_bone3_no[v], a.vert_bone4_no[v]}));
+  EXPECT_EQ((std::vector<float>{0.4f, 0.4f, 0.3f, 0.2f}),
+            (std::vector<float>{a.vert_weight1[v], a.vert_weight2[v], a.vert_weight3[v], a.vert_weight4[v]}));
+  ASSERT_EQ(6u, mesh->bones.size());
+  EXPECT_EQ("w4", mesh->bones[5]->name);
+  EXPECT_EQ(mesh.get(), mesh->bones[5]->parent);
+}
+
+TEST_F(Models, KeysAreStoredInTheEnginesSense) {
+  B3DWriter w;
+  SkinnedMesh(w);
+  w.Node("bone", {1, 2, 3}, {0.5f, 0.5f, 0.5f, 0.5f}).Bone({});
+  w.Begin("KEYS").Int(4).Int(2).Floats({1, 0, 0, 0}).End();
+  w.PositionKeys({{3, {1, 2, 3}}, {11, {9, 9, 9}}, {-1, {9, 9, 9}}});  // frames 11 and -1 lie outside 0..10
+  w.PositionKeys({{3, {4, 5, 6}}});  // a second position key for frame 3 stays a position key
+  w.Node("plain").Begin("KEYS").Int(1).Int(5).Floats({7, 8, 9}).End().End();  // keys of a node that is no bone
+  w.End().End();
+  const auto mesh = Load(w);
+  ASSERT_NE(nullptr, mesh);
+  ASSERT_EQ(1u, mesh->bones.size());
+  const TBone& b = *mesh->bones[0];
+  EXPECT_EQ("Bone", b.class_name);
+  EXPECT_FLOAT_EQ(-3.0f, b.n_pz);
+  EXPECT_FLOAT_EQ(0.5f, b.n_qz);  // the rest rotation as read
+  const TAnimationKeys& k = *b.keys;
+  ASSERT_EQ(10, k.frames);
+  EXPECT_EQ(TAnimationKeys::kRotation, k.flags[2]);
+  EXPECT_EQ((std::vector<float>{-1, 0, 0, -0.0f}), (std::vector<float>{k.qw[2], k.qx[2], k.qy[2], k.qz[2]}));
+  EXPECT_EQ(TAnimationKeys::kPosition, k.flags[3]);
+  EXPECT_FLOAT_EQ(-6.0f, k.pz[3]);
+  EXPECT_EQ(TAnimationKeys::kPosition, k.flags[5]);  // the other node's keys went to the bone ...
+  EXPECT_FLOAT_EQ(7.0f, k.px[5]);
+  EXPECT_EQ(1, EntriesOf(&b));  // ... which is still entered once
+  EXPECT_EQ(0, k.flags[10]);
+}
+
+TEST_F(Models, SkinnedModelAnimates) {
+  B3DWriter w;
+  w.Node("m").Mesh().Verts(3).Tris(-1, {0, 1, 2}).Anim(10);
+  w.Node("bone").Bone({{0, 1.0f}, {1, 1.0f}, {2, 1.0f}});
+  w.PositionKeys({{0, {0, 0, 0}}, {10, {10, 0, -20}}}).End().End();
+  const auto mesh = Load(w);
+  ASSERT_NE(nullptr, mesh);
+  ASSERT_EQ(1, mesh->anim);
+  EXPECT_EQ(10, AnimLength(mesh));
+  const TSurface& moved = *mesh->anim_surf_list[0];
+  const auto rest = GetSurface(mesh, 1);
+
+  SetAnimTime(mesh, 5);
+  for (int v = 0; v < 3; ++v) {
+    EXPECT_NEAR(VertexX(rest, v) + 5.0f, moved.vert_coords[v * 3], 1e-4f);
+    EXPECT_NEAR(-VertexZ(rest, v) + 10.0f, moved.vert_coords[v * 3 + 2], 1e-4f);  // stored z
+  }
+  Animate(mesh, 1, 1.0f);
+  for (int i = 0; i < 3; ++i) UpdateWorld();
+  const float x = moved.vert_coords[1 * 3];
+  EXPECT_GT(x, VertexX(rest, 1) + 0.5f);
+  EXPECT_LT(x, VertexX(rest, 1) + 5.0f);
+  EXPECT_EQ(1, Animating(mesh));
+}
+
+TEST_F(Models, LoadMeshCollapsesTheHierarchy) {
+  B3DWriter w;
+  TwoBrushes(w).Node("root", {0, 0, 0}).Mesh().Verts(4).Tris(0, {0, 1, 2, 1, 2, 3});
+  w.Node("child", {5, 0, 0}).Mesh().Verts(3).Tris(1, {0, 1, 2}).End();
+  w.Node("bone").Bone({}).End();
+  w.End();
+  const auto mesh = std::dynamic_pointer_cast<TMesh>(LoadMesh(Write(w)));
+  ASSERT_NE(nullptr, mesh);
+  EXPECT_EQ("Mesh", EntityClass(mesh));
+  EXPECT_EQ(7, CountVertices(mesh));
+  EXPECT_EQ(3, CountTriangles(mesh));
+  EXPECT_EQ(0, mesh->hide);
+  float max_x = 0.0f;
+  for (int i = 1; i <= CountSurfaces(mesh); ++i) {
+    for (int v = 0; v < CountVertices(GetSurface(mesh, i)); ++v)
+      max_x = std::max(max_x, VertexX(GetSurface(mesh, i), v));
+  }
+  EXPECT_FLOAT_EQ(5.0f + 2.0f, max_x);  // the child's vertices moved by its position
+  EXPECT_EQ(1, entity_list.Count());    // the loaded hierarchy is gone
+
+  // A model whose root is a bone has no mesh to hand out.
+  B3DWriter skeleton;
+  skeleton.Node("bone").Bone({}).End();
+  EXPECT_EQ(nullptr, LoadAnimMesh(Write(skeleton, "skeleton.b3d")));
+  const auto empty = std::dynamic_pointer_cast<TMesh>(LoadMesh(folder_ / "skeleton.b3d"));
+  ASSERT_NE(nullptr, empty);
+  EXPECT_EQ(0, CountSurfaces(empty));
+  EXPECT_EQ(2, entity_list.Count());
+}
+
+TEST_F(Models, A3dsNameLoadsTheB3dFileBesideIt) {
+  B3DWriter w;
+  w.Node("real").Mesh().End();
+  Write(w, "real.b3d");
+  EXPECT_EQ("real", EntityName(LoadAnimMesh(folder_ / "real.3ds")));
+}
+
+TEST_F(Models, LoadAnimSeqAppendsTheKeysOfAnotherFile) {
+  B3DWriter base;
+  base.Node("m").Mesh().Verts(3).Tris(-1, {0, 1, 2}).Anim(10);
+  base.Node("bone").Bone({{0, 1.0f}}).PositionKeys({{0, {0, 0, 0}}, {10, {1, 0, 0}}}).End().End();
+  B3DWriter walk;
+  walk.Node("m").Mesh().Anim(4);
+  walk.Node("bone").Bone({}).PositionKeys({{0, {2, 0, 0}}, {4, {3, 0, 0}}}).End().End();
+  const auto mesh = Load(base);
+  ASSERT_NE(nullptr, mesh);
+  const int entities = entity_list.Count();
+
+  EXPECT_EQ(1, LoadAnimSeq(mesh, Write(walk, "walk.b3d")));
+  EXPECT_EQ(entities, entity_list.Count());  // the other file's entities are freed
+  EXPECT_EQ(14, mesh->anim_seqs_last[0]);
+  EXPECT_EQ(10, mesh->anim_seqs_first[1]);
+  EXPECT_EQ(14, mesh->anim_seqs_last[1]);
+  const TAnimationKeys& k = *mesh->bones[0]->keys;
+  EXPECT_EQ(14, k.frames);
+  ASSERT_EQ(15u, k.px.size());
+  EXPECT_FLOAT_EQ(2.0f, k.px[10]);  // frame 0 of the new sequence replaces the old last frame
+  EXPECT_FLOAT_EQ(3.0f, k.px[14]);
+  EXPECT_EQ(TAnimationKeys::kPosition, k.flags[14]);
+
+  EXPECT_EQ(0, LoadAnimSeq(mesh, folder_ / "none.b3d"));
+  EXPECT_EQ(0, LoadAnimSeq(CreateCube(), folder_ / "walk.b3d"));  // no animation to append to
+  EXPECT_EQ(1, mesh->no_seqs);
+}
+
+TEST_F(Models, ReadTagPeeksAndStringsEndAtZero) {
+  const auto s = TStream::FromBytes({'T', 'R', 'I', 'S', 'a', 'b', 0, 'c'});
+  EXPECT_EQ("TRIS", TModel::ReadTag(*s));
+  EXPECT_EQ(0, s->Pos());
+  EXPECT_EQ(1, TModel::NewTag("TRIS"));
+  EXPECT_EQ(0, TModel::NewTag("TRI"));
+  s->Seek(4);
+  EXPECT_EQ("ab", TModel::b3dReadString(*s));
+  EXPECT_EQ("c", TModel::ReadTag(*s));
+}
+
+// Loads the file in a child process with standard error silenced; returns its
+// exit status, or minus the signal that ended it.
+int LoadInChild(const std::string& path) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null_fd = open("/dev/null", O_WRONLY);
+    dup2(null_fd, 2);
+    TModel::LoadAnimB3D(path);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// Whatever the damage, a load either succeeds or ends with the program error
+// (status 255): the file cut short, and every aligned word replaced by a huge
+// or a negative number.
+TEST_F(Models, EveryCutAndOverwrittenWordEndsCleanly) {
+  B3DWriter w;
+  w.Begin("TEXS").Str("none.png").Ints({9, 2}).Floats({0, 0, 1, 1, 0}).End();
+  w.Begin("BRUS").Int(1).Str("b").Floats({1, 1, 1, 1, 0}).Ints({0, 0, 0}).End();
+  w.Node("m").Mesh(0).Verts(4).Tris(0, {1, 2, 3}).Anim(4);
+  w.Node("bone").Bone({{2, 0.5f}}).PositionKeys({{0, {1, 2, 3}}});
+  w.Begin("KEYS").Int(4).Int(2).Floats({1, 0, 0, 0}).End().End().End();
+  const std::string full = w.Bytes();
+  std::vector<std::pair<std::string, std::string>> variants;
+  // Cuts every 7 bytes meet every field kind at every alignment; each case
+  // costs a process, so not every length is tried.
+  for (size_t n = 0; n < full.size(); n += 7) variants.emplace_back("cut at " + std::to_string(n), full.substr(0, n));
+  const std::string words[] = {"\xff\xff\xff\x7f", "\xfe\xff\xff\xff"};  // 2147483647, -2
+  for (size_t at = 12; at + 4 <= full.size(); at += 4) {
+    std::string bytes = full;
+    const std::string& word = words[(at / 4) % 2];
+    bytes.replace(at, 4, word);
+    variants.emplace_back("word " + std::to_string(at) + (word[0] == '\xff' ? " huge" : " -2"), bytes);
+  }
+  for (const auto& [what, bytes] : variants) {
+    folder_.WriteFile("damaged.b3d", bytes);
+    const int status = LoadInChild(folder_ / "damaged.b3d");
+    EXPECT_TRUE(status == 0 || status == 255) << what << ": status " << status;
+  }
+}
+
+// Damaged files end the program with the loader's message, never with a crash.
+TEST(ModelsDeathTest, DamagedFilesEndTheProgramWithAClearMessage) {
+  TempFolder folder;
+  B3DWriter good;
+  TwoBrushes(good).Node("m").Mesh().Verts(30).Tris(0, {10, 11, 12}).Anim(10);
+  good.Node("bone").Bone({{10, 1.0f}}).PositionKeys({{0, {1, 2, 3}}}).End().End();
+  const std::string full = good.Bytes();
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* message;
+  };
+  const auto cut = [&full](const char* marker, size_t extra) { return full.substr(0, full.find(marker) + extra); };
+  B3DWriter deep;
+  for (int i = 0; i < 101; ++i) deep.Node("n");
+  for (int i = 0; i < 101; ++i) deep.End();
+  const Case cases[] = {
+      {"another kind of file", B3DWriter(1, "RIFF").Node("m").End().Bytes(), "Invalid b3d file"},
+      {"version 100", B3DWriter(100).Node("m").End().Bytes(), "Invalid b3d file version"},
+      {"nothing after the header", B3DWriter().Bytes(), "Invalid b3d file"},
+      {"inside the header", full.substr(0, 10), "Invalid b3d file"},
+      {"inside a brush name", cut("plain", 3), "Invalid b3d file"},
+      {"inside a vertex", cut("VRTS", 8 + 12 + 6), "Invalid b3d file"},
+      {"inside a triangle", cut("TRIS", 8 + 4 + 6), "Invalid b3d file"},
+      {"inside a key", cut("KEYS", 8 + 4 + 4 + 6), "Invalid b3d file"},
+      {"vertex number past the list", B3DWriter().Node("m").Mesh().Verts(3).Tris(-1, {0, 1, 3}).End().Bytes(),
+       "Invalid b3d file"},
+      {"brush id past the list", B3DWriter().Node("m").Mesh().Verts(3).Tris(2, {0, 1, 2}).End().Bytes(),
+       "Invalid b3d file"},
+      {"texture id past the list",
+       B3DWriter().Begin("BRUS").Int(1).Str("b").Floats({1, 1, 1, 1, 0}).Ints({0, 0, 0}).End().Bytes(),
+       "Invalid b3d file"},
+      {"triangles before a mesh", B3DWriter().Verts(3).Tris(-1, {0, 1, 2}).Bytes(), "Invalid b3d file"},
+      {"nodes nested 101 deep", deep.Bytes(), "Invalid b3d file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.WriteFile("bad.b3d", c.bytes);
+    EXPECT_EXIT(TModel::LoadAnimB3D(folder / "bad.b3d"), testing::ExitedWithCode(255), c.message);
+  }
+  EXPECT_EXIT(TModel::LoadAnimB3D(folder / "none.b3d"), testing::ExitedWithCode(255), "File not found");
+}
+
+}  // namespace
