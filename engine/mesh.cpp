@@ -500,7 +500,9 @@ std::string ModelFileName(const std::string& file) {
 std::shared_ptr<TEntity> TMesh::LoadAnimMesh(const std::string& file, const std::shared_ptr<TEntity>& parent) {
   const std::string name = ModelFileName(file);
   if (FileType(name) != FileKind::kFile) return CreateCube(nullptr);
-  return TModel::LoadAnimB3D(name, parent);
+  // A model that cannot be read shows as the same stand-in as a missing one.
+  const auto loaded = TModel::ReadB3D(name, parent);
+  return loaded ? *loaded : CreateCube(nullptr);
 }
 
 std::shared_ptr<TEntity> TMesh::LoadMesh(const std::string& file, const std::shared_ptr<TEntity>& parent) {

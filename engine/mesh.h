@@ -71,6 +71,8 @@ class TMesh : public TEntity {
 
   // --- creation (Null on an out-of-range segment count) -----------------------
   static std::shared_ptr<TMesh> CreateMesh(const std::shared_ptr<TEntity>& parent = nullptr);
+  // Models: a ".3ds" name stands for its ".b3d" file; a missing or unusable
+  // file gives a plain cube. LoadMesh collapses the model into one mesh.
   static std::shared_ptr<TEntity> LoadMesh(const std::string& file, const std::shared_ptr<TEntity>& parent = nullptr);
   static std::shared_ptr<TEntity> LoadAnimMesh(const std::string& file,
                                                const std::shared_ptr<TEntity>& parent = nullptr);

@@ -1,24 +1,25 @@
 // TModel: reads a ".b3d" model chunk by chunk into meshes and bones. Model files
 // come from outside: every read is checked, every id and vertex number is
-// checked against what it indexes, and a damaged file ends the program with
-// "Invalid b3d file" instead of reading or writing out of range.
+// checked against what it indexes, and a damaged file is refused ("Invalid b3d
+// file") with whatever it had made taken out of the world again.
 #include "engine/model.h"
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "engine/animation_keys.h"
 #include "engine/bone.h"
 #include "engine/brush.h"
+#include "engine/debug_log.h"
 #include "engine/engine_error.h"
 #include "engine/mesh.h"
 #include "engine/quaternion.h"
 #include "engine/surface.h"
 #include "engine/texture.h"
 #include "engine/world.h"
-#include "platform/program_error.h"
 #include "platform/stream.h"
 
 namespace {
@@ -32,9 +33,13 @@ constexpr int kTexCoordSet1 = 0x10000;  // texture flag: use texture-coordinate 
 constexpr int64_t kMaxKeySlots = int64_t{1} << 22;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
-[[noreturn]] void Damaged() {
-  ProgramError("Invalid b3d file");
-}
+// Thrown where the reader finds the file unusable; caught by ReadB3D, which
+// undoes the load.
+struct UnusableModel {
+  const char* message;
+};
+
+[[noreturn]] void Damaged() { throw UnusableModel{"Invalid b3d file"}; }
 
 int32_t ReadInt(TStream& s) {
   int32_t v = 0;
@@ -146,6 +151,11 @@ std::shared_ptr<TSurface> NewAnimSurface(const TSurface& rest) {
 class B3DReader {
  public:
   B3DReader(TStream& stream, std::shared_ptr<TEntity> parent_arg) : s_(stream), parent_arg_(std::move(parent_arg)) {}
+
+  // Takes every entity this load made out of the world again, children first.
+  void FreeMade() {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) (*it)->FreeEntity();
+  }
 
   // Reads every chunk after the header; returns the root entity (or Null).
   std::shared_ptr<TEntity> ReadChunks() {
@@ -313,6 +323,7 @@ class B3DReader {
     m->qy = node_.qy;
     m->qz = node_.qz;
     m->EntityListAdd(entity_list);
+    made_.push_back(m);
     last_entity_ = m;
     if (!root_) root_ = m;
     if (m == root_) {
@@ -445,6 +456,7 @@ class B3DReader {
   void ReadBone() {
     bone_count_ += 1;
     bone_ = std::make_shared<TBone>();
+    made_.push_back(bone_);
     bone_registered_ = false;
     while (AtEntry()) {
       const int32_t id = ReadInt(s_);
@@ -578,30 +590,44 @@ class B3DReader {
   std::shared_ptr<TBone> bone_;
   bool bone_registered_ = false;
   std::string prev_tag_, tag_;
+  std::vector<std::shared_ptr<TEntity>> made_;
 };
 
 }  // namespace
 
-std::shared_ptr<TMesh> TModel::LoadAnimB3D(const std::string& file, const std::shared_ptr<TEntity>& parent) {
+std::optional<std::shared_ptr<TMesh>> TModel::ReadB3D(const std::string& file,
+                                                     const std::shared_ptr<TEntity>& parent) {
   const auto stream = TStream::OpenRead("littleendian::" + file);
-  if (!stream) ProgramError("File not found");
+  if (!stream) {
+    EngineDebugLog("File not found: " + file);
+    return std::nullopt;
+  }
   const ScopedModelFolder folder(file);
+  std::optional<B3DReader> reader;
+  try {
+    const std::string tag = ReadTag(*stream);
+    int64_t tag_and_length = 0;
+    if (!stream->TryReadLong(tag_and_length)) Damaged();
+    const int32_t version = ReadInt(*stream);
+    if (tag != "BB3D") Damaged();
+    if (version / 100 > 0) throw UnusableModel{"Invalid b3d file version"};
 
-  const std::string tag = ReadTag(*stream);
-  int64_t tag_and_length = 0;
-  if (!stream->TryReadLong(tag_and_length)) Damaged();
-  const int32_t version = ReadInt(*stream);
-  if (tag != "BB3D") Damaged();
-  if (version / 100 > 0) ProgramError("Invalid b3d file version");
+    reader.emplace(*stream, parent);
+    const std::shared_ptr<TEntity> root = reader->ReadChunks();
+    auto mesh = std::dynamic_pointer_cast<TMesh>(root);
+    // A skeleton without a mesh at its root is not handed out; it must not stay
+    // in the world where nothing can reach it.
+    if (root && !mesh) reader->FreeMade();
+    return mesh;
+  } catch (const UnusableModel& unusable) {
+    if (reader) reader->FreeMade();
+    EngineDebugLog(std::string(unusable.message) + ": " + file);
+    return std::nullopt;
+  }
+}
 
-  B3DReader reader(*stream, parent);
-  const std::shared_ptr<TEntity> root = reader.ReadChunks();
-  stream->Close();
-  auto mesh = std::dynamic_pointer_cast<TMesh>(root);
-  // A skeleton without a mesh at its root is not handed out; it must not stay
-  // in the world where nothing can reach it.
-  if (root && !mesh) root->FreeEntity();
-  return mesh;
+std::shared_ptr<TMesh> TModel::LoadAnimB3D(const std::string& file, const std::shared_ptr<TEntity>& parent) {
+  return ReadB3D(file, parent).value_or(nullptr);
 }
 
 int TModel::TrimVerts(TSurface& surface) {

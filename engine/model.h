@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class TEntity;
@@ -17,11 +18,15 @@ class TModel {
   TModel() = delete;
 
   // Loads the file into a hierarchy of meshes and bones whose root is attached
-  // to parent; returns the root when it is a mesh, else Null. A missing file,
-  // a file of another kind, a newer version or a damaged file ends the program
-  // with a clear message ("File not found", "Invalid b3d file version",
-  // "Invalid b3d file").
+  // to parent; returns the root when it is a mesh, else Null (also when the
+  // file cannot be used, see ReadB3D).
   static std::shared_ptr<TMesh> LoadAnimB3D(const std::string& file, const std::shared_ptr<TEntity>& parent = nullptr);
+  // LoadAnimB3D, telling an unusable file apart: a missing file, a file of
+  // another kind, a newer version or a damaged file gives no value, leaves the
+  // world as it was and sends its reason ("File not found", "Invalid b3d file
+  // version", "Invalid b3d file") to the engine's debug log.
+  static std::optional<std::shared_ptr<TMesh>> ReadB3D(const std::string& file,
+                                                       const std::shared_ptr<TEntity>& parent = nullptr);
   // Cuts a loaded surface's vertex arrays to the span vmin..vmax its triangles
   // use and renumbers the triangles from 0. Nothing for a surface without
   // triangles. Returns 0.

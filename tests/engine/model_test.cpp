@@ -4,16 +4,14 @@
 // sequences and damaged files.
 #include "engine/model.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 
 #include "b3d_writer.h"
 #include "engine/api.h"
 #include "engine/bone.h"
+#include "engine/debug_log.h"
 #include "platform/stream.h"
 #include "support/temp_folder.h"
 #include "test_entity.h"
@@ -376,25 +374,10 @@ TEST_F(Models, ReadTagPeeksAndStringsEndAtZero) {
   EXPECT_EQ("c", TModel::ReadTag(*s));
 }
 
-// Loads the file in a child process with standard error silenced; returns its
-// exit status, or minus the signal that ended it.
-int LoadInChild(const std::string& path) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null_fd = open("/dev/null", O_WRONLY);
-    dup2(null_fd, 2);
-    TModel::LoadAnimB3D(path);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
-}
-
-// Whatever the damage, a load either succeeds or ends with the program error
-// (status 255): the file cut short, and every aligned word replaced by a huge
-// or a negative number.
-TEST_F(Models, EveryCutAndOverwrittenWordEndsCleanly) {
+// Whatever the damage, a load either succeeds or is refused, and a refused
+// load leaves the world empty as it found it: the file cut short, and every
+// aligned word replaced by a huge or a negative number.
+TEST_F(Models, EveryCutAndOverwrittenWordLoadsOrIsRefusedCleanly) {
   B3DWriter w;
   w.Begin("TEXS").Str("none.png").Ints({9, 2}).Floats({0, 0, 1, 1, 0}).End();
   w.Begin("BRUS").Int(1).Str("b").Floats({1, 1, 1, 1, 0}).Ints({0, 0, 0}).End();
@@ -403,9 +386,7 @@ TEST_F(Models, EveryCutAndOverwrittenWordEndsCleanly) {
   w.Begin("KEYS").Int(4).Int(2).Floats({1, 0, 0, 0}).End().End().End();
   const std::string full = w.Bytes();
   std::vector<std::pair<std::string, std::string>> variants;
-  // Cuts every 7 bytes meet every field kind at every alignment; each case
-  // costs a process, so not every length is tried.
-  for (size_t n = 0; n < full.size(); n += 7) variants.emplace_back("cut at " + std::to_string(n), full.substr(0, n));
+  for (size_t n = 0; n < full.size(); ++n) variants.emplace_back("cut at " + std::to_string(n), full.substr(0, n));
   const std::string words[] = {"\xff\xff\xff\x7f", "\xfe\xff\xff\xff"};  // 2147483647, -2
   for (size_t at = 12; at + 4 <= full.size(); at += 4) {
     std::string bytes = full;
@@ -413,16 +394,24 @@ TEST_F(Models, EveryCutAndOverwrittenWordEndsCleanly) {
     bytes.replace(at, 4, word);
     variants.emplace_back("word " + std::to_string(at) + (word[0] == '\xff' ? " huge" : " -2"), bytes);
   }
+  ASSERT_TRUE(entity_list.IsEmpty());
   for (const auto& [what, bytes] : variants) {
+    SCOPED_TRACE(what);
     folder_.WriteFile("damaged.b3d", bytes);
-    const int status = LoadInChild(folder_ / "damaged.b3d");
-    EXPECT_TRUE(status == 0 || status == 255) << what << ": status " << status;
+    const auto loaded = TModel::ReadB3D(folder_ / "damaged.b3d");
+    if (!loaded) {
+      EXPECT_TRUE(entity_list.IsEmpty());
+      continue;
+    }
+    // A damaged tree can load as several top-level entities: clear them all.
+    for (const auto& e : entity_list.ToArray()) e->FreeEntity();
+    ASSERT_TRUE(entity_list.IsEmpty());
   }
 }
 
-// Damaged files end the program with the loader's message, never with a crash.
-TEST(ModelsDeathTest, DamagedFilesEndTheProgramWithAClearMessage) {
-  TempFolder folder;
+// Unusable files are refused with their reason in the debug log, and what the
+// load had made so far is taken out of the world again.
+TEST_F(Models, UnusableFilesAreRefusedWithTheirReason) {
   B3DWriter good;
   TwoBrushes(good).Node("m").Mesh().Verts(30).Tris(0, {10, 11, 12}).Anim(10);
   good.Node("bone").Bone({{10, 1.0f}}).PositionKeys({{0, {1, 2, 3}}}).End().End();
@@ -438,30 +427,45 @@ TEST(ModelsDeathTest, DamagedFilesEndTheProgramWithAClearMessage) {
   for (int i = 0; i < 101; ++i) deep.Node("n");
   for (int i = 0; i < 101; ++i) deep.End();
   const Case cases[] = {
-      {"another kind of file", B3DWriter(1, "RIFF").Node("m").End().Bytes(), "Invalid b3d file"},
-      {"version 100", B3DWriter(100).Node("m").End().Bytes(), "Invalid b3d file version"},
-      {"nothing after the header", B3DWriter().Bytes(), "Invalid b3d file"},
-      {"inside the header", full.substr(0, 10), "Invalid b3d file"},
-      {"inside a brush name", cut("plain", 3), "Invalid b3d file"},
-      {"inside a vertex", cut("VRTS", 8 + 12 + 6), "Invalid b3d file"},
-      {"inside a triangle", cut("TRIS", 8 + 4 + 6), "Invalid b3d file"},
-      {"inside a key", cut("KEYS", 8 + 4 + 4 + 6), "Invalid b3d file"},
+      {"another kind of file", B3DWriter(1, "RIFF").Node("m").End().Bytes(), "Invalid b3d file: "},
+      {"version 100", B3DWriter(100).Node("m").End().Bytes(), "Invalid b3d file version: "},
+      {"nothing after the header", B3DWriter().Bytes(), "Invalid b3d file: "},
+      {"inside the header", full.substr(0, 10), "Invalid b3d file: "},
+      {"inside a brush name", cut("plain", 3), "Invalid b3d file: "},
+      {"inside a vertex", cut("VRTS", 8 + 12 + 6), "Invalid b3d file: "},
+      {"inside a triangle", cut("TRIS", 8 + 4 + 6), "Invalid b3d file: "},
+      {"inside a key", cut("KEYS", 8 + 4 + 4 + 6), "Invalid b3d file: "},
       {"vertex number past the list", B3DWriter().Node("m").Mesh().Verts(3).Tris(-1, {0, 1, 3}).End().Bytes(),
-       "Invalid b3d file"},
+       "Invalid b3d file: "},
       {"brush id past the list", B3DWriter().Node("m").Mesh().Verts(3).Tris(2, {0, 1, 2}).End().Bytes(),
-       "Invalid b3d file"},
+       "Invalid b3d file: "},
       {"texture id past the list",
        B3DWriter().Begin("BRUS").Int(1).Str("b").Floats({1, 1, 1, 1, 0}).Ints({0, 0, 0}).End().Bytes(),
-       "Invalid b3d file"},
-      {"triangles before a mesh", B3DWriter().Verts(3).Tris(-1, {0, 1, 2}).Bytes(), "Invalid b3d file"},
-      {"nodes nested 101 deep", deep.Bytes(), "Invalid b3d file"},
+       "Invalid b3d file: "},
+      {"triangles before a mesh", B3DWriter().Verts(3).Tris(-1, {0, 1, 2}).Bytes(), "Invalid b3d file: "},
+      {"nodes nested 101 deep", deep.Bytes(), "Invalid b3d file: "},
   };
+  std::vector<std::string> log;
+  SetEngineDebugLog([&log](const std::string& line) { log.push_back(line); });
+  const int entities_before = entity_list.Count();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    folder.WriteFile("bad.b3d", c.bytes);
-    EXPECT_EXIT(TModel::LoadAnimB3D(folder / "bad.b3d"), testing::ExitedWithCode(255), c.message);
+    log.clear();
+    folder_.WriteFile("bad.b3d", c.bytes);
+    EXPECT_FALSE(TModel::ReadB3D(folder_ / "bad.b3d").has_value());
+    EXPECT_EQ(TModel::LoadAnimB3D(folder_ / "bad.b3d"), nullptr);
+    EXPECT_EQ(entity_list.Count(), entities_before);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), c.message + (folder_ / "bad.b3d"));
+    // The mesh loaders show an unusable model as the stand-in cube.
+    const auto stand_in = TMesh::LoadAnimMesh(folder_ / "bad.b3d");
+    EXPECT_EQ(CountVertices(std::dynamic_pointer_cast<TMesh>(stand_in)), 24);
+    stand_in->FreeEntity();
   }
-  EXPECT_EXIT(TModel::LoadAnimB3D(folder / "none.b3d"), testing::ExitedWithCode(255), "File not found");
+  log.clear();
+  EXPECT_FALSE(TModel::ReadB3D(folder_ / "none.b3d").has_value());
+  EXPECT_EQ(log, std::vector<std::string>{"File not found: " + (folder_ / "none.b3d")});
+  SetEngineDebugLog(nullptr);
 }
 
 }  // namespace
