@@ -305,7 +305,21 @@ class B3DReader {
     if (next == "NODE" || next == "ANIM") CreateMeshEntity();
   }
 
+  // Every entity after the root must hang below it, at most kMaxLevels deep:
+  // one the returned root cannot reach would stay in the world for good, and
+  // the tree's walks (freeing, searching, updating) recurse along its depth.
+  // Nodes that make no entity hand their children to the entity made last, so
+  // the depth is not bounded by the file's nesting alone.
+  void NeedPlaceBelowRoot() const {
+    if (level_ <= 0 || !parent_) Damaged();
+    int depth = 1;
+    for (const TEntity* e = parent_.get(); e != root_.get(); e = e->parent) {
+      if (e == nullptr || ++depth >= kMaxLevels) Damaged();
+    }
+  }
+
   std::shared_ptr<TMesh> CreateMeshEntity() {
+    if (root_) NeedPlaceBelowRoot();
     auto m = std::make_shared<TMesh>();
     m->class_name = "Mesh";
     m->name = node_.name;
@@ -454,6 +468,7 @@ class B3DReader {
   // A bone before any mesh (a file that holds only a skeleton) has no vertices
   // to weigh and joins no mesh's bones.
   void ReadBone() {
+    if (root_) NeedPlaceBelowRoot();
     bone_count_ += 1;
     bone_ = std::make_shared<TBone>();
     made_.push_back(bone_);

@@ -403,9 +403,10 @@ TEST_F(Models, EveryCutAndOverwrittenWordLoadsOrIsRefusedCleanly) {
       EXPECT_TRUE(entity_list.IsEmpty());
       continue;
     }
-    // A damaged tree can load as several top-level entities: clear them all.
+    // Everything a load leaves in the world hangs below the mesh it returns.
+    if (*loaded) (*loaded)->FreeEntity();
+    EXPECT_TRUE(entity_list.IsEmpty());
     for (const auto& e : entity_list.ToArray()) e->FreeEntity();
-    ASSERT_TRUE(entity_list.IsEmpty());
   }
 }
 
@@ -426,6 +427,14 @@ TEST_F(Models, UnusableFilesAreRefusedWithTheirReason) {
   B3DWriter deep;
   for (int i = 0; i < 101; ++i) deep.Node("n");
   for (int i = 0; i < 101; ++i) deep.End();
+  // Siblings at the second level that make no entity of their own (a stray
+  // byte follows their header) hand their children to the entity made last,
+  // so each child hangs below the previous one: a chain far deeper than the
+  // file's nesting.
+  B3DWriter chain;
+  chain.Node("root");
+  for (int i = 0; i < 120; ++i) chain.Node("plain").Raw("?").Node("link").End().End();
+  chain.End();
   const Case cases[] = {
       {"another kind of file", B3DWriter(1, "RIFF").Node("m").End().Bytes(), "Invalid b3d file: "},
       {"version 100", B3DWriter(100).Node("m").End().Bytes(), "Invalid b3d file version: "},
@@ -444,6 +453,11 @@ TEST_F(Models, UnusableFilesAreRefusedWithTheirReason) {
        "Invalid b3d file: "},
       {"triangles before a mesh", B3DWriter().Verts(3).Tris(-1, {0, 1, 2}).Bytes(), "Invalid b3d file: "},
       {"nodes nested 101 deep", deep.Bytes(), "Invalid b3d file: "},
+      {"entities chained 120 deep", chain.Bytes(), "Invalid b3d file: "},
+      // Nothing of the loaded tree could reach a second top-level entity.
+      {"a second top-level node", B3DWriter().Node("m").Mesh().End().Node("n").Mesh().End().Bytes(),
+       "Invalid b3d file: "},
+      {"a second mesh in the top-level node", B3DWriter().Node("m").Mesh().Mesh().End().Bytes(), "Invalid b3d file: "},
   };
   std::vector<std::string> log;
   SetEngineDebugLog([&log](const std::string& line) { log.push_back(line); });
