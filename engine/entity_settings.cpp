@@ -4,7 +4,11 @@
 // collision pass, picking and the animation read.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
+#include "engine/animation_keys.h"
 #include "engine/bone.h"
 #include "engine/engine_error.h"
 #include "engine/entity.h"
@@ -259,17 +263,27 @@ int TEntity::LoadAnimSeq(const std::string& file) {
     return 0;
   }
   const int32_t at = anim_seqs_last[0];
+  // The bones whose keys grow, each to frames 0..last: checked before anything
+  // changes, as the other file's frame count can be anything up to int32's.
+  std::vector<std::pair<TAnimationKeys*, std::shared_ptr<TBone>>> appends;
+  for (const auto& b : self->bones) {
+    if (!b || !b->keys) continue;
+    const auto o = std::dynamic_pointer_cast<TBone>(other->FindChild(b->name));
+    if (o && o->keys) appends.emplace_back(b->keys.get(), o);
+  }
+  const int64_t last = int64_t{at} + other->anim_seqs_last[0];
+  if (last > std::numeric_limits<int32_t>::max() ||
+      static_cast<int64_t>(appends.size()) * (last + 1) > kMaxModelKeySlots) {
+    other->FreeEntity();
+    return 0;
+  }
   no_seqs += 1;
   anim_seqs_first.resize(static_cast<size_t>(no_seqs) + 1);
   anim_seqs_last.resize(static_cast<size_t>(no_seqs) + 1);
   anim_seqs_first[static_cast<size_t>(no_seqs)] = at;
   anim_seqs_last[static_cast<size_t>(no_seqs)] = at + other->anim_seqs_last[0];
   anim_seqs_last[0] += other->anim_seqs_last[0];
-  for (const auto& b : self->bones) {
-    if (!b || !b->keys) continue;
-    const auto o = std::dynamic_pointer_cast<TBone>(other->FindChild(b->name));
-    if (o && o->keys) AppendKeys(*b->keys, *o->keys, at, anim_seqs_last[0]);
-  }
+  for (const auto& [keys, o] : appends) AppendKeys(*keys, *o->keys, at, anim_seqs_last[0]);
   other->FreeEntity();
   return no_seqs;
 }

@@ -27,10 +27,6 @@ namespace {
 constexpr int kMaxLevels = 100;         // depth of nested nodes
 constexpr int kMaxIndex = 65535;        // a trimmed surface is indexed in 16 bits
 constexpr int kTexCoordSet1 = 0x10000;  // texture flag: use texture-coordinate set 1
-// Every bone gets a key slot per frame whether or not the file has a key there,
-// so the frame count alone could ask for any amount of memory. One load may
-// hold this many key slots over all its bones (about 185 MB).
-constexpr int64_t kMaxKeySlots = int64_t{1} << 22;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
 // Thrown where the reader finds the file unusable; caught by ReadB3D, which
@@ -500,7 +496,7 @@ class B3DReader {
     b.qy = b.n_qy = node_.qy;
     b.qz = b.n_qz = node_.qz;
     key_slots_ += int64_t{anim_frames_} + 1;
-    if (key_slots_ > kMaxKeySlots) Damaged();
+    if (key_slots_ > kMaxModelKeySlots) Damaged();
     b.keys = std::make_shared<TAnimationKeys>();
     b.keys->Resize(anim_frames_);
     if (!root_) root_ = bone_;

@@ -363,6 +363,31 @@ TEST_F(Models, LoadAnimSeqAppendsTheKeysOfAnotherFile) {
   EXPECT_EQ(1, mesh->no_seqs);
 }
 
+// The frame count of a file's mesh asks for nothing until its keys are
+// appended: a count past what int32 frames can number, or one whose keys would
+// outgrow a load's key budget, is refused and leaves the mesh as it was.
+TEST_F(Models, LoadAnimSeqRefusesFrameCountsItCannotHold) {
+  B3DWriter base;
+  base.Node("m").Mesh().Verts(3).Tris(-1, {0, 1, 2}).Anim(10);
+  base.Node("bone").Bone({{0, 1.0f}}).PositionKeys({{0, {0, 0, 0}}, {10, {1, 0, 0}}}).End().End();
+  const auto mesh = Load(base);
+  ASSERT_NE(nullptr, mesh);
+  const int entities = entity_list.Count();
+  for (const int32_t frames : {2147483647, 5000000}) {
+    SCOPED_TRACE(frames);
+    B3DWriter other;
+    // Keyed over 4 frames; the mesh's own count comes after the bone.
+    other.Node("m").Mesh().Anim(4).Node("bone").Bone({}).PositionKeys({{4, {3, 0, 0}}}).End();
+    other.Anim(frames).End();
+    EXPECT_EQ(0, LoadAnimSeq(mesh, Write(other, "other.b3d")));
+    EXPECT_EQ(entities, entity_list.Count());
+    EXPECT_EQ(0, mesh->no_seqs);
+    EXPECT_EQ(10, mesh->anim_seqs_last[0]);
+    EXPECT_EQ(10, mesh->bones[0]->keys->frames);
+    EXPECT_EQ(11u, mesh->bones[0]->keys->px.size());
+  }
+}
+
 TEST_F(Models, ReadTagPeeksAndStringsEndAtZero) {
   const auto s = TStream::FromBytes({'T', 'R', 'I', 'S', 'a', 'b', 0, 'c'});
   EXPECT_EQ("TRIS", TModel::ReadTag(*s));
