@@ -27,6 +27,11 @@ namespace {
 constexpr int kMaxLevels = 100;         // depth of nested nodes
 constexpr int kMaxIndex = 65535;        // a trimmed surface is indexed in 16 bits
 constexpr int kTexCoordSet1 = 0x10000;  // texture flag: use texture-coordinate set 1
+// A surface keeps the span of the vertex list its triangles use, however few
+// they are, and each animation chunk copies the mesh's surfaces again: a few
+// bytes of file can ask for megabytes. One load's surfaces and animation
+// surfaces may hold this many vertices in all (as rest surfaces, about 115 MB).
+constexpr int64_t kMaxVertexSlots = int64_t{1} << 21;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
 // Thrown where the reader finds the file unusable; caught by ReadB3D, which
@@ -89,6 +94,34 @@ class ScopedModelFolder {
   std::filesystem::path saved_;
   bool changed_ = false;
 };
+
+// Sets to's vertex arrays to from's vertices to.vmin..to.vmax (zeros where
+// from has none) and renumbers to's triangles from the span's start in 16-bit
+// arithmetic, as they were stored in 16 bits. from and to may be one surface.
+void KeepSpan(const TSurface& from, TSurface& to) {
+  const auto lo = static_cast<size_t>(to.vmin);
+  const auto hi = static_cast<size_t>(to.vmax);
+  const auto cut = [lo, hi](const std::vector<float>& src, std::vector<float>& dst, size_t per_vertex) {
+    const size_t first = std::min(lo * per_vertex, src.size());
+    const size_t end = std::min((hi + 1) * per_vertex, src.size());
+    std::vector<float> kept(src.begin() + static_cast<std::ptrdiff_t>(first),
+                            src.begin() + static_cast<std::ptrdiff_t>(end));
+    kept.resize((hi - lo + 1) * per_vertex, 0.0f);
+    dst = std::move(kept);
+  };
+  cut(from.vert_coords, to.vert_coords, 3);
+  cut(from.vert_norm, to.vert_norm, 3);
+  cut(from.vert_col, to.vert_col, 4);
+  cut(from.vert_tex_coords0, to.vert_tex_coords0, 2);
+  cut(from.vert_tex_coords1, to.vert_tex_coords1, 2);
+  const auto lo16 = static_cast<uint16_t>(lo);
+  for (size_t i = 0; i < static_cast<size_t>(to.no_tris) * 3 && i < to.tris.size(); ++i) {
+    to.tris[i] = static_cast<uint16_t>(to.tris[i] - lo16);
+  }
+  to.no_verts = static_cast<int32_t>(hi - lo + 1);
+  to.vert_array_size = to.no_verts;
+  to.reset_vbo = -1;
+}
 
 // The values of the last node header, waiting for the node's mesh or bone.
 struct NodeValues {
@@ -396,25 +429,39 @@ class B3DReader {
     }
   }
 
-  // A new surface of the current mesh holding the whole vertex store.
+  // A new surface of the current mesh for a run of triangles. Its vertices
+  // come from the store when the run ends, so that a run copies only the span
+  // it keeps, not the whole list.
   void OpenSurface() {
     surface_ = mesh_->CreateSurface(nullptr);
-    surface_->vert_coords = store_->vert_coords;
-    surface_->vert_col = store_->vert_col;
-    surface_->vert_norm = store_->vert_norm;
-    surface_->vert_tex_coords0 = store_->vert_tex_coords0;
-    surface_->vert_tex_coords1 = store_->vert_tex_coords1;
-    surface_->no_verts = store_->no_verts;
-    surface_->vert_array_size = store_->vert_array_size;
     surface_open_ = true;
   }
 
-  // Trims the surface of a finished run of triangles, once.
+  // Gives the surface of a finished run of triangles its vertices, once: the
+  // span of the store its triangles use, or the whole store when it has none.
   void CloseSurface() {
     if (!surface_open_) return;
     surface_open_ = false;
-    if (surface_->no_tris > 0 && surface_->vmax - surface_->vmin > kMaxIndex) Damaged();
-    TModel::TrimVerts(*surface_);
+    TSurface& surf = *surface_;
+    if (surf.no_tris > 0) {
+      if (surf.vmax - surf.vmin > kMaxIndex) Damaged();
+      NeedVertexSlots(surf.vmax - surf.vmin + 1);
+      KeepSpan(*store_, surf);
+      return;
+    }
+    NeedVertexSlots(store_->no_verts);
+    surf.vert_coords = store_->vert_coords;
+    surf.vert_col = store_->vert_col;
+    surf.vert_norm = store_->vert_norm;
+    surf.vert_tex_coords0 = store_->vert_tex_coords0;
+    surf.vert_tex_coords1 = store_->vert_tex_coords1;
+    surf.no_verts = store_->no_verts;
+    surf.vert_array_size = store_->vert_array_size;
+  }
+
+  void NeedVertexSlots(int64_t n) {
+    vertex_slots_ += n;
+    if (vertex_slots_ > kMaxVertexSlots) Damaged();
   }
 
   void ReadTriangles() {
@@ -440,7 +487,7 @@ class B3DReader {
     if (master_brush_ != -1) mesh_->PaintEntity(BrushAt(master_brush_));
     if (brush_id != -1) surf.PaintSurface(BrushAt(brush_id));
     if (!NextTagIs("TRIS")) {
-      // Trimmed first: the triangles then index the surface's own vertices.
+      // Closed first: the surface then holds the vertices its triangles index.
       CloseSurface();
       if (!(store_flags_ & 1)) mesh_->UpdateNormals();
     }
@@ -457,7 +504,9 @@ class B3DReader {
     mesh_->anim_seqs_first[0] = 0;
     mesh_->anim_seqs_last[0] = frames;
     for (const auto& surf : *mesh_->surf_list) {
-      if (surf) mesh_->anim_surf_list.push_back(NewAnimSurface(*surf));
+      if (!surf) continue;
+      NeedVertexSlots(surf->no_verts);
+      mesh_->anim_surf_list.push_back(NewAnimSurface(*surf));
     }
   }
 
@@ -597,6 +646,7 @@ class B3DReader {
   VertexCarry carry_;
   int32_t anim_frames_ = 0;
   int64_t key_slots_ = 0;
+  int64_t vertex_slots_ = 0;
   int32_t bone_count_ = 0;
   std::shared_ptr<TBone> bone_;
   bool bone_registered_ = false;
@@ -643,27 +693,7 @@ std::shared_ptr<TMesh> TModel::LoadAnimB3D(const std::string& file, const std::s
 
 int TModel::TrimVerts(TSurface& surface) {
   if (surface.no_tris == 0 || surface.vmin < 0 || surface.vmin > surface.vmax) return 0;
-  const auto lo = static_cast<size_t>(surface.vmin);
-  const auto hi = static_cast<size_t>(surface.vmax);
-  const auto cut = [lo, hi](std::vector<float>& a, size_t per_vertex) {
-    const size_t from = std::min(lo * per_vertex, a.size());
-    const size_t to = std::min((hi + 1) * per_vertex, a.size());
-    std::vector<float> kept(a.begin() + static_cast<std::ptrdiff_t>(from), a.begin() + static_cast<std::ptrdiff_t>(to));
-    kept.resize((hi - lo + 1) * per_vertex, 0.0f);
-    a = std::move(kept);
-  };
-  cut(surface.vert_coords, 3);
-  cut(surface.vert_norm, 3);
-  cut(surface.vert_col, 4);
-  cut(surface.vert_tex_coords0, 2);
-  cut(surface.vert_tex_coords1, 2);
-  const auto lo16 = static_cast<uint16_t>(lo);
-  for (size_t i = 0; i < static_cast<size_t>(surface.no_tris) * 3 && i < surface.tris.size(); ++i) {
-    surface.tris[i] = static_cast<uint16_t>(surface.tris[i] - lo16);
-  }
-  surface.no_verts = static_cast<int32_t>(hi - lo + 1);
-  surface.vert_array_size = surface.no_verts;
-  surface.reset_vbo = -1;
+  KeepSpan(surface, surface);
   return 0;
 }
 

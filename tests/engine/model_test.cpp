@@ -388,6 +388,21 @@ TEST_F(Models, LoadAnimSeqRefusesFrameCountsItCannotHold) {
   }
 }
 
+TEST_F(Models, TrimVertsCutsASurfaceToTheSpanItsTrianglesUse) {
+  TSurface s;
+  EXPECT_EQ(0, TModel::TrimVerts(s));  // no triangles: nothing to cut
+  for (int i = 0; i < 30; ++i) s.AddVertex(float(i), 0, 0);
+  s.AddTriangle(10, 12, 19);
+  s.vmin = 10;
+  s.vmax = 19;
+  TModel::TrimVerts(s);
+  ASSERT_EQ(10, s.CountVertices());
+  EXPECT_FLOAT_EQ(10.0f, s.VertexX(0));
+  EXPECT_FLOAT_EQ(19.0f, s.VertexX(9));
+  EXPECT_EQ((std::vector<int>{0, 2, 9}),
+            (std::vector<int>{s.TriangleVertex(0, 0), s.TriangleVertex(0, 1), s.TriangleVertex(0, 2)}));
+}
+
 TEST_F(Models, ReadTagPeeksAndStringsEndAtZero) {
   const auto s = TStream::FromBytes({'T', 'R', 'I', 'S', 'a', 'b', 0, 'c'});
   EXPECT_EQ("TRIS", TModel::ReadTag(*s));
@@ -432,6 +447,27 @@ TEST_F(Models, EveryCutAndOverwrittenWordLoadsOrIsRefusedCleanly) {
     if (*loaded) (*loaded)->FreeEntity();
     EXPECT_TRUE(entity_list.IsEmpty());
     for (const auto& e : entity_list.ToArray()) e->FreeEntity();
+  }
+}
+
+// A surface keeps the span of the vertex list its triangles use, and every
+// animation chunk copies the mesh's surfaces again, so a few bytes can ask for
+// megabytes: a load whose surfaces would keep more vertices than its budget
+// (about two million) is refused. Each case stops just past the budget.
+TEST_F(Models, SurfacesBeyondTheVertexBudgetAreRefused) {
+  B3DWriter spans;
+  TwoBrushes(spans).Node("m").Mesh().Verts(65536);
+  // Every chunk is a new surface (the brush changes) whose one triangle spans the whole list.
+  for (int i = 0; i < 33; ++i) spans.Tris(i % 2, {0, 65535, 0});
+  spans.End();
+  B3DWriter anims;
+  anims.Node("m").Mesh().Verts(65536).Tris(-1, {0, 65535, 0});
+  for (int i = 0; i < 32; ++i) anims.Anim(1);
+  anims.End();
+  for (const B3DWriter* file : {&spans, &anims}) {
+    SCOPED_TRACE(file == &spans ? "surfaces" : "animation chunks");
+    EXPECT_FALSE(TModel::ReadB3D(Write(*file)).has_value());
+    EXPECT_TRUE(entity_list.IsEmpty());
   }
 }
 
