@@ -130,6 +130,24 @@ struct NodeValues {
   float sx = 0.0f, sy = 0.0f, sz = 0.0f;
   float qw = 0.0f, qx = 0.0f, qy = 0.0f, qz = 0.0f;  // as read
   float rx = 0.0f, ry = 0.0f, rz = 0.0f;
+
+  // Gives the entity this node's name, position, scale, angles and rotation.
+  void PlaceEntity(TEntity& e) const {
+    e.name = name;
+    e.px = px;
+    e.py = py;
+    e.pz = pz;
+    e.sx = sx;
+    e.sy = sy;
+    e.sz = sz;
+    e.rx = rx;
+    e.ry = ry;
+    e.rz = rz;
+    e.qw = qw;
+    e.qx = qx;
+    e.qy = qy;
+    e.qz = qz;
+  }
 };
 
 // Vertex values an entry does not carry keep those of the previous vertex.
@@ -351,20 +369,7 @@ class B3DReader {
     if (root_) NeedPlaceBelowRoot();
     auto m = std::make_shared<TMesh>();
     m->class_name = "Mesh";
-    m->name = node_.name;
-    m->px = node_.px;
-    m->py = node_.py;
-    m->pz = node_.pz;
-    m->sx = node_.sx;
-    m->sy = node_.sy;
-    m->sz = node_.sz;
-    m->rx = node_.rx;
-    m->ry = node_.ry;
-    m->rz = node_.rz;
-    m->qw = node_.qw;
-    m->qx = node_.qx;
-    m->qy = node_.qy;
-    m->qz = node_.qz;
+    node_.PlaceEntity(*m);
     m->EntityListAdd(entity_list);
     made_.push_back(m);
     last_entity_ = m;
@@ -530,20 +535,21 @@ class B3DReader {
     }
     TBone& b = *bone_;
     b.class_name = "Bone";
-    b.name = node_.name;
-    b.px = b.n_px = node_.px;
-    b.py = b.n_py = node_.py;
-    b.pz = b.n_pz = node_.pz;
-    b.sx = b.n_sx = node_.sx;
-    b.sy = b.n_sy = node_.sy;
-    b.sz = b.n_sz = node_.sz;
-    b.rx = b.n_rx = node_.rx;
-    b.ry = b.n_ry = node_.ry;
-    b.rz = b.n_rz = node_.rz;
-    b.qw = b.n_qw = node_.qw;
-    b.qx = b.n_qx = node_.qx;
-    b.qy = b.n_qy = node_.qy;
-    b.qz = b.n_qz = node_.qz;
+    node_.PlaceEntity(b);
+    // The rest pose is where the file puts the bone.
+    b.n_px = b.px;
+    b.n_py = b.py;
+    b.n_pz = b.pz;
+    b.n_sx = b.sx;
+    b.n_sy = b.sy;
+    b.n_sz = b.sz;
+    b.n_rx = b.rx;
+    b.n_ry = b.ry;
+    b.n_rz = b.rz;
+    b.n_qw = b.qw;
+    b.n_qx = b.qx;
+    b.n_qy = b.qy;
+    b.n_qz = b.qz;
     key_slots_ += int64_t{anim_frames_} + 1;
     if (key_slots_ > kMaxModelKeySlots) Damaged();
     b.keys = std::make_shared<TAnimationKeys>();
