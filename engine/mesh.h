@@ -16,6 +16,7 @@
 struct MeshCollider;
 class TMesh;
 class TBone;
+class TCamera;
 
 // A mesh's handle on its collision-kit collider. Copies of a mesh share one
 // handle; geometry edits set reset_col_tree so the collider is rebuilt before
@@ -119,6 +120,9 @@ class TMesh : public TEntity {
   void GeometryChanged();
   // The matrix the mesh is drawn with (a sprite's mat_sp).
   virtual const TMatrix& DrawMatrix() const { return mat; }
+  // Readies what drawing through camera needs beyond the mesh's own state (a
+  // sprite turns to face it); nothing for a plain mesh.
+  virtual void PrepareForCamera(const TCamera& /*camera*/) {}
 
  protected:
   // Fills a new mesh's kind-independent fields from this one (shared surfaces

@@ -11,7 +11,6 @@
 #include "engine/light.h"
 #include "engine/mesh.h"
 #include "engine/render_list.h"
-#include "engine/sprite.h"
 #include "engine/world.h"
 
 namespace {
@@ -42,23 +41,6 @@ float DistanceSquared(const TEntity& a, const TEntity& b) {
   const float dy = a.mat.grid[3][1] - b.mat.grid[3][1];
   const float dz = a.mat.grid[3][2] - b.mat.grid[3][2];
   return dx * dx + dy * dy + dz * dz;
-}
-
-void PrepareSprite(const TCamera& camera, TSprite& s) {
-  if (s.view_mode != 2) {
-    const float x = s.mat.grid[3][0], y = s.mat.grid[3][1], z = s.mat.grid[3][2];
-    s.mat.Overwrite(camera.mat);
-    s.mat.grid[3][0] = x;
-    s.mat.grid[3][1] = y;
-    s.mat.grid[3][2] = z;
-    s.mat_sp = s.mat;
-    if (s.angle != 0.0f) s.mat_sp.RotateRoll(s.angle);
-    if (s.scale_x != 1.0f || s.scale_y != 1.0f) s.mat_sp.Scale(s.scale_x, s.scale_y, 1.0f);
-    if (s.handle_x != 0.0f || s.handle_y != 0.0f) s.mat_sp.Translate(-s.handle_x, -s.handle_y, 0.0f);
-    return;
-  }
-  s.mat_sp = s.mat;
-  if (s.scale_x != 1.0f || s.scale_y != 1.0f) s.mat_sp.Scale(s.scale_x, s.scale_y, 1.0f);
 }
 
 void DrawCameras() {
@@ -109,15 +91,16 @@ int TGlobal::RenderCamera(const std::shared_ptr<TCamera>& camera_ptr) {
     // The value is never negative; below 1 it truncates to 0 (a sphere that
     // reaches less than a unit in front of the near plane), and comparing as a
     // float keeps huge values from an out-of-range integer cast.
-    if (!(camera.EntityInFrustum(*mesh) >= 1.0f)) continue;
+    if (!(camera.MeshInFrustum(*mesh) >= 1.0f)) continue;
     if (mesh->auto_fade == 1) FadeMesh(camera, *mesh);
     mesh->alpha_order = mesh->Alpha() == 1 ? DistanceSquared(camera, *mesh) : 0.0f;
     list.Add(mesh);
+    // Each mesh's camera-facing set-up depends on nothing but the mesh and the
+    // camera, so it is done while the mesh is at hand rather than in a second
+    // walk over the sorted list.
+    mesh->PrepareForCamera(camera);
   }
   list.Finish();
-  for (TMesh* mesh : list.Items()) {
-    if (auto* sprite = dynamic_cast<TSprite*>(mesh)) PrepareSprite(camera, *sprite);
-  }
   BeginMeshBatch();
   for (TMesh* mesh : list.Items()) mesh->Update();
   EndMeshBatch();
@@ -140,7 +123,7 @@ int TGlobal::RenderListAdd(const std::shared_ptr<TMesh>& mesh, TList<TMesh>& lis
 int TGlobal::UpdateSprites(const std::shared_ptr<TCamera>& camera, TList<TMesh>& list) {
   const TCamera& cam = Need(camera, "UpdateSprites");
   for (const auto& mesh : list) {
-    if (auto* sprite = dynamic_cast<TSprite*>(mesh.get())) PrepareSprite(cam, *sprite);
+    if (mesh) mesh->PrepareForCamera(cam);
   }
   return 0;
 }
