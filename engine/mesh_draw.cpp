@@ -393,6 +393,79 @@ void ClearLayers(int count) {
 
 }  // namespace
 
+namespace {
+
+constexpr size_t kPrefetchSurfaces = 4;
+
+void Prefetch(const void* p) {
+  __builtin_prefetch(p);
+}
+
+// The textures a brush draws with, at most kLayers.
+template <class Visit>
+void ForEachTexture(const TBrush* b, Visit visit) {
+  if (b == nullptr) return;
+  const size_t n = static_cast<size_t>(std::clamp(b->no_texs, 0, kLayers));
+  for (size_t j = 0; j < n; ++j) {
+    if (const TTexture* t = b->tex[j].get()) visit(*t);
+  }
+}
+
+template <class Visit>
+void ForEachSurface(const TMesh& mesh, Visit visit) {
+  const SurfaceList& surfaces = *mesh.surf_list;
+  const size_t n = std::min(surfaces.size(), kPrefetchSurfaces);
+  for (size_t i = 0; i < n; ++i) {
+    if (const TSurface* s = surfaces[i].get()) visit(*s);
+  }
+}
+
+}  // namespace
+
+void PrefetchDrawData(const TMesh& mesh, int level) {
+  switch (level) {
+    case 0:
+      Prefetch(&mesh);
+      Prefetch(&mesh.order);
+      Prefetch(&mesh.brush);
+      Prefetch(&mesh.surf_list);
+      Prefetch(&mesh.mat_sp);
+      return;
+    case 1:
+      Prefetch(mesh.brush.get());
+      Prefetch(mesh.surf_list.get());
+      return;
+    case 2:
+      ForEachTexture(mesh.brush.get(), [](const TTexture& t) {
+        Prefetch(&t.flags);
+        Prefetch(&t.gltex);
+      });
+      Prefetch(mesh.surf_list->data());
+      return;
+    case 3:
+      ForEachTexture(mesh.brush.get(), [](const TTexture& t) { Prefetch(t.gltex.get()); });
+      ForEachSurface(mesh, [](const TSurface& s) {
+        Prefetch(&s);
+        Prefetch(&s.vert_col);
+        Prefetch(&s.alpha_enable);
+      });
+      return;
+    case 4:
+      ForEachTexture(mesh.brush.get(), [](const TTexture& t) { Prefetch(t.gltex->data()); });
+      ForEachSurface(mesh, [](const TSurface& s) {
+        Prefetch(s.brush.get());
+        Prefetch(s.tris.data());
+        Prefetch(s.vert_coords.data());
+        Prefetch(s.vert_norm.data());
+        Prefetch(s.vert_col.data());
+        Prefetch(s.vert_tex_coords0.data());
+      });
+      return;
+    default:
+      return;
+  }
+}
+
 void BeginMeshBatch() {
   Batch& batch = CurrentBatch();
   batch = Batch{};

@@ -102,7 +102,14 @@ int TGlobal::RenderCamera(const std::shared_ptr<TCamera>& camera_ptr) {
   }
   list.Finish();
   BeginMeshBatch();
-  for (TMesh* mesh : list.Items()) mesh->Update();
+  const std::vector<TMesh*>& items = list.Items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    for (int level = 0; level < kDrawPrefetchLevels; ++level) {
+      const size_t ahead = i + static_cast<size_t>(kDrawPrefetchLevels - level);
+      if (ahead < items.size()) PrefetchDrawData(*items[ahead], level);
+    }
+    items[i]->Update();
+  }
   EndMeshBatch();
   return 0;
 }
