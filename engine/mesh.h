@@ -148,11 +148,14 @@ std::string ModelFileName(const std::string& file);
 void BeginMeshBatch();
 void EndMeshBatch();
 
-// Drawing a mesh waits on a chain of loads: the mesh, its surface list, the
-// surfaces and brushes, the textures and their names, the vertex arrays.
-// PrefetchDrawData(mesh, level) starts loading one level of that chain (0 the
-// mesh itself, up to kDrawPrefetchLevels - 1), reading only pointers that the
-// level before it loaded; a draw list asks for each level one mesh further
-// ahead, so a mesh's data arrives while the meshes before it draw.
-constexpr int kDrawPrefetchLevels = 5;
+// Culling and drawing a mesh wait on a chain of loads: the mesh, its surface
+// list, the surfaces and brushes, the textures and their names, the vertex
+// arrays. PrefetchDrawData(mesh, level) starts loading one level of that chain
+// (0 the mesh itself), reading only pointers that the level before it loaded;
+// a walk over meshes asks for each level one mesh further ahead, so a mesh's
+// data arrives while the meshes before it are handled. The first
+// kStatePrefetchLevels levels hold what culling and blending read; drawing
+// also reads the vertex arrays.
+constexpr int kStatePrefetchLevels = 5;
+constexpr int kDrawPrefetchLevels = 6;
 void PrefetchDrawData(const TMesh& mesh, int level);

@@ -426,8 +426,10 @@ void PrefetchDrawData(const TMesh& mesh, int level) {
   switch (level) {
     case 0:
       Prefetch(&mesh);
+      Prefetch(&mesh.mat);
       Prefetch(&mesh.order);
       Prefetch(&mesh.brush);
+      Prefetch(&mesh.min_x);
       Prefetch(&mesh.surf_list);
       Prefetch(&mesh.mat_sp);
       return;
@@ -452,8 +454,10 @@ void PrefetchDrawData(const TMesh& mesh, int level) {
       return;
     case 4:
       ForEachTexture(mesh.brush.get(), [](const TTexture& t) { Prefetch(t.gltex->data()); });
+      ForEachSurface(mesh, [](const TSurface& s) { Prefetch(s.brush.get()); });
+      return;
+    case 5:
       ForEachSurface(mesh, [](const TSurface& s) {
-        Prefetch(s.brush.get());
         Prefetch(s.tris.data());
         Prefetch(s.vert_coords.data());
         Prefetch(s.vert_norm.data());

@@ -43,6 +43,54 @@ float DistanceSquared(const TEntity& a, const TEntity& b) {
   return dx * dx + dy * dy + dz * dz;
 }
 
+// The meshes of one frame that are shown and not fully transparent, in entity
+// order; kept between frames, so collecting them allocates nothing.
+std::vector<TMesh*>& FrameCandidates() {
+  static std::vector<TMesh*> meshes;
+  return meshes;
+}
+
+void Prefetch(const void* p) {
+  __builtin_prefetch(p);
+}
+
+// Entities sit scattered on the heap and every test waits on its entity: the
+// walk requests each list node one step, each entity kEntityLookahead steps
+// and its brush half as many steps before it gets there.
+constexpr int kEntityLookahead = 4;
+
+template <class Visit>
+void WalkEntities(const TList<TEntity>& list, Visit visit) {
+  const auto end = list.end();
+  auto entity_ahead = list.begin();
+  auto brush_ahead = list.begin();
+  for (int k = 0; k < kEntityLookahead && entity_ahead != end; ++k) ++entity_ahead;
+  for (int k = 0; k < kEntityLookahead / 2 && brush_ahead != end; ++k) ++brush_ahead;
+  for (auto it = list.begin(); it != end; ++it) {
+    if (entity_ahead != end) {
+      if (const TEntity* e = entity_ahead->get()) {
+        Prefetch(e);
+        Prefetch(&e->brush);
+      }
+      ++entity_ahead;
+      if (entity_ahead != end) Prefetch(&*entity_ahead);
+    }
+    if (brush_ahead != end) {
+      if (const TEntity* e = brush_ahead->get()) Prefetch(e->brush.get());
+      ++brush_ahead;
+    }
+    visit(it->get());
+  }
+}
+
+// Before the i-th mesh, asks for level l of the mesh levels - l places ahead.
+void PrefetchAhead(const std::vector<TMesh*>& meshes, size_t i, int levels) {
+  for (int level = 0; level < levels; ++level) {
+    const size_t ahead = i + static_cast<size_t>(levels - level);
+    if (ahead < meshes.size()) PrefetchDrawData(*meshes[ahead], level);
+  }
+}
+
 void DrawCameras() {
   for (const auto& camera : camera_list) {
     if (camera && camera->Hidden() == 0) TGlobal::RenderCamera(camera);
@@ -81,12 +129,19 @@ int TGlobal::RenderCamera(const std::shared_ptr<TCamera>& camera_ptr) {
   for (const auto& light : light_list) {
     if (light) light->Update();
   }
+  std::vector<TMesh*>& candidates = FrameCandidates();
+  candidates.clear();
+  WalkEntities(entity_list, [&candidates](TEntity* entity) {
+    auto* mesh = dynamic_cast<TMesh*>(entity);
+    if (mesh == nullptr) return;
+    if (mesh->Hidden() == 1 || !mesh->brush || mesh->brush->alpha == 0.0f) return;
+    candidates.push_back(mesh);
+  });
   TRenderList& list = FrameList();
   list.Clear();
-  for (const auto& entity : entity_list) {
-    auto* mesh = dynamic_cast<TMesh*>(entity.get());
-    if (mesh == nullptr) continue;
-    if (mesh->Hidden() == 1 || !mesh->brush || mesh->brush->alpha == 0.0f) continue;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    PrefetchAhead(candidates, i, kStatePrefetchLevels);
+    TMesh* mesh = candidates[i];
     mesh->GetBounds();
     // The value is never negative; below 1 it truncates to 0 (a sphere that
     // reaches less than a unit in front of the near plane), and comparing as a
@@ -104,10 +159,7 @@ int TGlobal::RenderCamera(const std::shared_ptr<TCamera>& camera_ptr) {
   BeginMeshBatch();
   const std::vector<TMesh*>& items = list.Items();
   for (size_t i = 0; i < items.size(); ++i) {
-    for (int level = 0; level < kDrawPrefetchLevels; ++level) {
-      const size_t ahead = i + static_cast<size_t>(kDrawPrefetchLevels - level);
-      if (ahead < items.size()) PrefetchDrawData(*items[ahead], level);
-    }
+    PrefetchAhead(items, i, kDrawPrefetchLevels);
     items[i]->Update();
   }
   EndMeshBatch();
