@@ -248,8 +248,8 @@ GLint TextureEnvironment(int32_t blend) {
 // or the flags behind them differ from the last time this texture set them.
 bool SamplerSettingsKnown(const TTexture& tex, GLuint name, int32_t key) {
   const TTexture::SamplerSettings& last = tex.sampler_settings;
-  // The remembered names array stays allocated while it is remembered, so a
-  // new array can never be taken for it.
+  // A weak reference keeps the remembered array's ownership record allocated,
+  // so a later array can never be taken for it.
   const bool same_names = !last.names.owner_before(tex.gltex) && !tex.gltex.owner_before(last.names);
   return same_names && !last.names.expired() && last.name == name && last.key == key &&
          last.generation == tex.gl_generation;

@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/camera.h"
 #include "engine/engine_error.h"
