@@ -219,20 +219,27 @@ int TCamera::ExtractFrustum() {
 }
 
 float TCamera::EntityInFrustum(const TEntity& entity) const {
+  if (const auto* mesh = dynamic_cast<const TMesh*>(&entity)) return MeshInFrustum(*mesh);
   // Stored coordinates (z negated), as the planes are.
-  float x = entity.mat.grid[3][0], y = entity.mat.grid[3][1], z = entity.mat.grid[3][2];
-  float radius = std::fabs(entity.cull_radius);
-  if (const auto* mesh = dynamic_cast<const TMesh*>(&entity)) {
-    const float cx = mesh->min_x + (mesh->max_x - mesh->min_x) / 2.0f;
-    const float cy = mesh->min_y + (mesh->max_y - mesh->min_y) / 2.0f;
-    const float cz = -(mesh->min_z + (mesh->max_z - mesh->min_z) / 2.0f);
-    const auto& g = entity.mat.grid;
-    x = g[0][0] * cx + g[1][0] * cy + g[2][0] * cz + g[3][0];
-    y = g[0][1] * cx + g[1][1] * cy + g[2][1] * cz + g[3][1];
-    z = g[0][2] * cx + g[1][2] * cy + g[2][2] * cz + g[3][2];
-    const float r = std::fabs(entity.cull_radius);
-    radius = std::fabs(std::max({r * entity.EntityScaleX(1), r * entity.EntityScaleY(1), r * entity.EntityScaleZ(1)}));
-  }
+  const auto& g = entity.mat.grid;
+  return SphereInFrustum(g[3][0], g[3][1], g[3][2], std::fabs(entity.cull_radius));
+}
+
+float TCamera::MeshInFrustum(const TMesh& mesh) const {
+  const float cx = mesh.min_x + (mesh.max_x - mesh.min_x) / 2.0f;
+  const float cy = mesh.min_y + (mesh.max_y - mesh.min_y) / 2.0f;
+  const float cz = -(mesh.min_z + (mesh.max_z - mesh.min_z) / 2.0f);
+  const auto& g = mesh.mat.grid;
+  const float x = g[0][0] * cx + g[1][0] * cy + g[2][0] * cz + g[3][0];
+  const float y = g[0][1] * cx + g[1][1] * cy + g[2][1] * cz + g[3][1];
+  const float z = g[0][2] * cx + g[1][2] * cy + g[2][2] * cz + g[3][2];
+  const float r = std::fabs(mesh.cull_radius);
+  const float radius =
+      std::fabs(std::max({r * mesh.EntityScaleX(1), r * mesh.EntityScaleY(1), r * mesh.EntityScaleZ(1)}));
+  return SphereInFrustum(x, y, z, radius);
+}
+
+float TCamera::SphereInFrustum(float x, float y, float z, float radius) const {
   float d = 0.0f;
   for (const auto& plane : frustum) {
     d = plane[0] * x + plane[1] * y + plane[2] * z + plane[3];

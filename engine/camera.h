@@ -11,6 +11,8 @@
 
 #include "engine/entity.h"
 
+class TMesh;
+
 class TCamera : public TEntity {
  public:
   int32_t vx = 0, vy = 0, vwidth = 0, vheight = 0;  // GL viewport; vy from the bottom
@@ -57,11 +59,16 @@ class TCamera : public TEntity {
   virtual float EntityInView(const std::shared_ptr<TEntity>& entity);
   // 0 outside the last update's frustum, else the far side's distance in front of the near plane.
   virtual float EntityInFrustum(const TEntity& entity) const;
+  // The same for a mesh, whose sphere sits at the middle of its bounds.
+  float MeshInFrustum(const TMesh& mesh) const;
   virtual int ExtractFrustum();
   virtual int accPerspective(float fovy, float aspect, float near_distance, float far_distance, float pixdx,
                              float pixdy, float eyedx, float eyedy, float focus);
   virtual int accFrustum(float left, float right, float bottom, float top, float near_distance, float far_distance,
                          float pixdx, float pixdy, float eyedx, float eyedy, float focus);
+
+ private:
+  float SphereInFrustum(float x, float y, float z, float radius) const;
 };
 
 // The last CameraProject's result, shared by all cameras.

@@ -16,6 +16,7 @@
 struct MeshCollider;
 class TMesh;
 class TBone;
+class TCamera;
 
 // A mesh's handle on its collision-kit collider. Copies of a mesh share one
 // handle; geometry edits set reset_col_tree so the collider is rebuilt before
@@ -121,6 +122,9 @@ class TMesh : public TEntity {
   void GeometryChanged();
   // The matrix the mesh is drawn with (a sprite's mat_sp).
   virtual const TMatrix& DrawMatrix() const { return mat; }
+  // Readies what drawing through camera needs beyond the mesh's own state (a
+  // sprite turns to face it); nothing for a plain mesh.
+  virtual void PrepareForCamera(const TCamera& /*camera*/) {}
 
  protected:
   // Fills a new mesh's kind-independent fields from this one (shared surfaces
@@ -145,3 +149,15 @@ std::string ModelFileName(const std::string& file);
 // once at the end (see mesh_draw.cpp).
 void BeginMeshBatch();
 void EndMeshBatch();
+
+// Culling and drawing a mesh wait on a chain of loads: the mesh, its surface
+// list, the surfaces and brushes, the textures and their names, the vertex
+// arrays. PrefetchDrawData(mesh, level) starts loading one level of that chain
+// (0 the mesh itself), reading only pointers that the level before it loaded;
+// a walk over meshes asks for each level one mesh further ahead, so a mesh's
+// data arrives while the meshes before it are handled. The first
+// kStatePrefetchLevels levels hold what culling and blending read; drawing
+// also reads the vertex arrays.
+constexpr int kStatePrefetchLevels = 5;
+constexpr int kDrawPrefetchLevels = 6;
+void PrefetchDrawData(const TMesh& mesh, int level);

@@ -35,6 +35,8 @@ struct Batch {
   }();
   std::array<GLint, kLayers> env_mode = {-1, -1, -1, -1, -1, -1, -1, -1};
   GLint depth_mask = -1, shade_model = -1;
+  int unit = -1;           // the active (and client-active) texture unit, -1 unknown
+  GLenum matrix_mode = 0;  // 0 unknown
   GLenum blend_src = 0, blend_dst = 0;
   bool arrays_unbound = false;
   bool fog = false;     // whether fog was on when the list began (each mesh leaves it so)
@@ -44,9 +46,12 @@ struct Batch {
   std::array<GLfloat, 4> ambient{}, colour{}, specular{};
 };
 
+// Read for every switch of every draw: a plain global rather than a
+// function-local static, so no initialisation guard is checked each time.
+constinit Batch g_batch;
+
 Batch& CurrentBatch() {
-  static Batch batch;
-  return batch;
+  return g_batch;
 }
 
 // glEnable or glDisable, skipped when this list already left it so.
@@ -82,6 +87,21 @@ void SetBlendFunc(GLenum src, GLenum dst) {
   glBlendFunc(src, dst);
   b.blend_src = b.active ? src : 0;
   b.blend_dst = b.active ? dst : 0;
+}
+
+void SelectUnit(int unit) {
+  Batch& b = CurrentBatch();
+  if (b.active && b.unit == unit) return;
+  glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+  glClientActiveTextureARB(GL_TEXTURE0_ARB + unit);
+  b.unit = b.active ? unit : -1;
+}
+
+void SelectMatrixMode(GLenum mode) {
+  Batch& b = CurrentBatch();
+  if (b.active && b.matrix_mode == mode) return;
+  glMatrixMode(mode);
+  b.matrix_mode = b.active ? mode : 0;
 }
 
 void SetShadeModel(GLint mode) {
@@ -223,9 +243,48 @@ GLint TextureEnvironment(int32_t blend) {
   }
 }
 
+// Filtering and wrapping belong to the texture object, not to the unit, and a
+// name keeps them until they are set again: they are set only when the name
+// or the flags behind them differ from the last time this texture set them.
+bool SamplerSettingsKnown(const TTexture& tex, GLuint name, int32_t key) {
+  const TTexture::SamplerSettings& last = tex.sampler_settings;
+  // A weak reference keeps the remembered array's ownership record allocated,
+  // so a later array can never be taken for it.
+  const bool same_names = !last.names.owner_before(tex.gltex) && !tex.gltex.owner_before(last.names);
+  return same_names && !last.names.expired() && last.name == name && last.key == key &&
+         last.generation == tex.gl_generation;
+}
+
+void RememberSamplerSettings(const TTexture& tex, GLuint name, int32_t key) {
+  TTexture::SamplerSettings& last = tex.sampler_settings;
+  last.names = tex.gltex;
+  last.name = name;
+  last.key = key;
+  last.generation = tex.gl_generation;
+}
+
+void SetSamplerSettings(const TTexture& tex, GLuint name, bool cube) {
+  const int32_t flags = tex.flags;
+  const int32_t key = cube ? kTexCubeMap : flags & (kTexMipmapped | kTexClampU | kTexClampV);
+  if (SamplerSettingsKnown(tex, name, key)) return;
+  if (cube) {
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    (flags & kTexMipmapped) ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (flags & kTexClampU) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (flags & kTexClampV) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+  }
+  RememberSamplerSettings(tex, name, key);
+}
+
 void SetLayer(int unit, const TTexture& tex, int frame, const TSurface& s, bool vbo) {
-  glActiveTextureARB(GL_TEXTURE0_ARB + unit);
-  glClientActiveTextureARB(GL_TEXTURE0_ARB + unit);
+  SelectUnit(unit);
   const int32_t flags = tex.flags;
   const auto& names = *tex.gltex;
   const size_t f = std::min(static_cast<size_t>(std::max(frame, 0)), names.empty() ? 0 : names.size() - 1);
@@ -237,13 +296,7 @@ void SetLayer(int unit, const TTexture& tex, int frame, const TSurface& s, bool 
   SwitchUnit(unit, GL_TEXTURE_2D, kUnit2D, !cube);
   if (!cube) glBindTexture(GL_TEXTURE_2D, name);
   Switch(GL_ALPHA_TEST, kCapAlphaTest, (flags & kTexMasked) != 0);
-  if (!cube) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    (flags & kTexMipmapped) ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (flags & kTexClampU) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (flags & kTexClampV) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-  }
+  if (!cube) SetSamplerSettings(tex, name, false);
   if (sphere) {
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
@@ -256,11 +309,7 @@ void SetLayer(int unit, const TTexture& tex, int frame, const TSurface& s, bool 
   if (cube) {
     SwitchUnit(unit, GL_TEXTURE_CUBE_MAP, kUnitCube, true);
     glBindTexture(GL_TEXTURE_CUBE_MAP, name);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    SetSamplerSettings(tex, name, true);
     SwitchUnit(unit, GL_TEXTURE_GEN_S, kUnitGenS, true);
     SwitchUnit(unit, GL_TEXTURE_GEN_T, kUnitGenT, true);
     SwitchUnit(unit, GL_TEXTURE_GEN_R, kUnitGenR, true);
@@ -302,7 +351,7 @@ void SetLayer(int unit, const TTexture& tex, int frame, const TSurface& s, bool 
   Batch& batch = CurrentBatch();
   bool& identity = batch.identity_texture_matrix[static_cast<size_t>(unit)];
   if (batch.active && identity && !moved) return;
-  glMatrixMode(GL_TEXTURE);
+  SelectMatrixMode(GL_TEXTURE);
   glLoadIdentity();
   identity = !moved;
   if (tex.u_pos != 0.0f || tex.v_pos != 0.0f) glTranslatef(tex.u_pos, tex.v_pos, 0.0f);
@@ -320,9 +369,8 @@ void SetLayer(int unit, const TTexture& tex, int frame, const TSurface& s, bool 
 }
 
 void ClearUnit(int j) {
-  glActiveTextureARB(GL_TEXTURE0_ARB + j);
-  glClientActiveTextureARB(GL_TEXTURE0_ARB + j);
-  glMatrixMode(GL_TEXTURE);
+  SelectUnit(j);
+  SelectMatrixMode(GL_TEXTURE);
   glLoadIdentity();
   CurrentBatch().identity_texture_matrix[static_cast<size_t>(j)] = true;
   glDisable(GL_TEXTURE_2D);
@@ -340,10 +388,87 @@ void ClearUnit(int j) {
 
 void ClearLayers(int count) {
   for (int j = 0; j < count; ++j) ClearUnit(j);
-  glMatrixMode(GL_MODELVIEW);
+  SelectMatrixMode(GL_MODELVIEW);
 }
 
 }  // namespace
+
+namespace {
+
+constexpr size_t kPrefetchSurfaces = 4;
+
+void Prefetch(const void* p) {
+  __builtin_prefetch(p);
+}
+
+// The textures a brush draws with, at most kLayers.
+template <class Visit>
+void ForEachTexture(const TBrush* b, Visit visit) {
+  if (b == nullptr) return;
+  const size_t n = static_cast<size_t>(std::clamp(b->no_texs, 0, kLayers));
+  for (size_t j = 0; j < n; ++j) {
+    if (const TTexture* t = b->tex[j].get()) visit(*t);
+  }
+}
+
+template <class Visit>
+void ForEachSurface(const TMesh& mesh, Visit visit) {
+  const SurfaceList& surfaces = *mesh.surf_list;
+  const size_t n = std::min(surfaces.size(), kPrefetchSurfaces);
+  for (size_t i = 0; i < n; ++i) {
+    if (const TSurface* s = surfaces[i].get()) visit(*s);
+  }
+}
+
+}  // namespace
+
+void PrefetchDrawData(const TMesh& mesh, int level) {
+  switch (level) {
+    case 0:
+      Prefetch(&mesh);
+      Prefetch(&mesh.mat);
+      Prefetch(&mesh.order);
+      Prefetch(&mesh.brush);
+      Prefetch(&mesh.min_x);
+      Prefetch(&mesh.surf_list);
+      Prefetch(&mesh.mat_sp);
+      return;
+    case 1:
+      Prefetch(mesh.brush.get());
+      Prefetch(mesh.surf_list.get());
+      return;
+    case 2:
+      ForEachTexture(mesh.brush.get(), [](const TTexture& t) {
+        Prefetch(&t.flags);
+        Prefetch(&t.gltex);
+      });
+      Prefetch(mesh.surf_list->data());
+      return;
+    case 3:
+      ForEachTexture(mesh.brush.get(), [](const TTexture& t) { Prefetch(t.gltex.get()); });
+      ForEachSurface(mesh, [](const TSurface& s) {
+        Prefetch(&s);
+        Prefetch(&s.vert_col);
+        Prefetch(&s.alpha_enable);
+      });
+      return;
+    case 4:
+      ForEachTexture(mesh.brush.get(), [](const TTexture& t) { Prefetch(t.gltex->data()); });
+      ForEachSurface(mesh, [](const TSurface& s) { Prefetch(s.brush.get()); });
+      return;
+    case 5:
+      ForEachSurface(mesh, [](const TSurface& s) {
+        Prefetch(s.tris.data());
+        Prefetch(s.vert_coords.data());
+        Prefetch(s.vert_norm.data());
+        Prefetch(s.vert_col.data());
+        Prefetch(s.vert_tex_coords0.data());
+      });
+      return;
+    default:
+      return;
+  }
+}
 
 void BeginMeshBatch() {
   Batch& batch = CurrentBatch();
@@ -398,7 +523,7 @@ int TMesh::Update() {
           ClearUnit(j);  // a layer the last mesh left on that this surface does not use
         }
       }
-      glMatrixMode(GL_MODELVIEW);
+      SelectMatrixMode(GL_MODELVIEW);
       glPushMatrix();
       glMultMatrixf(DrawMatrix().Data());
       glDrawElements(GL_TRIANGLES, 3 * s.no_tris, GL_UNSIGNED_SHORT, vbo ? nullptr : s.tris.data());

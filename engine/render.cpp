@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/camera.h"
 #include "engine/engine_error.h"
@@ -11,7 +12,6 @@
 #include "engine/light.h"
 #include "engine/mesh.h"
 #include "engine/render_list.h"
-#include "engine/sprite.h"
 #include "engine/world.h"
 
 namespace {
@@ -44,21 +44,52 @@ float DistanceSquared(const TEntity& a, const TEntity& b) {
   return dx * dx + dy * dy + dz * dz;
 }
 
-void PrepareSprite(const TCamera& camera, TSprite& s) {
-  if (s.view_mode != 2) {
-    const float x = s.mat.grid[3][0], y = s.mat.grid[3][1], z = s.mat.grid[3][2];
-    s.mat.Overwrite(camera.mat);
-    s.mat.grid[3][0] = x;
-    s.mat.grid[3][1] = y;
-    s.mat.grid[3][2] = z;
-    s.mat_sp = s.mat;
-    if (s.angle != 0.0f) s.mat_sp.RotateRoll(s.angle);
-    if (s.scale_x != 1.0f || s.scale_y != 1.0f) s.mat_sp.Scale(s.scale_x, s.scale_y, 1.0f);
-    if (s.handle_x != 0.0f || s.handle_y != 0.0f) s.mat_sp.Translate(-s.handle_x, -s.handle_y, 0.0f);
-    return;
+// The meshes of one frame that are shown and not fully transparent, in entity
+// order; kept between frames, so collecting them allocates nothing.
+std::vector<TMesh*>& FrameCandidates() {
+  static std::vector<TMesh*> meshes;
+  return meshes;
+}
+
+void Prefetch(const void* p) {
+  __builtin_prefetch(p);
+}
+
+// Entities sit scattered on the heap and every test waits on its entity: the
+// walk requests each list node one step, each entity kEntityLookahead steps
+// and its brush half as many steps before it gets there.
+constexpr int kEntityLookahead = 4;
+
+template <class Visit>
+void WalkEntities(const TList<TEntity>& list, Visit visit) {
+  const auto end = list.end();
+  auto entity_ahead = list.begin();
+  auto brush_ahead = list.begin();
+  for (int k = 0; k < kEntityLookahead && entity_ahead != end; ++k) ++entity_ahead;
+  for (int k = 0; k < kEntityLookahead / 2 && brush_ahead != end; ++k) ++brush_ahead;
+  for (auto it = list.begin(); it != end; ++it) {
+    if (entity_ahead != end) {
+      if (const TEntity* e = entity_ahead->get()) {
+        Prefetch(e);
+        Prefetch(&e->brush);
+      }
+      ++entity_ahead;
+      if (entity_ahead != end) Prefetch(&*entity_ahead);
+    }
+    if (brush_ahead != end) {
+      if (const TEntity* e = brush_ahead->get()) Prefetch(e->brush.get());
+      ++brush_ahead;
+    }
+    visit(it->get());
   }
-  s.mat_sp = s.mat;
-  if (s.scale_x != 1.0f || s.scale_y != 1.0f) s.mat_sp.Scale(s.scale_x, s.scale_y, 1.0f);
+}
+
+// Before the i-th mesh, asks for level l of the mesh levels - l places ahead.
+void PrefetchAhead(const std::vector<TMesh*>& meshes, size_t i, int levels) {
+  for (int level = 0; level < levels; ++level) {
+    const size_t ahead = i + static_cast<size_t>(levels - level);
+    if (ahead < meshes.size()) PrefetchDrawData(*meshes[ahead], level);
+  }
 }
 
 void DrawCameras() {
@@ -99,27 +130,39 @@ int TGlobal::RenderCamera(const std::shared_ptr<TCamera>& camera_ptr) {
   for (const auto& light : light_list) {
     if (light) light->Update();
   }
+  std::vector<TMesh*>& candidates = FrameCandidates();
+  candidates.clear();
+  WalkEntities(entity_list, [&candidates](TEntity* entity) {
+    auto* mesh = dynamic_cast<TMesh*>(entity);
+    if (mesh == nullptr) return;
+    if (mesh->Hidden() == 1 || !mesh->brush || mesh->brush->alpha == 0.0f) return;
+    candidates.push_back(mesh);
+  });
   TRenderList& list = FrameList();
   list.Clear();
-  for (const auto& entity : entity_list) {
-    auto* mesh = dynamic_cast<TMesh*>(entity.get());
-    if (mesh == nullptr) continue;
-    if (mesh->Hidden() == 1 || !mesh->brush || mesh->brush->alpha == 0.0f) continue;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    PrefetchAhead(candidates, i, kStatePrefetchLevels);
+    TMesh* mesh = candidates[i];
     mesh->GetBounds();
     // The value is never negative; below 1 it truncates to 0 (a sphere that
     // reaches less than a unit in front of the near plane), and comparing as a
     // float keeps huge values from an out-of-range integer cast.
-    if (!(camera.EntityInFrustum(*mesh) >= 1.0f)) continue;
+    if (!(camera.MeshInFrustum(*mesh) >= 1.0f)) continue;
     if (mesh->auto_fade == 1) FadeMesh(camera, *mesh);
     mesh->alpha_order = mesh->Alpha() == 1 ? DistanceSquared(camera, *mesh) : 0.0f;
     list.Add(mesh);
+    // Each mesh's camera-facing set-up depends on nothing but the mesh and the
+    // camera, so it is done while the mesh is at hand rather than in a second
+    // walk over the sorted list.
+    mesh->PrepareForCamera(camera);
   }
   list.Finish();
-  for (TMesh* mesh : list.Items()) {
-    if (auto* sprite = dynamic_cast<TSprite*>(mesh)) PrepareSprite(camera, *sprite);
-  }
   BeginMeshBatch();
-  for (TMesh* mesh : list.Items()) mesh->Update();
+  const std::vector<TMesh*>& items = list.Items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    PrefetchAhead(items, i, kDrawPrefetchLevels);
+    items[i]->Update();
+  }
   EndMeshBatch();
   return 0;
 }
@@ -140,7 +183,7 @@ int TGlobal::RenderListAdd(const std::shared_ptr<TMesh>& mesh, TList<TMesh>& lis
 int TGlobal::UpdateSprites(const std::shared_ptr<TCamera>& camera, TList<TMesh>& list) {
   const TCamera& cam = Need(camera, "UpdateSprites");
   for (const auto& mesh : list) {
-    if (auto* sprite = dynamic_cast<TSprite*>(mesh.get())) PrepareSprite(cam, *sprite);
+    if (mesh) mesh->PrepareForCamera(cam);
   }
   return 0;
 }

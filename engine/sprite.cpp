@@ -1,6 +1,7 @@
 // TSprite: creation, loading, copying and the draw-time settings.
 #include "engine/sprite.h"
 
+#include "engine/camera.h"
 #include "engine/entity_copy.h"
 
 std::shared_ptr<TSprite> TSprite::CreateSprite(const std::shared_ptr<TEntity>& parent) {
@@ -61,4 +62,21 @@ int TSprite::HandleSprite(float x, float y) {
 int TSprite::SpriteViewMode(int mode) {
   view_mode = mode;
   return 0;
+}
+
+void TSprite::PrepareForCamera(const TCamera& camera) {
+  if (view_mode != 2) {
+    const float x = mat.grid[3][0], y = mat.grid[3][1], z = mat.grid[3][2];
+    mat.Overwrite(camera.mat);
+    mat.grid[3][0] = x;
+    mat.grid[3][1] = y;
+    mat.grid[3][2] = z;
+    mat_sp = mat;
+    if (angle != 0.0f) mat_sp.RotateRoll(angle);
+    if (scale_x != 1.0f || scale_y != 1.0f) mat_sp.Scale(scale_x, scale_y, 1.0f);
+    if (handle_x != 0.0f || handle_y != 0.0f) mat_sp.Translate(-handle_x, -handle_y, 0.0f);
+    return;
+  }
+  mat_sp = mat;
+  if (scale_x != 1.0f || scale_y != 1.0f) mat_sp.Scale(scale_x, scale_y, 1.0f);
 }

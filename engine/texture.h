@@ -55,6 +55,15 @@ class TTexture {
   int32_t cube_mode = 1;   // 1 reflection, 2 normal
   // The GL context (platform/gl_name_queue.h) that the names in gltex belong to.
   uint64_t gl_generation = 0;
+  // The filtering and wrapping mesh drawing last gave one of this texture's GL
+  // names, so it sets them again only when they change (mesh_draw.cpp).
+  struct SamplerSettings {
+    std::weak_ptr<std::vector<uint32_t>> names;  // the gltex array the name was read from
+    uint32_t name = 0;
+    int32_t key = -1;
+    uint64_t generation = 0;
+  };
+  mutable SamplerSettings sampler_settings;
 
   // --- freeing ------------------------------------------------------------------
   // Leaves the cache and deletes the GL names; the texture must not be drawn

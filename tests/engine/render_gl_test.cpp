@@ -1,13 +1,15 @@
 // The render pass on a real context under Xvfb, checked by pixel probes: clear
 // modes of a second camera, hidden parents, alpha and fade, blending order,
 // negative orders, full-bright colour, projection, sprite size and facing,
-// vertex buffers at 250 triangles, cube maps, lights across the 2D switch and
-// the light cap, and anti-aliasing outside the last camera's viewport.
+// vertex buffers at 250 triangles, cube maps, texture settings after a change,
+// lights across the 2D switch and the light cap, and anti-aliasing outside the
+// last camera's viewport.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "engine/api.h"
 #include "engine/global.h"
@@ -223,6 +225,45 @@ TEST_F(Render, NoErrorWithOrWithoutBuffersAndWithCubeMaps) {
     use_vbo = vbo;
     RenderWorld();
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << "use_vbo " << vbo;
+  }
+}
+
+// Drawing gives a texture's GL name its filtering and wrapping only when they
+// change, so a changed flag and a fresh name (a new upload into the same
+// texture) must still get theirs; a name left with the default minifying
+// filter would draw as an incomplete texture.
+TEST_F(Render, TextureSettingsFollowChangedFlagsAndNewNames) {
+  CreateCamera();
+  const auto sprite = CreateSprite();
+  PositionEntity(sprite, 0, 0, 4);
+  const auto tex = CreateTexture(8, 8, 1);
+  EntityTexture(sprite, tex);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    GLint min_filter, wrap_s, wrap_t;
+  };
+  const Step steps[] = {
+      {"first frame", [] {}, GL_LINEAR, GL_REPEAT, GL_REPEAT},
+      {"same again", [] {}, GL_LINEAR, GL_REPEAT, GL_REPEAT},
+      {"clamp u", [&] { tex->flags |= 16; }, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_REPEAT},
+      {"new names", [&] { TTexture::CreateTexture(8, 8, 1 + 16, 1, tex); }, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_REPEAT},
+      {"new frame name", [&] { tex->UploadFrame(tex->pixmap, 0); }, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_REPEAT},
+      {"clamp v", [&] { tex->flags |= 32; }, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE},
+      {"mipmapped", [&] { TTexture::CreateTexture(8, 8, 1 + 8, 1, tex); }, GL_LINEAR_MIPMAP_LINEAR, GL_REPEAT,
+       GL_REPEAT},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    RenderWorld();
+    glBindTexture(GL_TEXTURE_2D, (*tex->gltex)[0]);
+    GLint min_filter = 0, wrap_s = 0, wrap_t = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap_s);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrap_t);
+    EXPECT_EQ(step.min_filter, min_filter) << step.what;
+    EXPECT_EQ(step.wrap_s, wrap_s) << step.what;
+    EXPECT_EQ(step.wrap_t, wrap_t) << step.what;
   }
 }
 
