@@ -322,8 +322,11 @@ int TMesh::TransformMesh(const TMatrix& m) {
   return 0;
 }
 
-int TMesh::UpdateNormals() {
-  for (const auto& s : *surf_list) {
+int TMesh::UpdateNormals() { return UpdateNormalsFrom(0); }
+
+int TMesh::UpdateNormalsFrom(size_t first_surface) {
+  for (size_t i = first_surface; i < surf_list->size(); ++i) {
+    const auto& s = (*surf_list)[i];
     if (!s || s->no_verts == 0) continue;
     mesh_smooth_normals(s->no_tris, s->no_verts, s->tris.data(), s->vert_coords.data(), s->vert_norm.data());
     s->reset_vbo |= kVboNormals;

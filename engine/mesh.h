@@ -94,6 +94,9 @@ class TMesh : public TEntity {
   virtual int RotateMesh(float pitch, float yaw, float roll);
   virtual int PositionMesh(float x, float y, float z);
   virtual int UpdateNormals();
+  // Smooth normals for the surfaces from the given one (0-based) to the last;
+  // each surface's normals depend on its own geometry only.
+  int UpdateNormalsFrom(size_t first_surface);
   virtual int TransformMesh(const TMatrix& m);
 
   // --- surfaces, counts and extents -------------------------------------------

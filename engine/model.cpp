@@ -397,6 +397,7 @@ class B3DReader {
   void ReadMesh() {
     master_brush_ = ReadInt(s_);
     mesh_ = CreateMeshEntity();
+    smoothed_surfaces_ = 0;
   }
 
   void ReadVertices() {
@@ -494,8 +495,17 @@ class B3DReader {
     if (!NextTagIs("TRIS")) {
       // Closed first: the surface then holds the vertices its triangles index.
       CloseSurface();
-      if (!(store_flags_ & 1)) mesh_->UpdateNormals();
+      if (!(store_flags_ & 1)) SmoothMeshNormals();
     }
+  }
+
+  // What smoothing the whole mesh after each run without normals comes to:
+  // a surface's smooth normals depend on its geometry alone, which no longer
+  // changes once its run has ended, so only the surfaces added since the last
+  // smoothing need it. Keeps a file of many short runs linear.
+  void SmoothMeshNormals() {
+    mesh_->UpdateNormalsFrom(smoothed_surfaces_);
+    smoothed_surfaces_ = mesh_->surf_list->size();
   }
 
   void ReadAnim() {
@@ -643,6 +653,7 @@ class B3DReader {
   std::shared_ptr<TEntity> root_, last_entity_, parent_;
   NodeValues node_;
   std::shared_ptr<TMesh> mesh_;
+  size_t smoothed_surfaces_ = 0;  // surfaces of mesh_ whose normals were smoothed
   int32_t master_brush_ = 0;
   std::shared_ptr<TSurface> surface_;
   bool surface_open_ = false;

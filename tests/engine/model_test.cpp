@@ -109,6 +109,37 @@ TEST_F(Models, TriangleRunsMakeSurfacesTrimmedToTheirSpans) {
   }
 }
 
+// A run of triangles over vertices without normals smooths the whole mesh, so
+// surfaces read before it lose the normals their file gave them; surfaces read
+// after the last such run keep theirs. Runs are listed as true when their
+// vertices carry a normal (1, 0, 0), which no smoothing gives these triangles.
+TEST_F(Models, RunsWithoutNormalsSmoothEverySurfaceReadBeforeThem) {
+  const std::vector<std::vector<bool>> orders = {{true, false}, {false, true}, {false, true, false}, {true, true}};
+  for (const auto& runs : orders) {
+    B3DWriter w;
+    w.Node("m").Mesh();
+    for (const bool with_normals : runs) {
+      w.Begin("VRTS").Ints({with_normals ? 1 : 0, 0, 0});
+      for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}}) {
+        w.Floats({x, y, 0.0f});
+        if (with_normals) w.Floats({1, 0, 0});
+      }
+      w.End().Tris(-1, {0, 1, 2});
+    }
+    w.End();
+    const auto mesh = Load(w);
+    ASSERT_NE(nullptr, mesh);
+    const auto last_plain = std::find(runs.rbegin(), runs.rend(), false);
+    const size_t smoothed_up_to = static_cast<size_t>(runs.rend() - last_plain);
+    for (size_t i = 0; i < runs.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "surface " << i << " of " << runs.size());
+      const auto s = GetSurface(mesh, static_cast<int>(i) + 1);
+      const bool keeps_file_normals = runs[i] && i >= smoothed_up_to;
+      EXPECT_FLOAT_EQ(keeps_file_normals ? 1.0f : 0.0f, VertexNX(s, 0));
+    }
+  }
+}
+
 TEST_F(Models, NodeAndVertexValuesReadBack) {
   B3DWriter w;
   w.Node("m", {1, 2, 3}).Mesh();
