@@ -391,10 +391,6 @@ void ClearLayers(int count) {
   SelectMatrixMode(GL_MODELVIEW);
 }
 
-}  // namespace
-
-namespace {
-
 constexpr size_t kPrefetchSurfaces = 4;
 
 void Prefetch(const void* p) {
