@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/photo_bitmap.h"
 #include "platform/pixmap.h"
 
 namespace {
@@ -17,22 +18,10 @@ constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 constexpr int kTextureSide = 512;
 
-// A photo-like picture: smooth gradients with some texture, so the entropy
-// coder has realistic work.
+// The photo-like picture as a JPEG file in memory, made once.
 const std::vector<uint8_t>& TwelveMegapixelJpeg() {
   static const std::vector<uint8_t> bytes = [] {
-    FIBITMAP* bitmap = FreeImage_Allocate(kWidth, kHeight, 24);
-    uint32_t noise = 12345;
-    for (int y = 0; y < kHeight; ++y) {
-      BYTE* line = FreeImage_GetScanLine(bitmap, y);
-      for (int x = 0; x < kWidth; ++x) {
-        noise = noise * 1103515245u + 12345u;
-        const int n = static_cast<int>((noise >> 16) & 31);
-        line[x * 3 + FI_RGBA_RED] = static_cast<BYTE>((x * 255 / kWidth + n) & 255);
-        line[x * 3 + FI_RGBA_GREEN] = static_cast<BYTE>((y * 255 / kHeight + n) & 255);
-        line[x * 3 + FI_RGBA_BLUE] = static_cast<BYTE>(((x + y) / 32 + n) & 255);
-      }
-    }
+    FIBITMAP* bitmap = MakePhotoBitmap(kWidth, kHeight);
     FIMEMORY* memory = FreeImage_OpenMemory();
     FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory, JPEG_QUALITYGOOD);
     BYTE* data = nullptr;

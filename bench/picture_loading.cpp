@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/photo_bitmap.h"
 #include "platform/pixmap.h"
 
 namespace {
@@ -20,18 +21,7 @@ constexpr int kHeight = 3000;
 // A photo-like picture written once to a temporary file.
 const std::string& TwelveMegapixelFile() {
   static const std::string path = [] {
-    FIBITMAP* bitmap = FreeImage_Allocate(kWidth, kHeight, 24);
-    uint32_t noise = 12345;
-    for (int y = 0; y < kHeight; ++y) {
-      BYTE* line = FreeImage_GetScanLine(bitmap, y);
-      for (int x = 0; x < kWidth; ++x) {
-        noise = noise * 1103515245u + 12345u;
-        const int n = static_cast<int>((noise >> 16) & 31);
-        line[x * 3 + FI_RGBA_RED] = static_cast<BYTE>((x * 255 / kWidth + n) & 255);
-        line[x * 3 + FI_RGBA_GREEN] = static_cast<BYTE>((y * 255 / kHeight + n) & 255);
-        line[x * 3 + FI_RGBA_BLUE] = static_cast<BYTE>(((x + y) / 32 + n) & 255);
-      }
-    }
+    FIBITMAP* bitmap = MakePhotoBitmap(kWidth, kHeight);
     const std::string file = "/tmp/bench_picture_loading_" + std::to_string(::getpid()) + ".jpg";
     FreeImage_Save(FIF_JPEG, bitmap, file.c_str(), JPEG_QUALITYGOOD);
     FreeImage_Unload(bitmap);
