@@ -6,10 +6,13 @@
 
 #include "engine/api.h"
 #include "platform/file_system.h"
+#include "platform/millisecs.h"
 #include "platform/program_error.h"
+#include "platform/random.h"
 #include "player/element.h"
 #include "player/element_pool.h"
 #include "player/log.h"
+#include "player/program.h"
 #include "player/scene_cameras.h"
 #include "player/shared_state.h"
 #include "support/temp_folder.h"
@@ -265,6 +268,30 @@ TEST_F(SetTest, WithoutFollowUpsTheToolSetEndsTheProgram) {
   set->nextSet = "NoSuchSet";
   ToolSet->name = "Tools";
   EXPECT_EXIT(set->SwitchToNextSet(), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SetTest, LaunchesInARowChooseTheFirstSetIndependently) {
+  // The session's first draw is the tool set's choice among its follow-up
+  // sets. Launches a few seconds apart, minutes after the machine started.
+  constexpr int kLaunches = 300;
+  std::vector<int> counts(3, 0);
+  int repeats = 0;
+  int previous = -1;
+  testing::internal::CaptureStdout();
+  for (int launch = 0; launch < kLaunches; ++launch) {
+    const int64_t now = 400000 + launch * 3500 + (launch * 37) % 500;
+    SetMilliSecsSource([now] { return now; });
+    StartSession();
+    const int pick = Rand(0, 2);
+    ++counts[static_cast<size_t>(pick)];
+    repeats += pick == previous;
+    previous = pick;
+  }
+  testing::internal::GetCapturedStdout();
+  SetMilliSecsSource(nullptr);
+  for (const int count : counts) EXPECT_NEAR(count, kLaunches / 3, kLaunches / 12);
+  // Independent choices repeat the last one about a third of the time.
+  EXPECT_NEAR(repeats, kLaunches / 3, kLaunches / 12);
 }
 
 }  // namespace
