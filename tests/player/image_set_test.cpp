@@ -262,6 +262,45 @@ TEST_F(SetTest, PicturesThatJoinGetStaggeredFlyInsAndTheirBytesCounted) {
   FreeEntity(set->anchorPivot);
 }
 
+TEST_F(SetTest, PicturesThatNeverArriveDoNotHoldTheLeavingSetOnceTheLoadersAreDone) {
+  CameraPivot = CreatePivot();
+  TrackCentre = CreatePivot();
+  LookPivot = CreatePivot();
+  auto set = std::make_shared<TImageSet>();
+  set->anchorPivot = CreatePivot();
+  // Two pictures have arrived at their leaving places; the pool listed three
+  // files, but the third was too large for the budget or could not be decoded.
+  for (int i = 0; i < 2; ++i) {
+    auto picture = ElementOfSize(64);
+    picture->sprite = CreateSprite();
+    picture->destination = CreatePivot();
+    picture->positionChanges = 1;
+    set->sprites->AddLast(picture);
+  }
+  set->lastSpriteCount = 2;
+  set->spritesCountTarget = 3;
+  set->activeShape = 100;
+  testing::internal::CaptureStdout();
+  PoolThreadCount = 1;  // a loader may still bring the third
+  set->Update(1.0f, 0, 1.0f);
+  EXPECT_EQ(set->spritesCountTarget, 3);
+  EXPECT_EQ(set->expired, 0);
+  PoolThreadCount = 0;
+  set->Update(1.0f, 0, 1.0f);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(set->spritesCountTarget, 2);
+  EXPECT_EQ(set->expired, 1);
+  for (const auto& picture : set->sprites->ToArray()) {
+    FreeEntity(picture->sprite);
+    FreeEntity(picture->destination);
+  }
+  FreeEntity(set->anchorPivot);
+  for (auto* node : {&CameraPivot, &TrackCentre, &LookPivot}) {
+    FreeEntity(*node);
+    node->reset();
+  }
+}
+
 TEST_F(SetTest, WithoutFollowUpsTheToolSetEndsTheProgram) {
   auto set = std::make_shared<TImageSet>();
   set->name = "Lonely";
