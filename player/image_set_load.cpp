@@ -171,7 +171,7 @@ void TImageSet::DeactivateSet() {
   }
 }
 
-void TImageSet::TrimToVram(int32_t cap) {
+void TImageSet::TrimToVram(int64_t cap) {
   int32_t count = 0;
   {
     const MutexLock lock(SetPoolMutex);
@@ -309,7 +309,7 @@ void TImageSet::PrepPictures() {
   std::vector<std::shared_ptr<TElement>> rejected;
   for (const auto& element : backgrounds->ToArray()) {
     if (!element) continue;
-    if (static_cast<double>(vramsize) + element->vramsize > background_share) {
+    if (static_cast<double>(vramsize + element->vramsize) > background_share) {
       backgrounds->Remove(element);
       rejected.push_back(element);
       continue;
@@ -320,7 +320,7 @@ void TImageSet::PrepPictures() {
   int32_t k = 0;
   for (const auto& element : sprites->ToArray()) {
     if (!element) continue;
-    if (static_cast<int64_t>(vramsize) + element->vramsize > avail || element->parentElement) {
+    if (vramsize + element->vramsize > avail || element->parentElement) {
       sprites->Remove(element);
       continue;
     }
@@ -334,7 +334,7 @@ void TImageSet::PrepPictures() {
   }
   lastSpriteCount = k;
   for (const auto& element : rejected) {
-    if (static_cast<int64_t>(vramsize) + element->vramsize >= avail) continue;
+    if (vramsize + element->vramsize >= avail) continue;
     backgrounds->AddLast(element);
     vramsize += element->vramsize;
     ParkBackground(*element);
@@ -368,9 +368,11 @@ void TImageSet::LoadSet() {
       }
     } else {
       Log("Deleting " + name + " set from list", 2);
-      SwitchToNextSet();
-      Free(0);
+      // Unlisted before the switch: a follow-up list that names this set (or
+      // leads back to it) must not load it again, without end.
       SetList.Remove(self);
+      Free(0);
+      SwitchToNextSet();
       return;
     }
   }
@@ -421,9 +423,11 @@ void PrepareToolSet(const std::shared_ptr<TImageSet>& set) {
     const MutexLock graphics(GraphicsMutex);
     element->PositionForBG();
   }
-  const int64_t cap = TargetVideoMemory / 4 - UsedVideoMemory;
-  set->TrimToVram(static_cast<int32_t>(
-      std::clamp<int64_t>(cap, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
+  // On a small budget a quarter of it less the display's buffers leaves
+  // nothing; the tool set still keeps its first background for between sets.
+  int64_t cap = TargetVideoMemory / 4 - UsedVideoMemory;
+  if (const auto first = set->backgrounds->First()) cap = std::max<int64_t>(cap, first->vramsize);
+  set->TrimToVram(cap);
   UsedVideoMemory += set->vramsize;
 }
 

@@ -301,6 +301,53 @@ TEST_F(SetTest, PicturesThatNeverArriveDoNotHoldTheLeavingSetOnceTheLoadersAreDo
   }
 }
 
+TEST_F(SetTest, SetsAndCapsAbove2GiBAreCountedIn64Bits) {
+  constexpr int64_t kGiB = int64_t{1} << 30;
+  auto set = std::make_shared<TImageSet>();
+  set->anchorPivot = CreatePivot();
+  for (int i = 0; i < 3; ++i) set->sprites->AddLast(ElementOfSize(static_cast<int32_t>(kGiB)));
+  set->spritesCountTarget = 3;
+  FreeVideoMemory = 8 * kGiB;
+  set->Update(1.0f, 0, 1.0f);
+  EXPECT_EQ(set->vramsize, 3 * kGiB);
+  EXPECT_EQ(FreeVideoMemory, 5 * kGiB);
+  // A cap of 6 GiB keeps all three.
+  set->vramsize = 0;
+  testing::internal::CaptureStdout();
+  set->TrimToVram(6 * kGiB);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(set->sprites->Count(), 3);
+  FreeEntity(set->anchorPivot);
+}
+
+TEST_F(SetTest, OnASmallBudgetTheToolSetKeepsOneBackground) {
+  ToolSet->name = "Tools";
+  for (int i = 0; i < 3; ++i) ToolSet->backgrounds->AddLast(ElementOfSize(4 << 20));
+  ToolSet->sprites->AddLast(ElementOfSize(1 << 18));
+  TargetVideoMemory = 16 << 20;
+  UsedVideoMemory = 1280 * 1024 * 8;  // the display's buffers: more than a quarter of the budget
+  testing::internal::CaptureStdout();
+  PrepareToolSet(ToolSet);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(ToolSet->backgrounds->Count(), 1);
+  EXPECT_TRUE(ToolSet->sprites->IsEmpty());
+  EXPECT_EQ(UsedVideoMemory, 1280 * 1024 * 8 + (4 << 20));
+}
+
+TEST_F(SetTest, ADeletedSetThatFollowsItselfEndsItsSearchForASet) {
+  ASSERT_TRUE(CreateDirectories(folder_ / "Sets"));
+  auto gone = std::make_shared<TImageSet>();
+  gone->name = "Gone";
+  gone->changeTime = "1";  // read from a display file that no longer exists
+  gone->nextSet = "Gone";
+  SetList.AddLast(gone);
+  ToolSet->name = "Tools";
+  ToolSet->nextSet = "Gone";
+  // Once it has left the list nothing is left to show: the program ends
+  // instead of loading the same set again and again.
+  EXPECT_EXIT(gone->LoadSet(), testing::ExitedWithCode(0), "");
+}
+
 TEST_F(SetTest, WithoutFollowUpsTheToolSetEndsTheProgram) {
   auto set = std::make_shared<TImageSet>();
   set->name = "Lonely";
