@@ -81,10 +81,28 @@ std::shared_ptr<TList<intobject>> CopyIntList(const TList<intobject>& list) {
   return copy;
 }
 
-void RemoveFromPoolList(const std::shared_ptr<TElementPool>& pool) {
+std::shared_ptr<TElementPool> UnbuiltCopy(const TElementPool& pool) {
+  auto copy = std::make_shared<TElementPool>();
+  copy->name = pool.name;
+  copy->retained = pool.retained;
+  copy->files = pool.files;
+  copy->quality = pool.quality;
+  copy->background = pool.background;
+  copy->sourceStream = pool.sourceStream;
+  return copy;
+}
+
+// The tool set's pools are its own: never found, shared or evicted again. A
+// pool of the content file leaves an unbuilt copy in its place, so a set that
+// names the same pool still finds it there (rather than looking for a folder of
+// that name under "Pictures/").
+void TakeToolSetPool(const std::shared_ptr<TElementPool>& pool) {
   if (!pool) return;
   const MutexLock lock(PoolListMutex);
-  PoolList.Remove(pool);
+  const auto link = PoolList.FindLink(pool);
+  if (link == PoolList.end()) return;
+  if (pool->retained != 0) PoolList.InsertBeforeLink(UnbuiltCopy(*pool), link);
+  PoolList.RemoveLink(link);
 }
 
 void ParkBackground(TElement& element) {
@@ -265,8 +283,7 @@ void TImageSet::LoadPools(int32_t isToolSet) {
       const MutexLock lock(SetPoolMutex);
       AppendMissing(pool->elements, *sprites);
     }
-    // The tool set's pools are its own: never found, shared or evicted again.
-    if (isToolSet != 0) RemoveFromPoolList(pool);
+    if (isToolSet != 0) TakeToolSetPool(pool);
   }
   for (const auto& item : SplitListString(backgroundPath)) {
     if (item.empty()) continue;
@@ -276,7 +293,7 @@ void TImageSet::LoadPools(int32_t isToolSet) {
       const MutexLock lock(SetPoolMutex);
       AppendMissing(pool->elements, *backgrounds);
     }
-    if (isToolSet != 0) RemoveFromPoolList(pool);
+    if (isToolSet != 0) TakeToolSetPool(pool);
   }
   imagesLoaded = 1;
 }

@@ -143,7 +143,7 @@ TEST_F(SetTest, PoolNamesInTheListsAreMatchedWhole) {
   EXPECT_EQ(set.UsingPool(nullptr), 0);
 }
 
-TEST_F(SetTest, PoolElementsJoinTheSetOnceAndToolSetPoolsLeaveTheList) {
+TEST_F(SetTest, PoolElementsJoinTheSetOnceAndToolSetPoolsLeaveACopyInTheList) {
   auto pool = std::make_shared<TElementPool>();
   pool->name = "Shared";
   pool->retained = 1;
@@ -167,6 +167,14 @@ TEST_F(SetTest, PoolElementsJoinTheSetOnceAndToolSetPoolsLeaveTheList) {
 
   set->LoadPools(1);
   EXPECT_FALSE(PoolList.Contains(pool));
+  // The tool set took the pool as its own; the content file's pool of that
+  // name is still there for the other sets, unbuilt.
+  const auto copy = GetPool("Shared", -1, 0, 0, nullptr);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, pool);
+  EXPECT_EQ(copy->retained, 1);
+  EXPECT_EQ(copy->files, pool->files);
+  EXPECT_EQ(copy->elements, nullptr);
   SetProcessorCountOverride(0);
   PoolList.Clear();
 }
