@@ -101,8 +101,9 @@ extern std::shared_ptr<std::thread> WatchThread;
 extern TList<std::string> WatchedFiles;
 
 // The tool set's preparation: its pools built (its own, never shared), its
-// pictures shuffled and trimmed to a quarter of the budget. Runs once the whole
-// content file has been read, and only once the display is open.
+// pictures shuffled and trimmed to a quarter of the budget (keeping at least its
+// first background). Runs once the whole content file has been read, and only
+// once the display is open.
 void PrepareToolSet(const std::shared_ptr<TImageSet>& set);
 // Reads "Sets/" + name + ".set" when no listed set has that name: 1 added,
 // 2 already listed, 0 no such file (or a name that is not a plain file name).

@@ -120,6 +120,7 @@ void KillOSD() {
   }
   if (OSDRoot) FreeEntity(OSDRoot);
   OSDRoot = nullptr;
+  set_icons.clear();
 }
 
 std::shared_ptr<TImageSet> SetOfIcon(int32_t id) {
