@@ -34,19 +34,6 @@ namespace {
 
 using namespace std::string_literals;
 
-std::vector<uint8_t> PhotoJpeg(int width, int height) {
-  FIBITMAP* bitmap = MakePhotoBitmap(width, height);
-  FIMEMORY* memory = FreeImage_OpenMemory();
-  FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory, JPEG_QUALITYNORMAL);
-  BYTE* bytes = nullptr;
-  DWORD size = 0;
-  FreeImage_AcquireMemory(memory, &bytes, &size);
-  std::vector<uint8_t> jpeg(bytes, bytes + size);
-  FreeImage_CloseMemory(memory);
-  FreeImage_Unload(bitmap);
-  return jpeg;
-}
-
 // Bytes in use on the heap (small blocks and mapped ones): the textures of
 // the software renderer live there too.
 int64_t HeapInUse() {
@@ -160,7 +147,8 @@ FixtureSet ToolSetOf(const std::string& backgrounds, const std::string& next) {
 
 TEST_F(ShowBudgetGL, AShownSetsLoaderBuildsOnlyThePicturesThatFit) {
   const std::string show = folder_ / "show.qlw";
-  WriteShow(show, {ToolSetOf("", "A"), ShowSet("A", "Many", "", "A")}, {{"Many", 0, 12, false}}, PhotoJpeg(800, 600));
+  WriteShow(show, {ToolSetOf("", "A"), ShowSet("A", "Many", "", "A")}, {{"Many", 0, 12, false}},
+            MakePhotoJpeg(800, 600, JPEG_QUALITYNORMAL));
   Start(show);
   // Room for three 256 x 256 pictures beside what the display takes.
   TargetVideoMemory = UsedVideoMemory + 3 * 256 * 256 * 4;
@@ -183,7 +171,7 @@ TEST_F(ShowBudgetGL, APoolThatFitsIsBuiltOnceOverAVisitToAnotherSet) {
   // The tool set and A share Sky; B has a background pool of its own.
   WriteShow(show, {ToolSetOf("Sky", "A"), ShowSet("A", "PicturesA", "Sky", "B"), ShowSet("B", "PicturesB", "Sea", "A")},
             {{"PicturesA", 0, 3, false}, {"PicturesB", 0, 3, false}, {"Sky", 1, 2, false}, {"Sea", 1, 2, false}},
-            PhotoJpeg(800, 600));
+            MakePhotoJpeg(800, 600, JPEG_QUALITYNORMAL));
   Start(show);
   SetProcessorCountOverride(1);  // every pool builds here, one after another
   SwitchToolSetToNextSet();
@@ -201,7 +189,7 @@ TEST_F(ShowBudgetGL, APoolThatFitsIsBuiltOnceOverAVisitToAnotherSet) {
 TEST_F(ShowBudgetGL, APausedShowStillHandsOverFromAnExpiredSet) {
   const std::string show = folder_ / "show.qlw";
   WriteShow(show, {ToolSetOf("Sky", "A"), ShowSet("A", "PicturesA", "Sky", "B"), ShowSet("B", "PicturesA", "Sky", "A")},
-            {{"PicturesA", 0, 2, false}, {"Sky", 1, 2, false}}, PhotoJpeg(400, 300));
+            {{"PicturesA", 0, 2, false}, {"Sky", 1, 2, false}}, MakePhotoJpeg(400, 300, JPEG_QUALITYNORMAL));
   Start(show);
   SetProcessorCountOverride(1);
   SwitchToolSetToNextSet();
@@ -219,7 +207,7 @@ TEST_F(ShowBudgetGL, ALongShowOfPhotosKeepsSwitchingWithinItsBudget) {
   // for about 38 standard pictures per set, a set names two pools.
   WriteShow(show, {ToolSetOf("Sky", "A"), ShowSet("A", "A1\0A2"s, "Sky", "B"), ShowSet("B", "B1\0B2"s, "Sky", "A")},
             {{"A1", 0, 80, true}, {"A2", 0, 80, true}, {"B1", 0, 80, true}, {"B2", 0, 80, true}, {"Sky", 1, 2, false}},
-            PhotoJpeg(1600, 1200));
+            MakePhotoJpeg(1600, 1200, JPEG_QUALITYNORMAL));
   Start(show);
   constexpr int64_t kBudget = 16 << 20;
   TargetVideoMemory = kBudget;
