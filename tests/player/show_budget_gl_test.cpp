@@ -217,20 +217,22 @@ TEST_F(ShowBudgetGL, ALongShowOfPhotosKeepsSwitchingWithinItsBudget) {
   SwitchToolSetToNextSet();
   std::set<int32_t> shapes;
   int64_t largest = 0;
+  int64_t largestTextures = 0;
   int switches = 0;
   for (int frame = 0; frame < 40000 && switches < 4; ++frame) {
     const auto shown = CurrentSet;
     Frame(1.0f, frame % 8 == 0);
     if (CurrentSet != shown) ++switches;
     shapes.insert(CurrentSet->activeShape);
+    largestTextures = std::max(largestTextures, static_cast<int64_t>(ElementBytes.load()));
     // Between builds: the decoders' buffers are gone, the textures are not.
     if (ChildThreadCount == 0) largest = std::max(largest, HeapInUse() - start);
     if (ChildThreadCount != 0) Delay(1);
   }
   EXPECT_GE(switches, 4);
   EXPECT_TRUE(shapes.count(1) && shapes.count(8) && shapes.count(100));
-  // The pictures shown never take more than the budget has room for.
-  EXPECT_LE(static_cast<int64_t>(ElementBytes.load()), kBudget + MemorySlack);
+  // The pictures built never take more than the budget has room for.
+  EXPECT_LE(largestTextures, kBudget);
   // What the show holds stays within the budget and a fixed overhead.
   EXPECT_LT(largest, kBudget + (16 << 20)) << largest / 1024 << " kB";
 }
