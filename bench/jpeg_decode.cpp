@@ -20,18 +20,7 @@ constexpr int kTextureSide = 512;
 
 // The photo-like picture as a JPEG file in memory, made once.
 const std::vector<uint8_t>& TwelveMegapixelJpeg() {
-  static const std::vector<uint8_t> bytes = [] {
-    FIBITMAP* bitmap = MakePhotoBitmap(kWidth, kHeight);
-    FIMEMORY* memory = FreeImage_OpenMemory();
-    FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory, JPEG_QUALITYGOOD);
-    BYTE* data = nullptr;
-    DWORD size = 0;
-    FreeImage_AcquireMemory(memory, &data, &size);
-    std::vector<uint8_t> result(data, data + size);
-    FreeImage_CloseMemory(memory);
-    FreeImage_Unload(bitmap);
-    return result;
-  }();
+  static const std::vector<uint8_t> bytes = MakePhotoJpeg(kWidth, kHeight, JPEG_QUALITYGOOD);
   return bytes;
 }
 

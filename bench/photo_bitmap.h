@@ -1,10 +1,12 @@
-// A photo-like picture for the picture benches: smooth gradients with some
-// noise, so a JPEG coder has realistic work. The caller unloads the bitmap.
+// A photo-like picture for the picture benches and the show tests: smooth
+// gradients with some noise, so a JPEG coder has realistic work. The caller
+// unloads the bitmap.
 #pragma once
 
 #include <FreeImage.h>
 
 #include <cstdint>
+#include <vector>
 
 inline FIBITMAP* MakePhotoBitmap(int width, int height) {
   FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
@@ -20,4 +22,18 @@ inline FIBITMAP* MakePhotoBitmap(int width, int height) {
     }
   }
   return bitmap;
+}
+
+// The photo-like picture as JPEG file bytes.
+inline std::vector<uint8_t> MakePhotoJpeg(int width, int height, int quality) {
+  FIBITMAP* bitmap = MakePhotoBitmap(width, height);
+  FIMEMORY* memory = FreeImage_OpenMemory();
+  FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory, quality);
+  BYTE* data = nullptr;
+  DWORD size = 0;
+  FreeImage_AcquireMemory(memory, &data, &size);
+  std::vector<uint8_t> bytes(data, data + size);
+  FreeImage_CloseMemory(memory);
+  FreeImage_Unload(bitmap);
+  return bytes;
 }

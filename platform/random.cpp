@@ -36,6 +36,15 @@ void SeedRnd(int64_t seed) {
   Generator().Seed(seed);
 }
 
+int64_t SeedFromClock(int64_t milliseconds) {
+  // The finaliser of the SplitMix64 generator: every input bit reaches every output bit.
+  uint64_t z = static_cast<uint64_t>(milliseconds) + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<int64_t>(z >> 1);
+}
+
 int32_t RndSeed() {
   const std::lock_guard<std::mutex> lock(GeneratorMutex());
   return Generator().State();

@@ -30,6 +30,11 @@ class ParkMiller {
 
 // The program-wide generator.
 void SeedRnd(int64_t seed);
+
+// A clock reading mixed into a seed. The generator's first draws are a linear
+// function of its seed, so readings a few seconds apart (two launches in a row)
+// would start nearly the same sequence; mixed, nearby readings give unrelated ones.
+int64_t SeedFromClock(int64_t milliseconds);
 int32_t RndSeed();
 
 // Integer from lo to hi inclusive (the bounds may come in either order):

@@ -94,8 +94,9 @@ void GetSystemInfo(SYSTEM_INFO* info);
 int32_t ProcessorCount();
 // Tests pin the processor count; 0 asks the system again.
 void SetProcessorCountOverride(int32_t count);
-// Bytes in use on the program's heap: what eviction weighs against MemorySlack.
-int64_t ObjectHeapBytes();
+// Texture bytes held by the listed pools' elements: what eviction keeps within
+// the budget plus MemorySlack.
+int64_t PoolBytes();
 
 extern TList<TElementPool> PoolList;
 extern TMutex PoolListMutex;  // every walk and change of PoolList

@@ -2,7 +2,6 @@
 // build them off the main thread. SetPoolMutex guards a pool's element list and
 // build state; PoolListMutex guards PoolList and is never held while a pool
 // builds, so the set/pool lock can always be taken before it.
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,10 +58,22 @@ void ApplyLinks(const std::string& name, TList<TElement>& elements) {
   }
 }
 
+// Whether bytes more still fit what is left of the video-memory budget. The
+// main thread changes FreeVideoMemory under SetPoolMutex.
+bool FitsFreeVideoMemory(int64_t bytes) {
+  const MutexLock lock(SetPoolMutex);
+  return FreeVideoMemory >= bytes;
+}
+
+// A build for the shown set makes only the pictures the budget still has room
+// for: the set would leave the others out, and their textures would only take
+// memory.
 std::shared_ptr<TElement> BuildElement(const std::string& address, const std::string& name, int32_t background,
-                                       int32_t flags, int32_t level, const std::string& picturePath) {
+                                       int32_t flags, int32_t level, const std::string& picturePath,
+                                       bool withinBudget = false) {
   const auto pixmap = LoadElementPixmap(address, level, 0);
   if (!pixmap) return nullptr;
+  if (withinBudget && !FitsFreeVideoMemory(int64_t{4} * pixmap->Width() * pixmap->Height())) return nullptr;
   auto element = std::make_shared<TElement>();
   if (element->init(pixmap, name, background, flags, picturePath) == 0) return nullptr;
   return element;
@@ -72,7 +83,7 @@ std::shared_ptr<TElement> BuildElement(const std::string& address, const std::st
 // texture fits what is left of the budget.
 void OfferToTarget(const std::shared_ptr<TElement>& element, int32_t background,
                    const std::shared_ptr<TList<TElement>>& targetList) {
-  if (!targetList || FreeVideoMemory < element->vramsize) return;
+  if (!targetList || !FitsFreeVideoMemory(element->vramsize)) return;
   {
     const MutexLock graphics(GraphicsMutex);
     if (background != 0) {
@@ -110,7 +121,8 @@ int32_t CreateFromList(const std::vector<std::string>& files, int32_t background
     if (IsUsableImageFile(address) != 0) {
       if (main_thread) DrawProgress(total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.0f, 1, 1, 1.0f);
       const int32_t flags = Lower(StripDir(address)).find("masked") != std::string::npos ? 5 : 0;
-      if (const auto element = BuildElement(address, address, background, flags, level, address)) {
+      if (const auto element =
+              BuildElement(address, address, background, flags, level, address, targetList != nullptr)) {
         if (address.rfind("stream::", 0) == 0) {
           element->CopyDataFromPosition(static_cast<int32_t>(std::strtol(address.c_str() + 8, nullptr, 10)));
         }
@@ -278,9 +290,11 @@ std::shared_ptr<TElementPool> GetPool(const std::string& name, int32_t quality, 
 }
 
 void EvictPools(int32_t addCount, int64_t addBytes) {
-  const bool main_thread = IsMainThread();
-  while (ElementCap != 0 && (ElementCount + addCount > ElementCap ||
-                             (main_thread && ObjectHeapBytes() > MemorySlack + addBytes))) {
+  // The pools' own texture bytes, not the whole heap: the heap of a running
+  // show is far above any slack, which evicted every unlocked pool at every
+  // build. Pools are kept while they and the new one fit the budget.
+  while (ElementCap != 0 &&
+         (ElementCount + addCount > ElementCap || PoolBytes() + addBytes > TargetVideoMemory + MemorySlack)) {
     std::vector<std::shared_ptr<TElementPool>> pools;
     {
       const MutexLock lock(PoolListMutex);
@@ -378,4 +392,19 @@ int32_t ProcessorCount() {
 
 void SetProcessorCountOverride(int32_t count) { processor_count_override = count; }
 
-int64_t ObjectHeapBytes() { return static_cast<int64_t>(mallinfo2().uordblks); }
+int64_t PoolBytes() {
+  std::vector<std::shared_ptr<TElementPool>> pools;
+  {
+    const MutexLock lock(PoolListMutex);
+    pools = PoolList.ToArray();
+  }
+  int64_t bytes = 0;
+  const MutexLock lock(SetPoolMutex);
+  for (const auto& pool : pools) {
+    if (!pool || !pool->elements) continue;
+    for (const auto& element : *pool->elements) {
+      if (element) bytes += element->vramsize;
+    }
+  }
+  return bytes;
+}

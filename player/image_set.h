@@ -32,7 +32,7 @@ class TImageSet : public std::enable_shared_from_this<TImageSet> {
   int32_t autoActivate = 0;
   std::shared_ptr<TPivot> anchorPivot;
   int32_t lastSpriteCount = 0;
-  int32_t vramsize = 0;
+  int64_t vramsize = 0;  // texture bytes of the shown pictures and backgrounds
   int32_t imagesLoaded = 0;
   int32_t spritesCountTarget = 0;
   std::shared_ptr<TList<TElement>> sprites = std::make_shared<TList<TElement>>();
@@ -63,7 +63,7 @@ class TImageSet : public std::enable_shared_from_this<TImageSet> {
   void DeactivateSet();
   // Drops pictures and backgrounds (the last first) until the set's texture
   // bytes fit cap.
-  void TrimToVram(int32_t cap);
+  void TrimToVram(int64_t cap);
   void UnloadElements();
   int32_t UsingPool(const std::shared_ptr<TElementPool>& pool) const;
   int32_t IncludesPool(const std::string& name, int32_t background) const;
@@ -101,8 +101,9 @@ extern std::shared_ptr<std::thread> WatchThread;
 extern TList<std::string> WatchedFiles;
 
 // The tool set's preparation: its pools built (its own, never shared), its
-// pictures shuffled and trimmed to a quarter of the budget. Runs once the whole
-// content file has been read, and only once the display is open.
+// pictures shuffled and trimmed to a quarter of the budget (keeping at least its
+// first background). Runs once the whole content file has been read, and only
+// once the display is open.
 void PrepareToolSet(const std::shared_ptr<TImageSet>& set);
 // Reads "Sets/" + name + ".set" when no listed set has that name: 1 added,
 // 2 already listed, 0 no such file (or a name that is not a plain file name).

@@ -81,10 +81,28 @@ std::shared_ptr<TList<intobject>> CopyIntList(const TList<intobject>& list) {
   return copy;
 }
 
-void RemoveFromPoolList(const std::shared_ptr<TElementPool>& pool) {
+std::shared_ptr<TElementPool> UnbuiltCopy(const TElementPool& pool) {
+  auto copy = std::make_shared<TElementPool>();
+  copy->name = pool.name;
+  copy->retained = pool.retained;
+  copy->files = pool.files;
+  copy->quality = pool.quality;
+  copy->background = pool.background;
+  copy->sourceStream = pool.sourceStream;
+  return copy;
+}
+
+// The tool set's pools are its own: never found, shared or evicted again. A
+// pool of the content file leaves an unbuilt copy in its place, so a set that
+// names the same pool still finds it there (rather than looking for a folder of
+// that name under "Pictures/").
+void TakeToolSetPool(const std::shared_ptr<TElementPool>& pool) {
   if (!pool) return;
   const MutexLock lock(PoolListMutex);
-  PoolList.Remove(pool);
+  const auto link = PoolList.FindLink(pool);
+  if (link == PoolList.end()) return;
+  if (pool->retained != 0) PoolList.InsertBeforeLink(UnbuiltCopy(*pool), link);
+  PoolList.RemoveLink(link);
 }
 
 void ParkBackground(TElement& element) {
@@ -171,7 +189,7 @@ void TImageSet::DeactivateSet() {
   }
 }
 
-void TImageSet::TrimToVram(int32_t cap) {
+void TImageSet::TrimToVram(int64_t cap) {
   int32_t count = 0;
   {
     const MutexLock lock(SetPoolMutex);
@@ -265,8 +283,7 @@ void TImageSet::LoadPools(int32_t isToolSet) {
       const MutexLock lock(SetPoolMutex);
       AppendMissing(pool->elements, *sprites);
     }
-    // The tool set's pools are its own: never found, shared or evicted again.
-    if (isToolSet != 0) RemoveFromPoolList(pool);
+    if (isToolSet != 0) TakeToolSetPool(pool);
   }
   for (const auto& item : SplitListString(backgroundPath)) {
     if (item.empty()) continue;
@@ -276,7 +293,7 @@ void TImageSet::LoadPools(int32_t isToolSet) {
       const MutexLock lock(SetPoolMutex);
       AppendMissing(pool->elements, *backgrounds);
     }
-    if (isToolSet != 0) RemoveFromPoolList(pool);
+    if (isToolSet != 0) TakeToolSetPool(pool);
   }
   imagesLoaded = 1;
 }
@@ -309,7 +326,7 @@ void TImageSet::PrepPictures() {
   std::vector<std::shared_ptr<TElement>> rejected;
   for (const auto& element : backgrounds->ToArray()) {
     if (!element) continue;
-    if (static_cast<double>(vramsize) + element->vramsize > background_share) {
+    if (static_cast<double>(vramsize + element->vramsize) > background_share) {
       backgrounds->Remove(element);
       rejected.push_back(element);
       continue;
@@ -320,7 +337,7 @@ void TImageSet::PrepPictures() {
   int32_t k = 0;
   for (const auto& element : sprites->ToArray()) {
     if (!element) continue;
-    if (static_cast<int64_t>(vramsize) + element->vramsize > avail || element->parentElement) {
+    if (vramsize + element->vramsize > avail || element->parentElement) {
       sprites->Remove(element);
       continue;
     }
@@ -334,7 +351,7 @@ void TImageSet::PrepPictures() {
   }
   lastSpriteCount = k;
   for (const auto& element : rejected) {
-    if (static_cast<int64_t>(vramsize) + element->vramsize >= avail) continue;
+    if (vramsize + element->vramsize >= avail) continue;
     backgrounds->AddLast(element);
     vramsize += element->vramsize;
     ParkBackground(*element);
@@ -368,9 +385,11 @@ void TImageSet::LoadSet() {
       }
     } else {
       Log("Deleting " + name + " set from list", 2);
-      SwitchToNextSet();
-      Free(0);
+      // Unlisted before the switch: a follow-up list that names this set (or
+      // leads back to it) must not load it again, without end.
       SetList.Remove(self);
+      Free(0);
+      SwitchToNextSet();
       return;
     }
   }
@@ -421,9 +440,11 @@ void PrepareToolSet(const std::shared_ptr<TImageSet>& set) {
     const MutexLock graphics(GraphicsMutex);
     element->PositionForBG();
   }
-  const int64_t cap = TargetVideoMemory / 4 - UsedVideoMemory;
-  set->TrimToVram(static_cast<int32_t>(
-      std::clamp<int64_t>(cap, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
+  // On a small budget a quarter of it less the display's buffers leaves
+  // nothing; the tool set still keeps its first background for between sets.
+  int64_t cap = TargetVideoMemory / 4 - UsedVideoMemory;
+  if (const auto first = set->backgrounds->First()) cap = std::max<int64_t>(cap, first->vramsize);
+  set->TrimToVram(cap);
   UsedVideoMemory += set->vramsize;
 }
 

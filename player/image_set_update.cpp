@@ -75,8 +75,13 @@ int32_t TImageSet::Update(float step, int32_t allowSwitch, float speed) {
     }
     if (joined && autoActivateList && randomize != 0) ShuffleList(autoActivateList.get());
   }
-  if (i > spritesCountTarget) {
-    std::cout << "gained extra" << std::endl;
+  // The target counts every file of the set's pools, but pictures that do not
+  // fit the budget or cannot be decoded never arrive: once the loaders are done
+  // the shape is laid out for the pictures there are, and the leaving shape
+  // waits only for them.
+  const bool loadersDone = PoolThreadCount == 0;
+  if (i > spritesCountTarget || (i < spritesCountTarget && loadersDone)) {
+    if (i > spritesCountTarget) std::cout << "gained extra" << std::endl;
     spritesCountTarget = i;
     RepositionAllElements();
     UpdateViewMotion(activeShape, spritesCountTarget, 0);

@@ -3,6 +3,9 @@
 // HUD wheels at the start of a play cycle.
 #include "player/osd_item.h"
 
+#include <utility>
+#include <vector>
+
 #include "engine/api.h"
 #include "engine/world.h"
 #include "platform/pixmap.h"
@@ -26,6 +29,9 @@ constexpr int32_t kHighlightOrder = -4;
 constexpr int32_t kOSDLevel = 2;
 constexpr float kMargin = 0.01f;
 constexpr int32_t kWheelPoolSize = 10;
+
+// The set of each sets-wheel icon, by the icon's id.
+std::vector<std::pair<int32_t, std::weak_ptr<TImageSet>>> set_icons;
 
 void SetPickable(const std::shared_ptr<TSprite>& sprite, float alpha) {
   EntityPickMode(sprite, alpha >= 0.25f ? 3 : 0, 1);
@@ -114,6 +120,22 @@ void KillOSD() {
   }
   if (OSDRoot) FreeEntity(OSDRoot);
   OSDRoot = nullptr;
+  set_icons.clear();
+}
+
+std::shared_ptr<TImageSet> SetOfIcon(int32_t id) {
+  for (const auto& [icon, set] : set_icons) {
+    if (icon == id) return set.lock();
+  }
+  return nullptr;
+}
+
+std::shared_ptr<TOSDITem> IconOfSet(const std::shared_ptr<TImageSet>& set) {
+  if (!set) return nullptr;
+  for (const auto& [icon, iconSet] : set_icons) {
+    if (iconSet.lock() == set) return GetOSDItem(icon);
+  }
+  return nullptr;
 }
 
 std::shared_ptr<TOSDITem> GetOSDItem(int32_t id) {
@@ -262,6 +284,7 @@ void BuildShapesWheel(int32_t pictureCount) {
 }
 
 void BuildSetsWheel() {
+  set_icons.clear();
   SetsWheel = std::make_shared<TCircleHUDElement>();
   auto& wheel = *SetsWheel;
   if (!wheel.Init(0.33f, -90.0f)) return;
@@ -285,6 +308,7 @@ void BuildSetsWheel() {
     }
     ++set_id;
     if (!item) continue;
+    set_icons.emplace_back(item->id, set);
     NameEntity(item->sprite, set->name);
     wheel.OSDItemPool->AddLast(item);
     if (!wheel.target) wheel.target = item;

@@ -12,6 +12,7 @@
 #include "platform/object_list.h"
 
 class TPixmap;
+class TImageSet;
 
 class TOSDITem : public std::enable_shared_from_this<TOSDITem> {
  public:
@@ -48,3 +49,7 @@ void ResetOSDAlphas();
 // Creates every item and both wheels; a shape gets a button only when its
 // fewest pictures are at most pictureCount.
 void BuildOSD(int32_t pictureCount);
+// The set a sets-wheel icon stands for (Null when it is gone), and the icon of a
+// set (Null when it has none). Icons keep their set when sets leave the list.
+std::shared_ptr<TImageSet> SetOfIcon(int32_t id);
+std::shared_ptr<TOSDITem> IconOfSet(const std::shared_ptr<TImageSet>& set);

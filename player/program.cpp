@@ -113,7 +113,7 @@ void UpdateFrameDelta() {
 }
 
 void StartSession() {
-  SeedRnd(MilliSecs());
+  SeedRnd(SeedFromClock(MilliSecs()));
   OpenLog();
   UpdateFrameDelta();
 }

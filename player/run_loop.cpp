@@ -169,9 +169,8 @@ void StopLoop(LoopState& state, const std::shared_ptr<TOSDITem>& item, float red
 }
 
 void ClickSetIcon(const std::shared_ptr<TOSDITem>& item) {
-  const int32_t k = item->id - kSetIconBase;
-  if (k >= SetList.Count()) return;
-  const auto set = SetList.ToArray()[static_cast<size_t>(k)];
+  // By the set itself: a set that left the list must not shift the others.
+  const auto set = SetOfIcon(item->id);
   if (!set || set == CurrentSet) return;
   set->LoadSet();
   SparkBurstAt(item);
@@ -328,24 +327,10 @@ void SlideWheels(const LoopState& state, int32_t x, int32_t y) {
   }
 }
 
-// Position of the current set among the listed sets (Null entries skipped).
-int32_t CurrentSetIndex() {
-  int32_t k = 0;
-  for (const auto& set : SetList) {
-    if (!set) continue;
-    if (set == CurrentSet) return k;
-    ++k;
-  }
-  return -1;
-}
-
 void FollowSetChange(const LoopState& state) {
   if (state.lastSet == CurrentSet) return;
   SavedSet = CurrentSet;
-  if (SetsWheel) {
-    const int32_t k = CurrentSetIndex();
-    SetsWheel->target = k >= 0 ? GetOSDItem(kSetIconBase + k) : nullptr;
-  }
+  if (SetsWheel) SetsWheel->target = IconOfSet(CurrentSet);
   ShowAutoActivationButtons();
   AttachHighlight();
 }

@@ -117,6 +117,22 @@ TEST_F(BuildOSDTest, OneSetLeavesOutTheSetControlsAndParksTheSetsWheel) {
   EXPECT_TRUE(SetsWheel->visiblePool.empty());
 }
 
+TEST_F(BuildOSDTest, SetIconsKeepTheirSetWhenASetLeavesTheList) {
+  AddSet("Space", false);
+  AddSet("Sea", false);
+  AddSet("Sky", false);
+  const auto sets = SetList.ToArray();
+  BuildOSD(200);
+  // A set whose display file was deleted leaves the list in the middle of the show.
+  SetList.Remove(sets[1]);
+  EXPECT_EQ(SetOfIcon(20000), sets[0]);
+  EXPECT_EQ(SetOfIcon(20002), sets[2]);
+  ASSERT_NE(IconOfSet(sets[2]), nullptr);
+  EXPECT_EQ(IconOfSet(sets[2])->id, 20002);
+  EXPECT_EQ(IconOfSet(nullptr), nullptr);
+  EXPECT_EQ(SetOfIcon(20003), nullptr);
+}
+
 TEST_F(BuildOSDTest, ShapesNeedingMorePicturesGetNoButton) {
   AddSet("Only", false);
   const int32_t count = ShapeMinCount[2];  // admits shape 2 and any needing no more

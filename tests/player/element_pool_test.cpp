@@ -132,6 +132,23 @@ TEST_F(PoolTest, EvictionClearsContentPoolsFreesFolderPoolsAndSparesLockedOnes) 
   EXPECT_NE(log.find("Freeing pool: folder     bg: 0"), std::string::npos) << log;
 }
 
+TEST_F(PoolTest, PoolsThatFitTheBudgetStayBuiltWhateverTheHeapHolds) {
+  ElementCap = 1000;
+  TargetVideoMemory = 8 << 20;
+  const auto kept = AddPool("kept", 1, 4);
+  for (const auto& element : *kept->elements) element->vramsize = 1 << 20;
+  // A running show's heap holds tens of megabytes besides the pools.
+  std::vector<std::string> heap(20000, std::string(1000, 'x'));
+  EvictPools(4, 4 << 20);
+  EXPECT_NE(kept->elements, nullptr);
+  // Pools and the new build together above the budget: the unlocked pool goes.
+  testing::internal::CaptureStdout();
+  EvictPools(8, 7 << 20);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(kept->elements, nullptr);
+  EXPECT_TRUE(PoolList.Contains(kept));
+}
+
 TEST_F(PoolTest, FreeingAllPoolsUnlocksAndEmptiesTheList) {
   const auto locked = AddPool("locked", 1, 2, 0, 1);
   AddPool("other", 0, 1);

@@ -6,10 +6,13 @@
 
 #include "engine/api.h"
 #include "platform/file_system.h"
+#include "platform/millisecs.h"
 #include "platform/program_error.h"
+#include "platform/random.h"
 #include "player/element.h"
 #include "player/element_pool.h"
 #include "player/log.h"
+#include "player/program.h"
 #include "player/scene_cameras.h"
 #include "player/shared_state.h"
 #include "support/temp_folder.h"
@@ -140,7 +143,7 @@ TEST_F(SetTest, PoolNamesInTheListsAreMatchedWhole) {
   EXPECT_EQ(set.UsingPool(nullptr), 0);
 }
 
-TEST_F(SetTest, PoolElementsJoinTheSetOnceAndToolSetPoolsLeaveTheList) {
+TEST_F(SetTest, PoolElementsJoinTheSetOnceAndToolSetPoolsLeaveACopyInTheList) {
   auto pool = std::make_shared<TElementPool>();
   pool->name = "Shared";
   pool->retained = 1;
@@ -164,6 +167,14 @@ TEST_F(SetTest, PoolElementsJoinTheSetOnceAndToolSetPoolsLeaveTheList) {
 
   set->LoadPools(1);
   EXPECT_FALSE(PoolList.Contains(pool));
+  // The tool set took the pool as its own; the content file's pool of that
+  // name is still there for the other sets, unbuilt.
+  const auto copy = GetPool("Shared", -1, 0, 0, nullptr);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, pool);
+  EXPECT_EQ(copy->retained, 1);
+  EXPECT_EQ(copy->files, pool->files);
+  EXPECT_EQ(copy->elements, nullptr);
   SetProcessorCountOverride(0);
   PoolList.Clear();
 }
@@ -259,12 +270,122 @@ TEST_F(SetTest, PicturesThatJoinGetStaggeredFlyInsAndTheirBytesCounted) {
   FreeEntity(set->anchorPivot);
 }
 
+TEST_F(SetTest, PicturesThatNeverArriveDoNotHoldTheLeavingSetOnceTheLoadersAreDone) {
+  CameraPivot = CreatePivot();
+  TrackCentre = CreatePivot();
+  LookPivot = CreatePivot();
+  auto set = std::make_shared<TImageSet>();
+  set->anchorPivot = CreatePivot();
+  // Two pictures have arrived at their leaving places; the pool listed three
+  // files, but the third was too large for the budget or could not be decoded.
+  for (int i = 0; i < 2; ++i) {
+    auto picture = ElementOfSize(64);
+    picture->sprite = CreateSprite();
+    picture->destination = CreatePivot();
+    picture->positionChanges = 1;
+    set->sprites->AddLast(picture);
+  }
+  set->lastSpriteCount = 2;
+  set->spritesCountTarget = 3;
+  set->activeShape = 100;
+  testing::internal::CaptureStdout();
+  PoolThreadCount = 1;  // a loader may still bring the third
+  set->Update(1.0f, 0, 1.0f);
+  EXPECT_EQ(set->spritesCountTarget, 3);
+  EXPECT_EQ(set->expired, 0);
+  PoolThreadCount = 0;
+  set->Update(1.0f, 0, 1.0f);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(set->spritesCountTarget, 2);
+  EXPECT_EQ(set->expired, 1);
+  for (const auto& picture : set->sprites->ToArray()) {
+    FreeEntity(picture->sprite);
+    FreeEntity(picture->destination);
+  }
+  FreeEntity(set->anchorPivot);
+  for (auto* node : {&CameraPivot, &TrackCentre, &LookPivot}) {
+    FreeEntity(*node);
+    node->reset();
+  }
+}
+
+TEST_F(SetTest, SetsAndCapsAbove2GiBAreCountedIn64Bits) {
+  constexpr int64_t kGiB = int64_t{1} << 30;
+  auto set = std::make_shared<TImageSet>();
+  set->anchorPivot = CreatePivot();
+  for (int i = 0; i < 3; ++i) set->sprites->AddLast(ElementOfSize(static_cast<int32_t>(kGiB)));
+  set->spritesCountTarget = 3;
+  FreeVideoMemory = 8 * kGiB;
+  set->Update(1.0f, 0, 1.0f);
+  EXPECT_EQ(set->vramsize, 3 * kGiB);
+  EXPECT_EQ(FreeVideoMemory, 5 * kGiB);
+  // A cap of 6 GiB keeps all three.
+  set->vramsize = 0;
+  testing::internal::CaptureStdout();
+  set->TrimToVram(6 * kGiB);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(set->sprites->Count(), 3);
+  FreeEntity(set->anchorPivot);
+}
+
+TEST_F(SetTest, OnASmallBudgetTheToolSetKeepsOneBackground) {
+  ToolSet->name = "Tools";
+  for (int i = 0; i < 3; ++i) ToolSet->backgrounds->AddLast(ElementOfSize(4 << 20));
+  ToolSet->sprites->AddLast(ElementOfSize(1 << 18));
+  TargetVideoMemory = 16 << 20;
+  UsedVideoMemory = 1280 * 1024 * 8;  // the display's buffers: more than a quarter of the budget
+  testing::internal::CaptureStdout();
+  PrepareToolSet(ToolSet);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(ToolSet->backgrounds->Count(), 1);
+  EXPECT_TRUE(ToolSet->sprites->IsEmpty());
+  EXPECT_EQ(UsedVideoMemory, 1280 * 1024 * 8 + (4 << 20));
+}
+
+TEST_F(SetTest, ADeletedSetThatFollowsItselfEndsItsSearchForASet) {
+  ASSERT_TRUE(CreateDirectories(folder_ / "Sets"));
+  auto gone = std::make_shared<TImageSet>();
+  gone->name = "Gone";
+  gone->changeTime = "1";  // read from a display file that no longer exists
+  gone->nextSet = "Gone";
+  SetList.AddLast(gone);
+  ToolSet->name = "Tools";
+  ToolSet->nextSet = "Gone";
+  // Once it has left the list nothing is left to show: the program ends
+  // instead of loading the same set again and again.
+  EXPECT_EXIT(gone->LoadSet(), testing::ExitedWithCode(0), "");
+}
+
 TEST_F(SetTest, WithoutFollowUpsTheToolSetEndsTheProgram) {
   auto set = std::make_shared<TImageSet>();
   set->name = "Lonely";
   set->nextSet = "NoSuchSet";
   ToolSet->name = "Tools";
   EXPECT_EXIT(set->SwitchToNextSet(), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SetTest, LaunchesInARowChooseTheFirstSetIndependently) {
+  // The session's first draw is the tool set's choice among its follow-up
+  // sets. Launches a few seconds apart, minutes after the machine started.
+  constexpr int kLaunches = 300;
+  std::vector<int> counts(3, 0);
+  int repeats = 0;
+  int previous = -1;
+  testing::internal::CaptureStdout();
+  for (int launch = 0; launch < kLaunches; ++launch) {
+    const int64_t now = 400000 + launch * 3500 + (launch * 37) % 500;
+    SetMilliSecsSource([now] { return now; });
+    StartSession();
+    const int pick = Rand(0, 2);
+    ++counts[static_cast<size_t>(pick)];
+    repeats += pick == previous;
+    previous = pick;
+  }
+  testing::internal::GetCapturedStdout();
+  SetMilliSecsSource(nullptr);
+  for (const int count : counts) EXPECT_NEAR(count, kLaunches / 3, kLaunches / 12);
+  // Independent choices repeat the last one about a third of the time.
+  EXPECT_NEAR(repeats, kLaunches / 3, kLaunches / 12);
 }
 
 }  // namespace
