@@ -331,6 +331,8 @@ class B3DReader {
   }
 
   void ReadNode() {
+    // Keys that follow belong to this node, and only a bone's keys are kept.
+    bone_ = nullptr;
     node_.name = TModel::b3dReadString(s_);
     node_.px = ReadFloat(s_);
     node_.py = ReadFloat(s_);
@@ -342,8 +344,10 @@ class B3DReader {
     node_.qx = ReadFloat(s_);
     node_.qy = ReadFloat(s_);
     node_.qz = ReadFloat(s_);
+    // The angles come from the rotation the node's matrix is built from (w and
+    // z negated), so a setter that rebuilds the matrix from them keeps it.
     float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
-    TQuaternion::QuatToEuler(node_.qw, node_.qx, node_.qy, -node_.qz, pitch, yaw, roll);
+    TQuaternion::QuatToEuler(-node_.qw, node_.qx, node_.qy, -node_.qz, pitch, yaw, roll);
     node_.rx = -pitch;
     node_.ry = yaw;
     node_.rz = roll;
@@ -560,6 +564,7 @@ class B3DReader {
     b.n_qx = b.qx;
     b.n_qy = b.qy;
     b.n_qz = b.qz;
+    b.HoldRestPose();
     key_slots_ += int64_t{anim_frames_} + 1;
     if (key_slots_ > kMaxModelKeySlots) Damaged();
     b.keys = std::make_shared<TAnimationKeys>();
@@ -568,7 +573,8 @@ class B3DReader {
     if (level_ > 0) b.AddParent(parent_);
     // The rest matrix is relative to the mesh, through the bone ancestors.
     TMatrix rest;
-    TQuaternion::QuatToMat(-b.n_qw, b.n_qx, b.n_qy, -b.n_qz, rest);
+    const TBone::Rotation q = b.RestRotation();
+    TQuaternion::QuatToMat(q.w, q.x, q.y, q.z, rest);
     rest.grid[3][0] = b.n_px;
     rest.grid[3][1] = b.n_py;
     rest.grid[3][2] = b.n_pz;
