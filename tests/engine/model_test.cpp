@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "b3d_writer.h"
 #include "engine/api.h"
@@ -600,11 +601,25 @@ TEST_F(Models, SurfacesBeyondTheVertexBudgetAreRefused) {
   anims.Node("m").Mesh().Verts(65536).Tris(-1, {0, 65535, 0});
   for (int i = 0; i < 32; ++i) anims.Anim(1);
   anims.End();
-  for (const B3DWriter* file : {&spans, &anims}) {
-    SCOPED_TRACE(file == &spans ? "surfaces" : "animation chunks");
+  // A vertex list is held whole while its surfaces take their spans of it.
+  B3DWriter list;
+  list.Node("m").Mesh().Begin("VRTS").Ints({0, 0, 0}).Raw(std::string(12 * ((1 << 21) + 1), '\0')).End().End();
+  for (const B3DWriter* file : {&spans, &anims, &list}) {
+    SCOPED_TRACE(file == &spans ? "surfaces" : file == &anims ? "animation chunks" : "one vertex list");
     EXPECT_FALSE(TModel::ReadB3D(Write(*file)).has_value());
     EXPECT_TRUE(entity_list.IsEmpty());
   }
+}
+
+// The reader takes a file into memory whole; a file far larger than any model
+// is refused before a byte of it is read.
+TEST_F(Models, AFileLargerThanAnyModelIsRefusedUnread) {
+  B3DWriter w;
+  w.Node("m").Mesh().Verts(3).Tris(-1, {0, 1, 2}).End();
+  const std::string path = Write(w);
+  std::filesystem::resize_file(path, (int64_t{256} << 20) + 1);  // sparse: nothing is written
+  EXPECT_FALSE(TModel::ReadB3D(path).has_value());
+  EXPECT_TRUE(entity_list.IsEmpty());
 }
 
 // Unusable files are refused with their reason in the debug log, and what the
