@@ -1,7 +1,9 @@
 // TAnimation: key interpolation, bone matrices down the skeleton and skinning.
 #include "engine/animation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/bone.h"
 #include "engine/mesh.h"
@@ -16,57 +18,61 @@ struct Pose {
 
 struct KeySpan {
   int prev = 0, next = 0;
-  float dp = 0.0f, dn = 0.0f;
+  float dp = 0.0f, dn = 0.0f;  // frames from prev to the time, and from the time to next
   bool found = false;
 };
 
-// The nearest key of a kind at or below frame f (wrapping from first to last)
-// and the nearest above it (wrapping from last to first), each search making at
-// most two passes.
-KeySpan FindKeys(const TAnimationKeys* keys, int kind, float time, int f, int first, int last) {
+// Only frames 0..keys.frames can hold a key, so the searches walk the key
+// arrays and never the rest of a frame range, which a file may make far
+// longer: a frame costs no more than the keys there are. -1: none.
+int LastKeyIn(const TAnimationKeys& keys, int kind, int64_t lo, int64_t hi) {
+  for (int64_t k = std::min<int64_t>(hi, keys.frames); k >= std::max<int64_t>(lo, 0); --k) {
+    if (keys.Has(static_cast<int32_t>(k), kind)) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+int FirstKeyIn(const TAnimationKeys& keys, int kind, int64_t lo, int64_t hi) {
+  for (int64_t k = std::max<int64_t>(lo, 0); k <= std::min<int64_t>(hi, keys.frames); ++k) {
+    if (keys.Has(static_cast<int32_t>(k), kind)) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+// The nearest keys of a kind at or below frame f and above it, within
+// first..last. Before the first key the first one holds, after the last the
+// last one; a looping entity instead runs on from the last key to the first
+// across the seam, where frame last is frame first again.
+KeySpan FindKeys(const TAnimationKeys* keys, int kind, float time, int f, int first, int last, bool loops) {
   KeySpan s;
   if (!keys) return s;
-  bool have_prev = false;
-  int k = f + 1;
-  for (int wraps = 0; wraps < 2;) {
-    --k;
-    if (keys->Has(k, kind)) {
-      s.prev = k;
-      s.dp = time - static_cast<float>(k);
-      have_prev = true;
-      break;
-    }
-    if (k <= first) {
-      k = last + 1;
-      ++wraps;
-    }
+  int prev = LastKeyIn(*keys, kind, first, f);
+  int next = FirstKeyIn(*keys, kind, int64_t{f} + 1, last);
+  if (prev < 0 && next < 0) return s;
+  s.found = true;
+  const double period = static_cast<double>(last) - first;
+  if (prev >= 0 && next >= 0) {
+    s.dp = time - static_cast<float>(prev);
+    s.dn = static_cast<float>(next) - time;
+  } else if (!loops) {
+    prev = next = std::max(prev, next);
+  } else if (prev < 0) {
+    prev = LastKeyIn(*keys, kind, next, last);
+    s.dp = static_cast<float>(time - (prev - period));
+    s.dn = static_cast<float>(next) - time;
+  } else {
+    next = FirstKeyIn(*keys, kind, first, prev);
+    s.dp = time - static_cast<float>(prev);
+    s.dn = static_cast<float>(next + period - time);
   }
-  bool have_next = false;
-  k = f;
-  for (int wraps = 0; wraps < 2;) {
-    ++k;
-    if (k > last) {
-      k = first;
-      ++wraps;
-    }
-    if (keys->Has(k, kind)) {
-      s.next = k;
-      s.dn = static_cast<float>(k) - time;
-      have_next = true;
-      break;
-    }
-  }
-  s.found = have_prev && have_next;
+  s.prev = prev;
+  s.next = next;
   return s;
 }
 
 // The first frame of first..last holding a key of the kind, else -1.
 int FirstKey(const TAnimationKeys* keys, int kind, int first, int last) {
-  if (!keys) return -1;
-  for (int k = first; k <= last; ++k) {
-    if (keys->Has(k, kind)) return k;
-  }
-  return -1;
+  return keys ? FirstKeyIn(*keys, kind, first, last) : -1;
 }
 
 void RestPosition(const TBone& b, Pose& p) {
@@ -76,20 +82,21 @@ void RestPosition(const TBone& b, Pose& p) {
 }
 
 void RestRotation(const TBone& b, Pose& p) {
-  p.w = b.n_qw;
-  p.qx = b.n_qx;
-  p.qy = b.n_qy;
-  p.qz = b.n_qz;
+  const TBone::Rotation q = b.RestRotation();
+  p.w = q.w;
+  p.qx = q.x;
+  p.qy = q.y;
+  p.qz = q.z;
 }
 
 void Slerp(float aw, float ax, float ay, float az, float bw, float bx, float by, float bz, float t, Pose& p) {
   TQuaternion::Slerp(ax, ay, az, aw, bx, by, bz, bw, p.qx, p.qy, p.qz, p.w, t);
 }
 
-Pose KeyedPose(const TBone& b, float time, int f, int first, int last) {
+Pose KeyedPose(const TBone& b, float time, int f, int first, int last, bool loops) {
   Pose p;
   const TAnimationKeys* keys = b.keys.get();
-  const KeySpan pos = FindKeys(keys, TAnimationKeys::kPosition, time, f, first, last);
+  const KeySpan pos = FindKeys(keys, TAnimationKeys::kPosition, time, f, first, last, loops);
   if (!pos.found) {
     RestPosition(b, p);
   } else {
@@ -106,7 +113,7 @@ Pose KeyedPose(const TBone& b, float time, int f, int first, int last) {
       p.z = keys->pz[a] + (keys->pz[n] - keys->pz[a]) / span * pos.dp;
     }
   }
-  const KeySpan rot = FindKeys(keys, TAnimationKeys::kRotation, time, f, first, last);
+  const KeySpan rot = FindKeys(keys, TAnimationKeys::kRotation, time, f, first, last, loops);
   if (!rot.found) {
     RestRotation(b, p);
   } else {
@@ -203,11 +210,14 @@ int TAnimation::AnimateMesh(TEntity& entity, float time, int first, int last) {
   if (mesh == nullptr) return 0;
   mesh->anim_render = 1;
   if (time > static_cast<float>(last)) time = static_cast<float>(last);
-  if (time < static_cast<float>(first)) time = static_cast<float>(first);
-  const int f = static_cast<int>(time);
+  if (!(time >= static_cast<float>(first))) time = static_cast<float>(first);
+  // A last frame near the int32 limit rounds up as a float; its truncation
+  // must not overflow.
+  const int f = time >= static_cast<float>(last) ? last : static_cast<int>(time);
+  const bool loops = entity.anim_mode == 1;
   for (const auto& bone : mesh->bones) {
     if (!bone) continue;
-    const Pose p = KeyedPose(*bone, time, f, first, last);
+    const Pose p = KeyedPose(*bone, time, f, first, last, loops);
     bone->kx = p.x;
     bone->ky = p.y;
     bone->kz = p.z;

@@ -64,6 +64,17 @@ std::shared_ptr<TEntity> TBone::CopyEntity(const std::shared_ptr<TEntity>& new_p
   return b;
 }
 
+void TBone::HoldRestPose() {
+  kx = n_px;
+  ky = n_py;
+  kz = n_pz;
+  const Rotation q = RestRotation();
+  kqw = q.w;
+  kqx = q.x;
+  kqy = q.y;
+  kqz = q.z;
+}
+
 int TBone::FreeEntity() {
   TEntity::FreeEntity();
   keys = nullptr;

@@ -23,6 +23,15 @@ class TBone : public TEntity {
   float kx = 0.0f, ky = 0.0f, kz = 0.0f;  // current key position
   float kqw = 0.0f, kqx = 0.0f, kqy = 0.0f, kqz = 0.0f;  // current key rotation
 
+  struct Rotation {
+    float w, x, y, z;
+  };
+  // The rest rotation in the sense of the rest matrix and of the rotation keys:
+  // the file's quaternion with w and z negated.
+  Rotation RestRotation() const { return {-n_qw, n_qx, n_qy, -n_qz}; }
+  // Takes the rest pose as the current pose, the one a first blend starts from.
+  void HoldRestPose();
+
   // Copies the subtree first, then the transform, names, order, rest pose, an
   // own copy of the keys and the matrices; the copy is always shown.
   std::shared_ptr<TEntity> CopyEntity(const std::shared_ptr<TEntity>& parent = nullptr) override;

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/degrees.h"
@@ -12,6 +13,17 @@
 #include "engine/entity_copy.h"
 #include "engine/mesh.h"
 #include "engine/world.h"
+
+namespace {
+
+// The viewport's size as the projection divides by it: an empty viewport
+// draws nothing, but counted as one pixel it still gets a finite projection,
+// frustum and point projection.
+float ProjectedSize(int32_t pixels) {
+  return static_cast<float>(std::max(pixels, 1));
+}
+
+}  // namespace
 
 float projected_x = 0.0f;
 float projected_y = 0.0f;
@@ -144,7 +156,7 @@ int TCamera::Update() {
   } else {
     glDisable(GL_FOG);
   }
-  const float aspect = static_cast<float>(vwidth) / static_cast<float>(vheight);
+  const float aspect = ProjectedSize(vwidth) / ProjectedSize(vheight);
   const float fovy = 2.0f * static_cast<float>(std::atan(1.0 / (aspect * zoom)) * deg::kDegreesPerRadian);
   float jx = 0.0f, jy = 0.0f;
   if (aa_enabled != 0 && aa_pass >= 0 && aa_pass < kMaxJitterPasses) {
@@ -177,8 +189,8 @@ int TCamera::accPerspective(float fovy, float aspect, float near_distance, float
 
 int TCamera::accFrustum(float left, float right, float bottom, float top, float near_distance, float far_distance,
                         float pixdx, float pixdy, float eyedx, float eyedy, float focus) {
-  const float dx = -(pixdx * (right - left) / static_cast<float>(vwidth) + eyedx * near_distance / focus);
-  const float dy = -(pixdy * (top - bottom) / static_cast<float>(vheight) + eyedy * near_distance / focus);
+  const float dx = -(pixdx * (right - left) / ProjectedSize(vwidth) + eyedx * near_distance / focus);
+  const float dy = -(pixdy * (top - bottom) / ProjectedSize(vheight) + eyedy * near_distance / focus);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   if (proj_mode == 1) {
@@ -233,10 +245,7 @@ float TCamera::MeshInFrustum(const TMesh& mesh) const {
   const float x = g[0][0] * cx + g[1][0] * cy + g[2][0] * cz + g[3][0];
   const float y = g[0][1] * cx + g[1][1] * cy + g[2][1] * cz + g[3][1];
   const float z = g[0][2] * cx + g[1][2] * cy + g[2][2] * cz + g[3][2];
-  const float r = std::fabs(mesh.cull_radius);
-  const float radius =
-      std::fabs(std::max({r * mesh.EntityScaleX(1), r * mesh.EntityScaleY(1), r * mesh.EntityScaleZ(1)}));
-  return SphereInFrustum(x, y, z, radius);
+  return SphereInFrustum(x, y, z, mesh.CullRadius());
 }
 
 float TCamera::SphereInFrustum(float x, float y, float z, float radius) const {

@@ -447,15 +447,19 @@ int TMesh::EntityBlend(int blend) {
 }
 
 int TMesh::BoundingSphereNew(float& x, float& y, float& z, float& radius) const {
-  const float d = std::fabs(cull_radius);
   const auto self = std::const_pointer_cast<TEntity>(shared_from_this());
   TFormPoint(min_x + (max_x - min_x) / 2.0f, min_y + (max_y - min_y) / 2.0f, min_z + (max_z - min_z) / 2.0f, self,
              nullptr);
   x = tformed_x;
   y = tformed_y;
   z = tformed_z;
-  radius = std::fabs(std::max({d * EntityScaleX(1), d * EntityScaleY(1), d * EntityScaleZ(1)}));
+  radius = CullRadius();
   return 0;
+}
+
+float TMesh::CullRadius() const {
+  const float d = std::fabs(cull_radius);
+  return std::fabs(std::max({d * EntityScaleX(1), d * EntityScaleY(1), d * EntityScaleZ(1)}));
 }
 
 int TMesh::FreeEntity() {

@@ -123,6 +123,10 @@ class TMesh : public TEntity {
   virtual int Alpha();
   // Marks the bounds and the collision tree stale after a geometry change.
   void GeometryChanged();
+  // The radius of the sphere around the mesh in the world, the one it is
+  // culled by: |cull_radius| at its largest global scale (a sprite's at the
+  // size its quad is drawn).
+  virtual float CullRadius() const;
   // The matrix the mesh is drawn with (a sprite's mat_sp).
   virtual const TMatrix& DrawMatrix() const { return mat; }
   // Readies what drawing through camera needs beyond the mesh's own state (a

@@ -1,11 +1,13 @@
-// TModel: reads a ".b3d" model chunk by chunk into meshes and bones. Model files
-// come from outside: every read is checked, every id and vertex number is
-// checked against what it indexes, and a damaged file is refused ("Invalid b3d
-// file") with whatever it had made taken out of the world again.
+// TModel: reads a ".b3d" model chunk by chunk into meshes and bones, from the
+// file read whole into memory. Model files come from outside: every read is
+// checked, every id and vertex number is checked against what it indexes, and
+// a damaged file is refused ("Invalid b3d file") with whatever it had made
+// taken out of the world again.
 #include "engine/model.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -33,6 +35,9 @@ constexpr int kTexCoordSet1 = 0x10000;  // texture flag: use texture-coordinate 
 // surfaces may hold this many vertices in all (as rest surfaces, about 115 MB).
 constexpr int64_t kMaxVertexSlots = int64_t{1} << 21;
 constexpr double kDegreesPerRadian = 57.29577951308232;
+// The reader holds the whole file in memory. No model a load's budgets can
+// hold comes near this size (a game character takes under 100 KB).
+constexpr int64_t kMaxFileBytes = int64_t{256} << 20;
 
 // Thrown where the reader finds the file unusable; caught by ReadB3D, which
 // undoes the load.
@@ -42,17 +47,87 @@ struct UnusableModel {
 
 [[noreturn]] void Damaged() { throw UnusableModel{"Invalid b3d file"}; }
 
-int32_t ReadInt(TStream& s) {
-  int32_t v = 0;
-  if (!s.TryReadInt(v)) Damaged();
-  return v;
+// A chunk tag: its four bytes as one little-endian number.
+constexpr uint32_t Tag(const char (&text)[5]) {
+  return uint32_t{static_cast<uint8_t>(text[0])} | uint32_t{static_cast<uint8_t>(text[1])} << 8 |
+         uint32_t{static_cast<uint8_t>(text[2])} << 16 | uint32_t{static_cast<uint8_t>(text[3])} << 24;
 }
 
-float ReadFloat(TStream& s) {
-  float v = 0.0f;
-  if (!s.TryReadFloat(v)) Damaged();
-  return v;
+constexpr uint32_t kTexs = Tag("TEXS"), kBrus = Tag("BRUS"), kNode = Tag("NODE"), kAnim = Tag("ANIM"),
+                   kMesh = Tag("MESH"), kVrts = Tag("VRTS"), kTris = Tag("TRIS"), kBone = Tag("BONE"),
+                   kKeys = Tag("KEYS");
+
+bool IsChunkTag(uint32_t tag) {
+  switch (tag) {
+    case kTexs:
+    case kBrus:
+    case kNode:
+    case kAnim:
+    case kMesh:
+    case kVrts:
+    case kTris:
+    case kBone:
+    case kKeys:
+      return true;
+    default:
+      return false;
+  }
 }
+
+// A model file read whole into memory, and the position in it. Every read
+// checks what remains: a file that ends inside a value is damaged.
+class ByteReader {
+ public:
+  explicit ByteReader(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+  int64_t Pos() const { return pos_; }
+  int64_t Remaining() const { return static_cast<int64_t>(bytes_.size()) - pos_; }
+  bool AtEnd() const { return Remaining() <= 0; }
+  // The next four bytes as a tag, not consumed; 0 (no tag) when fewer remain.
+  uint32_t PeekTag() const {
+    uint32_t tag = 0;
+    if (Remaining() >= 4) std::memcpy(&tag, At(), 4);
+    return tag;
+  }
+  void Skip(int64_t n) {
+    Need(n);
+    pos_ += n;
+  }
+  int32_t Int() {
+    int32_t v = 0;
+    Take(&v, 4);
+    return v;
+  }
+  float Float() {
+    float v = 0.0f;
+    Take(&v, 4);
+    return v;
+  }
+  void Floats(float* out, int64_t n) { Take(out, n * 4); }
+  // Bytes up to a 0 byte (consumed, not part of the text).
+  std::string String() {
+    if (AtEnd()) Damaged();
+    const void* end = std::memchr(At(), 0, static_cast<size_t>(Remaining()));
+    if (end == nullptr) Damaged();
+    std::string text(reinterpret_cast<const char*>(At()), static_cast<const uint8_t*>(end) - At());
+    pos_ += static_cast<int64_t>(text.size()) + 1;
+    return text;
+  }
+
+ private:
+  const uint8_t* At() const { return bytes_.data() + pos_; }
+  void Need(int64_t n) const {
+    if (n < 0 || n > Remaining()) Damaged();
+  }
+  void Take(void* out, int64_t n) {
+    Need(n);
+    std::memcpy(out, At(), static_cast<size_t>(n));
+    pos_ += n;
+  }
+
+  const std::vector<uint8_t> bytes_;
+  int64_t pos_ = 0;
+};
 
 // Texture names resolve against the model's folder; a name that would leave
 // it (absolute, or with a ".." part) is reduced to its last part.
@@ -197,7 +272,7 @@ std::shared_ptr<TSurface> NewAnimSurface(const TSurface& rest) {
 // The reader state of one load.
 class B3DReader {
  public:
-  B3DReader(TStream& stream, std::shared_ptr<TEntity> parent_arg) : s_(stream), parent_arg_(std::move(parent_arg)) {}
+  B3DReader(ByteReader& in, std::shared_ptr<TEntity> parent_arg) : in_(in), parent_arg_(std::move(parent_arg)) {}
 
   // Takes every entity this load made out of the world again, children first.
   void FreeMade() {
@@ -207,37 +282,35 @@ class B3DReader {
   // Reads every chunk after the header; returns the root entity (or Null).
   std::shared_ptr<TEntity> ReadChunks() {
     do {
-      const std::string t = TModel::ReadTag(s_);
-      if (TModel::NewTag(t) == 1) {
+      const uint32_t t = in_.PeekTag();
+      if (IsChunkTag(t)) {
         BeginChunk(t);
       } else {
-        tag_.clear();
-        int8_t skipped = 0;
-        if (!s_.TryReadByte(skipped)) Damaged();
+        tag_ = 0;
+        in_.Skip(1);
       }
       Handle();
-    } while (!s_.Eof());
+    } while (!in_.AtEnd());
     return root_;
   }
 
  private:
   // True while the next bytes are an entry of the current chunk.
-  bool AtEntry() { return !s_.Eof() && TModel::NewTag(TModel::ReadTag(s_)) == 0; }
-  bool NextTagIs(const char* tag) { return TModel::ReadTag(s_) == tag; }
+  bool AtEntry() const { return !in_.AtEnd() && !IsChunkTag(in_.PeekTag()); }
+  bool NextTagIs(uint32_t tag) const { return in_.PeekTag() == tag; }
 
-  void BeginChunk(const std::string& t) {
+  void BeginChunk(uint32_t t) {
     prev_tag_ = tag_;
     tag_ = t;
-    char header[4];
-    if (!s_.TryReadBytes(header, 4)) Damaged();
-    const int32_t length = ReadInt(s_);
+    in_.Skip(4);
+    const int32_t length = in_.Int();
     const int old_level = level_;
-    if (t == "NODE") {
+    if (t == kNode) {
       level_ += 1;
       // Close every open node that ended before this header.
-      while (level_ > 0 && s_.Pos() - stack_[static_cast<size_t>(level_ - 1)] >= 8) level_ -= 1;
+      while (level_ > 0 && in_.Pos() - stack_[static_cast<size_t>(level_ - 1)] >= 8) level_ -= 1;
       if (level_ >= kMaxLevels) Damaged();
-      stack_[static_cast<size_t>(level_)] = s_.Pos() + length;
+      stack_[static_cast<size_t>(level_)] = in_.Pos() + length;
     }
     if (level_ > old_level) {
       parent_ = level_ > 0 ? last_entity_ : nullptr;
@@ -260,25 +333,38 @@ class B3DReader {
   }
 
   void Handle() {
-    if (tag_ == "TEXS") return ReadTextures();
-    if (tag_ == "BRUS") return ReadBrushes();
-    if (tag_ == "NODE") return ReadNode();
-    if (tag_ == "MESH") return ReadMesh();
-    if (tag_ == "VRTS") return ReadVertices();
-    if (tag_ == "TRIS") return ReadTriangles();
-    if (tag_ == "ANIM") return ReadAnim();
-    if (tag_ == "BONE") return ReadBone();
-    if (tag_ == "KEYS") return ReadKeys();
+    switch (tag_) {
+      case kTexs:
+        return ReadTextures();
+      case kBrus:
+        return ReadBrushes();
+      case kNode:
+        return ReadNode();
+      case kMesh:
+        return ReadMesh();
+      case kVrts:
+        return ReadVertices();
+      case kTris:
+        return ReadTriangles();
+      case kAnim:
+        return ReadAnim();
+      case kBone:
+        return ReadBone();
+      case kKeys:
+        return ReadKeys();
+      default:
+        return;
+    }
   }
 
   void ReadTextures() {
     while (AtEntry()) {
-      const std::string file = TModel::b3dReadString(s_);
-      int32_t flags = ReadInt(s_);
-      const int32_t blend = ReadInt(s_);
-      const float u_pos = ReadFloat(s_), v_pos = ReadFloat(s_);
-      const float u_scale = ReadFloat(s_), v_scale = ReadFloat(s_);
-      const float rotation = ReadFloat(s_);
+      const std::string file = in_.String();
+      int32_t flags = in_.Int();
+      const int32_t blend = in_.Int();
+      const float u_pos = in_.Float(), v_pos = in_.Float();
+      const float u_scale = in_.Float(), v_scale = in_.Float();
+      const float rotation = in_.Float();
       auto templ = std::make_shared<TTexture>();
       templ->coords = 0;
       if (flags & kTexCoordSet1) {
@@ -307,23 +393,23 @@ class B3DReader {
   }
 
   void ReadBrushes() {
-    const int32_t n = ReadInt(s_);
+    const int32_t n = in_.Int();
     if (n < 0) Damaged();
     while (AtEntry()) {
       auto brush = TBrush::CreateBrush(255.0f, 255.0f, 255.0f);
       // Layers beyond the engine's eight are read and left out.
       brush->no_texs = std::min(n, kTextureSlots);
-      brush->name = TModel::b3dReadString(s_);
-      brush->red = ReadFloat(s_);
-      brush->green = ReadFloat(s_);
-      brush->blue = ReadFloat(s_);
-      brush->alpha = ReadFloat(s_);
-      brush->shine = ReadFloat(s_);
-      brush->blend = ReadInt(s_);
-      brush->fx = ReadInt(s_);
-      if (int64_t{n} * 4 > s_.Remaining()) Damaged();
+      brush->name = in_.String();
+      brush->red = in_.Float();
+      brush->green = in_.Float();
+      brush->blue = in_.Float();
+      brush->alpha = in_.Float();
+      brush->shine = in_.Float();
+      brush->blend = in_.Int();
+      brush->fx = in_.Int();
+      if (int64_t{n} * 4 > in_.Remaining()) Damaged();
       for (int32_t i = 0; i < n; ++i) {
-        const auto texture = TextureAt(ReadInt(s_));
+        const auto texture = TextureAt(in_.Int());
         if (i < kTextureSlots) brush->tex[static_cast<size_t>(i)] = texture;
       }
       brushes_.push_back(brush);
@@ -331,25 +417,29 @@ class B3DReader {
   }
 
   void ReadNode() {
-    node_.name = TModel::b3dReadString(s_);
-    node_.px = ReadFloat(s_);
-    node_.py = ReadFloat(s_);
-    node_.pz = -ReadFloat(s_);
-    node_.sx = ReadFloat(s_);
-    node_.sy = ReadFloat(s_);
-    node_.sz = ReadFloat(s_);
-    node_.qw = ReadFloat(s_);
-    node_.qx = ReadFloat(s_);
-    node_.qy = ReadFloat(s_);
-    node_.qz = ReadFloat(s_);
+    // Keys that follow belong to this node, and only a bone's keys are kept.
+    bone_ = nullptr;
+    node_.name = in_.String();
+    node_.px = in_.Float();
+    node_.py = in_.Float();
+    node_.pz = -in_.Float();
+    node_.sx = in_.Float();
+    node_.sy = in_.Float();
+    node_.sz = in_.Float();
+    node_.qw = in_.Float();
+    node_.qx = in_.Float();
+    node_.qy = in_.Float();
+    node_.qz = in_.Float();
+    // The angles come from the rotation the node's matrix is built from (w and
+    // z negated), so a setter that rebuilds the matrix from them keeps it.
     float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
-    TQuaternion::QuatToEuler(node_.qw, node_.qx, node_.qy, -node_.qz, pitch, yaw, roll);
+    TQuaternion::QuatToEuler(-node_.qw, node_.qx, node_.qy, -node_.qz, pitch, yaw, roll);
     node_.rx = -pitch;
     node_.ry = yaw;
     node_.rz = roll;
     // A node with no body of its own becomes an empty mesh.
-    const std::string next = TModel::ReadTag(s_);
-    if (next == "NODE" || next == "ANIM") CreateMeshEntity();
+    const uint32_t next = in_.PeekTag();
+    if (next == kNode || next == kAnim) CreateMeshEntity();
   }
 
   // Every entity after the root must hang below it, at most kMaxLevels deep:
@@ -395,44 +485,61 @@ class B3DReader {
   }
 
   void ReadMesh() {
-    master_brush_ = ReadInt(s_);
+    master_brush_ = in_.Int();
     mesh_ = CreateMeshEntity();
     smoothed_surfaces_ = 0;
   }
 
+  // The vertices go straight into the store's arrays, as AddVertex,
+  // VertexNormal, VertexColor and VertexTexCoords would put them: z negated,
+  // colours through 0..255 and back.
   void ReadVertices() {
     store_ = std::make_shared<TSurface>();
-    store_flags_ = ReadInt(s_);
-    const int32_t sets = ReadInt(s_);
-    const int32_t size = ReadInt(s_);
+    store_flags_ = in_.Int();
+    const int32_t sets = in_.Int();
+    const int32_t size = in_.Int();
     // With no components to read, only the two sets the surfaces keep matter.
     const int32_t set_runs = size > 0 ? sets : std::min(sets, 2);
+    TSurface& st = *store_;
+    int32_t n = 0;
     while (AtEntry()) {
-      const float x = ReadFloat(s_), y = ReadFloat(s_), z = ReadFloat(s_);
+      // No load's surfaces could keep more vertices than this.
+      if (++n > kMaxVertexSlots) Damaged();
+      float p[3];
+      in_.Floats(p, 3);
       if (store_flags_ & 1) {
-        carry_.nx = ReadFloat(s_);
-        carry_.ny = ReadFloat(s_);
-        carry_.nz = ReadFloat(s_);
+        carry_.nx = in_.Float();
+        carry_.ny = in_.Float();
+        carry_.nz = in_.Float();
       }
       if (store_flags_ & 2) {
-        carry_.red = ReadFloat(s_) * 255.0f;
-        carry_.green = ReadFloat(s_) * 255.0f;
-        carry_.blue = ReadFloat(s_) * 255.0f;
-        carry_.alpha = ReadFloat(s_);
+        carry_.red = in_.Float() * 255.0f;
+        carry_.green = in_.Float() * 255.0f;
+        carry_.blue = in_.Float() * 255.0f;
+        carry_.alpha = in_.Float();
       }
-      const int k = store_->AddVertex(x, y, z, 0.0f, 0.0f, 0.0f);
-      store_->VertexColor(k, carry_.red, carry_.green, carry_.blue, carry_.alpha);
-      store_->VertexNormal(k, carry_.nx, carry_.ny, carry_.nz);
+      float uv[2][2] = {};
       for (int32_t set = 0; set < set_runs; ++set) {
         for (int32_t j = 1; j <= size; ++j) {
-          const float value = ReadFloat(s_);  // components past the third are dropped
+          const float value = in_.Float();  // components past the third are dropped
           if (j == 1) carry_.u = value;
           if (j == 2) carry_.v = value;
           if (j == 3) carry_.w = value;
         }
-        if (set <= 1) store_->VertexTexCoords(k, carry_.u, carry_.v, carry_.w, set);
+        if (set <= 1) {
+          uv[set][0] = carry_.u;
+          uv[set][1] = carry_.v;
+        }
       }
+      st.vert_coords.insert(st.vert_coords.end(), {p[0], p[1], -p[2]});
+      st.vert_norm.insert(st.vert_norm.end(), {carry_.nx, carry_.ny, -carry_.nz});
+      st.vert_col.insert(st.vert_col.end(),
+                         {carry_.red / 255.0f, carry_.green / 255.0f, carry_.blue / 255.0f, carry_.alpha});
+      st.vert_tex_coords0.insert(st.vert_tex_coords0.end(), {uv[0][0], uv[0][1]});
+      st.vert_tex_coords1.insert(st.vert_tex_coords1.end(), {uv[1][0], uv[1][1]});
     }
+    st.no_verts = n;
+    st.vert_array_size = std::max(n, 1);
   }
 
   // A new surface of the current mesh for a run of triangles. Its vertices
@@ -471,9 +578,9 @@ class B3DReader {
   }
 
   void ReadTriangles() {
-    const int32_t brush_id = ReadInt(s_);
+    const int32_t brush_id = in_.Int();
     if (!mesh_ || !store_) Damaged();
-    const bool continues = prev_tag_ == "TRIS" && brush_id == tris_brush_ && surface_open_;
+    const bool continues = prev_tag_ == kTris && brush_id == tris_brush_ && surface_open_;
     tris_brush_ = brush_id;
     if (!continues) {
       CloseSurface();
@@ -481,7 +588,7 @@ class B3DReader {
     }
     TSurface& surf = *surface_;
     while (AtEntry()) {
-      const int32_t v[3] = {ReadInt(s_), ReadInt(s_), ReadInt(s_)};
+      const int32_t v[3] = {in_.Int(), in_.Int(), in_.Int()};
       for (const int32_t i : v) {
         if (i < 0 || i >= store_->no_verts) Damaged();
         surf.vmin = std::min(surf.vmin, i);
@@ -492,7 +599,7 @@ class B3DReader {
     }
     if (master_brush_ != -1) mesh_->PaintEntity(BrushAt(master_brush_));
     if (brush_id != -1) surf.PaintSurface(BrushAt(brush_id));
-    if (!NextTagIs("TRIS")) {
+    if (!NextTagIs(kTris)) {
       // Closed first: the surface then holds the vertices its triangles index.
       CloseSurface();
       if (!(store_flags_ & 1)) SmoothMeshNormals();
@@ -509,9 +616,9 @@ class B3DReader {
   }
 
   void ReadAnim() {
-    ReadInt(s_);  // flags, not used
-    const int32_t frames = ReadInt(s_);
-    ReadFloat(s_);  // frame rate, not used
+    in_.Int();  // flags, not used
+    const int32_t frames = in_.Int();
+    in_.Float();  // frame rate, not used
     if (frames < 0) Damaged();
     anim_frames_ = frames;
     if (!mesh_) return;
@@ -534,8 +641,8 @@ class B3DReader {
     made_.push_back(bone_);
     bone_registered_ = false;
     while (AtEntry()) {
-      const int32_t id = ReadInt(s_);
-      const float w = ReadFloat(s_);
+      const int32_t id = in_.Int();
+      const float w = in_.Float();
       if (!mesh_) continue;
       for (const auto& a : mesh_->anim_surf_list) {
         if (!a || id < a->vmin || id > a->vmax) continue;
@@ -560,6 +667,7 @@ class B3DReader {
     b.n_qx = b.qx;
     b.n_qy = b.qy;
     b.n_qz = b.qz;
+    b.HoldRestPose();
     key_slots_ += int64_t{anim_frames_} + 1;
     if (key_slots_ > kMaxModelKeySlots) Damaged();
     b.keys = std::make_shared<TAnimationKeys>();
@@ -568,7 +676,8 @@ class B3DReader {
     if (level_ > 0) b.AddParent(parent_);
     // The rest matrix is relative to the mesh, through the bone ancestors.
     TMatrix rest;
-    TQuaternion::QuatToMat(-b.n_qw, b.n_qx, b.n_qy, -b.n_qz, rest);
+    const TBone::Rotation q = b.RestRotation();
+    TQuaternion::QuatToMat(q.w, q.x, q.y, q.z, rest);
     rest.grid[3][0] = b.n_px;
     rest.grid[3][1] = b.n_py;
     rest.grid[3][2] = b.n_pz;
@@ -579,7 +688,7 @@ class B3DReader {
     }
     b.mat = rest;
     b.inv_mat = rest.Inverse();
-    if (!NextTagIs("KEYS")) RegisterBone();
+    if (!NextTagIs(kKeys)) RegisterBone();
   }
 
   // Enters the current bone in the world and in its mesh's bones, once: keys
@@ -597,26 +706,26 @@ class B3DReader {
   }
 
   void ReadKeys() {
-    const int32_t flags = ReadInt(s_);
+    const int32_t flags = in_.Int();
     while (AtEntry()) {
-      const int32_t frame = ReadInt(s_);
+      const int32_t frame = in_.Int();
       float p[3] = {}, sc[3] = {}, q[4] = {};
       if (flags & TAnimationKeys::kPosition) {
-        p[0] = ReadFloat(s_);
-        p[1] = ReadFloat(s_);
-        p[2] = -ReadFloat(s_);
+        p[0] = in_.Float();
+        p[1] = in_.Float();
+        p[2] = -in_.Float();
       }
       if (flags & TAnimationKeys::kScale) {
-        for (float& c : sc) c = ReadFloat(s_);
+        for (float& c : sc) c = in_.Float();
       }
       if (flags & TAnimationKeys::kRotation) {
-        for (float& c : q) c = ReadFloat(s_);
+        for (float& c : q) c = in_.Float();
         q[0] = -q[0];
         q[3] = -q[3];
       }
       if (bone_) StoreKey(*bone_->keys, frame, flags, p, sc, q);
     }
-    if (bone_ && !NextTagIs("KEYS")) RegisterBone();
+    if (bone_ && !NextTagIs(kKeys)) RegisterBone();
   }
 
   // A key outside the bone's frames is dropped. Flags of several chunks for one
@@ -644,7 +753,7 @@ class B3DReader {
     }
   }
 
-  TStream& s_;
+  ByteReader& in_;
   const std::shared_ptr<TEntity> parent_arg_;
   std::vector<std::shared_ptr<TTexture>> textures_;
   std::vector<std::shared_ptr<TBrush>> brushes_;
@@ -667,9 +776,18 @@ class B3DReader {
   int32_t bone_count_ = 0;
   std::shared_ptr<TBone> bone_;
   bool bone_registered_ = false;
-  std::string prev_tag_, tag_;
+  uint32_t prev_tag_ = 0, tag_ = 0;
   std::vector<std::shared_ptr<TEntity>> made_;
 };
+
+// The file's bytes, read in one block: the reader parses them from memory.
+std::vector<uint8_t> WholeFile(TStream& stream) {
+  const int64_t size = stream.Size();
+  if (size > kMaxFileBytes) Damaged();
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(size, 0)));
+  if (!stream.TryReadBytes(bytes.data(), size)) Damaged();
+  return bytes;
+}
 
 }  // namespace
 
@@ -683,14 +801,15 @@ std::optional<std::shared_ptr<TMesh>> TModel::ReadB3D(const std::string& file,
   const ScopedModelFolder folder(file);
   std::optional<B3DReader> reader;
   try {
-    const std::string tag = ReadTag(*stream);
-    int64_t tag_and_length = 0;
-    if (!stream->TryReadLong(tag_and_length)) Damaged();
-    const int32_t version = ReadInt(*stream);
-    if (tag != "BB3D") Damaged();
+    ByteReader in(WholeFile(*stream));
+    stream->Close();
+    const uint32_t tag = in.PeekTag();
+    in.Skip(8);  // the tag and the length of the rest, not used
+    const int32_t version = in.Int();
+    if (tag != Tag("BB3D")) Damaged();
     if (version / 100 > 0) throw UnusableModel{"Invalid b3d file version"};
 
-    reader.emplace(*stream, parent);
+    reader.emplace(in, parent);
     const std::shared_ptr<TEntity> root = reader->ReadChunks();
     auto mesh = std::dynamic_pointer_cast<TMesh>(root);
     // A skeleton without a mesh at its root is not handed out; it must not stay

@@ -1,6 +1,9 @@
 // TSprite: creation, loading, copying and the draw-time settings.
 #include "engine/sprite.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/camera.h"
 #include "engine/entity_copy.h"
 
@@ -62,6 +65,14 @@ int TSprite::HandleSprite(float x, float y) {
 int TSprite::SpriteViewMode(int mode) {
   view_mode = mode;
   return 0;
+}
+
+float TSprite::CullRadius() const {
+  const float s = std::max(std::fabs(scale_x), std::fabs(scale_y));
+  if (view_mode == 2) return TMesh::CullRadius() * s;
+  // Facing the camera, the quad takes nothing of the entity's own scale and is
+  // offset by its handle.
+  return s * (std::fabs(cull_radius) + std::hypot(handle_x, handle_y));
 }
 
 void TSprite::PrepareForCamera(const TCamera& camera) {

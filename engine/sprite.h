@@ -26,6 +26,7 @@ class TSprite : public TMesh {
   virtual int ScaleSprite(float x, float y);
   virtual int HandleSprite(float x, float y);
   virtual int SpriteViewMode(int mode);
+  float CullRadius() const override;
   const TMatrix& DrawMatrix() const override { return mat_sp; }
   // Builds mat_sp: facing the camera (keeping the position) with roll, scale
   // and handle, or in free mode the sprite's own matrix with its scale.

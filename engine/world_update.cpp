@@ -67,6 +67,9 @@ void AnimateEntity(TEntity& e, float speed) {
       if (e.anim_trans == 1) e.anim_time = static_cast<float>(first);
       return;
     }
+    // The transition is over: the sequence starts on its first frame (a
+    // transition of one update blends nothing and comes here at once).
+    e.anim_time = static_cast<float>(first);
   }
   TAnimation::AnimateMesh(e, e.anim_time, first, last);
   StepTime(e, e.anim_speed * speed, first, last);

@@ -79,6 +79,32 @@ TEST_F(Animation, PositionKeysInterpolateWrapAndClamp) {
   }
 }
 
+// Keys at frames 1 and 8 of 0..10. Before the first key the first one holds
+// and after the last the last one, unless the entity loops: then the pose
+// runs on from the last key to the first across the seam (frame 10 is frame 0
+// again), 3 frames here.
+TEST_F(Animation, OutsideItsKeysABoneHoldsThemOrLoopsAcrossTheSeam) {
+  struct Case {
+    int mode;
+    float time;
+    float x;
+  };
+  const Case cases[] = {
+      {0, 0.0f, 2.0f},  {0, 0.5f, 2.0f}, {0, 4.5f, 5.0f}, {0, 9.0f, 8.0f}, {0, 10.0f, 8.0f},
+      {3, 0.0f, 2.0f},  {3, 9.0f, 8.0f}, {2, 9.0f, 8.0f}, {1, 4.5f, 5.0f}, {1, 9.0f, 6.0f},
+      {1, 10.0f, 4.0f}, {1, 0.0f, 4.0f}, {1, 0.5f, 3.0f}, {1, 1.0f, 2.0f},
+  };
+  auto b = AddBone(mesh, 10);
+  PositionKey(*b, 1, 2.0f, 0.0f, 0.0f);
+  PositionKey(*b, 8, 8.0f, 0.0f, 0.0f);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", time " << c.time);
+    mesh->anim_mode = c.mode;
+    TAnimation::AnimateMesh(*mesh, c.time, 0, 10);
+    EXPECT_FLOAT_EQ(b->kx, c.x);
+  }
+}
+
 TEST_F(Animation, BoneWithoutKeysTakesItsRestPose) {
   auto b = AddBone(mesh, 10);
   b->n_px = 4.0f;
@@ -86,7 +112,7 @@ TEST_F(Animation, BoneWithoutKeysTakesItsRestPose) {
   TAnimation::AnimateMesh(*mesh, 3.0f, 0, 10);
   EXPECT_FLOAT_EQ(b->kx, 4.0f);
   EXPECT_FLOAT_EQ(b->kz, -2.0f);
-  EXPECT_FLOAT_EQ(b->kqw, 1.0f);
+  EXPECT_FLOAT_EQ(b->kqw, -1.0f);  // in the sense of the rest matrix: w and z negated
 }
 
 TEST_F(Animation, RotationKeysSlerpAndChildBonesChain) {
@@ -291,6 +317,24 @@ TEST_F(Animation, TransitionBlendsInStepsThenStartsTheSequence) {
   TGlobal::UpdateWorld(1.0f);  // trans 0: normal posing resumes
   EXPECT_EQ(mesh->anim_trans, 0);
   EXPECT_FLOAT_EQ(b->kx, 8.0f);
+}
+
+// A transition of one update blends nothing: it starts the sequence on its
+// first frame at once.
+TEST_F(Animation, TransitionOfOneStartsTheSequenceOnItsFirstFrame) {
+  auto b = AddBone(mesh, 20);
+  PositionKey(*b, 10, 5.0f, 0.0f, 0.0f);
+  PositionKey(*b, 20, 15.0f, 0.0f, 0.0f);
+  mesh->anim_seqs_first = {0};
+  mesh->anim_seqs_last = {20};
+  const int seq = mesh->ExtractAnimSeq(10, 20, 0);
+  mesh->Animate(1, 1.0f, seq, 1);
+  TGlobal::UpdateWorld(1.0f);
+  EXPECT_FLOAT_EQ(b->kx, 5.0f);
+  EXPECT_EQ(mesh->anim_trans, 0);
+  EXPECT_FLOAT_EQ(mesh->AnimTime(), 1.0f);
+  TGlobal::UpdateWorld(1.0f);
+  EXPECT_FLOAT_EQ(b->kx, 6.0f);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class B3DWriter {
     for (const int32_t v : values) Int(v);
     return *this;
   }
-  B3DWriter& Floats(std::initializer_list<float> values) {
+  B3DWriter& Floats(const std::vector<float>& values) {
     for (const float v : values) Float(v);
     return *this;
   }
@@ -50,10 +50,10 @@ class B3DWriter {
     return *this;
   }
 
-  // A node header (left open for its children): position, scale, rotation w, x, y, z.
-  B3DWriter& Node(const std::string& name, std::initializer_list<float> position = {0, 0, 0},
-                  std::initializer_list<float> rotation = {1, 0, 0, 0}) {
-    Begin("NODE").Str(name).Floats(position).Floats({1, 1, 1});
+  // A node header (left open for its children): position, rotation w, x, y, z, scale.
+  B3DWriter& Node(const std::string& name, const std::vector<float>& position = {0, 0, 0},
+                  const std::vector<float>& rotation = {1, 0, 0, 0}, const std::vector<float>& scale = {1, 1, 1}) {
+    Begin("NODE").Str(name).Floats(position).Floats(scale);
     return Floats(rotation);
   }
   B3DWriter& Mesh(int32_t brush = -1) { return Begin("MESH").Int(brush).End(); }
@@ -78,6 +78,12 @@ class B3DWriter {
   B3DWriter& PositionKeys(std::initializer_list<std::pair<int32_t, std::vector<float>>> keys) {
     Begin("KEYS").Int(1);
     for (const auto& [frame, p] : keys) Int(frame).Floats({p[0], p[1], p[2]});
+    return End();
+  }
+  // Rotation keys: frame and quaternion w, x, y, z as the file holds them.
+  B3DWriter& RotationKeys(std::initializer_list<std::pair<int32_t, std::vector<float>>> keys) {
+    Begin("KEYS").Int(4);
+    for (const auto& [frame, q] : keys) Int(frame).Floats({q[0], q[1], q[2], q[3]});
     return End();
   }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "b3d_writer.h"
 #include "engine/api.h"
@@ -298,9 +299,8 @@ TEST_F(Models, KeysAreStoredInTheEnginesSense) {
   EXPECT_EQ((std::vector<float>{-1, 0, 0, -0.0f}), (std::vector<float>{k.qw[2], k.qx[2], k.qy[2], k.qz[2]}));
   EXPECT_EQ(TAnimationKeys::kPosition, k.flags[3]);
   EXPECT_FLOAT_EQ(-6.0f, k.pz[3]);
-  EXPECT_EQ(TAnimationKeys::kPosition, k.flags[5]);  // the other node's keys went to the bone ...
-  EXPECT_FLOAT_EQ(7.0f, k.px[5]);
-  EXPECT_EQ(1, EntriesOf(&b));  // ... which is still entered once
+  EXPECT_EQ(0, k.flags[5]);  // keys of a node that is no bone are not the bone's
+  EXPECT_EQ(1, EntriesOf(&b));
   EXPECT_EQ(0, k.flags[10]);
 }
 
@@ -327,6 +327,112 @@ TEST_F(Models, SkinnedModelAnimates) {
   EXPECT_GT(x, VertexX(rest, 1) + 0.5f);
   EXPECT_LT(x, VertexX(rest, 1) + 5.0f);
   EXPECT_EQ(1, Animating(mesh));
+}
+
+void ExpectSameMatrix(const TMatrix& want, const TMatrix& got) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_NEAR(want.grid[i][j], got.grid[i][j], 1e-4f) << "grid[" << i << "][" << j << "]";
+}
+
+// A node's angles and its matrix come from one rotation: the angles read the
+// same locally and globally, and a setter that rebuilds the matrix from them
+// (here PositionEntity to where the node already is) leaves it as loaded.
+TEST_F(Models, RotatedNodesKeepTheirMatrixWhenTheAnglesRebuildIt) {
+  struct Case {
+    const char* what;
+    std::vector<float> rotation, scale;
+  };
+  const Case cases[] = {
+      {"yaw 30", {0.9659258f, 0, 0.2588190f, 0}, {1, 1, 1}},
+      {"a door: pitch 90, scale 1/16", {0.7071068f, 0.7071068f, 0, 0}, {0.0625f, 0.0625f, 0.0625f}},
+      {"turned about all three axes", {0.7f, 0.1f, 0.5f, 0.5f}, {2, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    B3DWriter w;
+    w.Node("root", {1, 2, 3}, c.rotation, c.scale).Mesh();
+    w.Node("child", {4, 5, 6}, c.rotation).Mesh().End().End();
+    const auto root = Load(w);
+    ASSERT_NE(nullptr, root);
+    const auto child = FindChild(root, "child");
+    ASSERT_NE(nullptr, child);
+    EXPECT_NEAR(EntityPitch(root, 0), EntityPitch(root, 1), 1e-3f);
+    EXPECT_NEAR(EntityYaw(root, 0), EntityYaw(root, 1), 1e-3f);
+    EXPECT_NEAR(EntityRoll(root, 0), EntityRoll(root, 1), 1e-3f);
+    const TMatrix root_mat = root->mat, child_mat = child->mat;
+    PositionEntity(root, EntityX(root), EntityY(root), EntityZ(root));
+    ExpectSameMatrix(root_mat, root->mat);
+    ExpectSameMatrix(child_mat, child->mat);
+    root->FreeEntity();
+  }
+}
+
+// The rest surface and the posed one, vertex by vertex (stored coordinates).
+void ExpectVerticesInPlace(const TMesh& mesh) {
+  const TSurface& rest = *mesh.surf_list->at(0);
+  const TSurface& posed = *mesh.anim_surf_list.at(0);
+  ASSERT_EQ(rest.vert_coords.size(), posed.vert_coords.size());
+  for (size_t i = 0; i < rest.vert_coords.size(); ++i) {
+    EXPECT_NEAR(rest.vert_coords[i], posed.vert_coords[i], 1e-4f) << "vertex " << i / 3 << ", axis " << i % 3;
+  }
+}
+
+const std::vector<float> kQuarterAboutY = {0.7071068f, 0, 0.7071068f, 0};
+
+// At rest a skinned mesh stays where its file puts it: bones turned and placed
+// by their nodes, one without keys and one with position keys only, leave
+// every vertex in place.
+TEST_F(Models, RestedTurnedBonesWithoutRotationKeysLeaveVerticesInPlace) {
+  B3DWriter w;
+  w.Node("m").Mesh().Verts(4).Tris(-1, {0, 1, 2, 1, 2, 3}).Anim(10);
+  w.Node("still", {1, 2, -3}, kQuarterAboutY).Bone({{0, 1.0f}, {1, 1.0f}}).End();
+  w.Node("sliding", {0, 1, 0}, kQuarterAboutY).Bone({{2, 1.0f}, {3, 1.0f}});
+  w.PositionKeys({{0, {0, 1, 0}}, {10, {0, 1, 0}}}).End().End();
+  const auto mesh = Load(w);
+  ASSERT_NE(nullptr, mesh);
+  ASSERT_EQ(2u, mesh->bones.size());
+  SetAnimTime(mesh, 5);
+  ExpectVerticesInPlace(*mesh);
+}
+
+// A transition started right after loading blends from the rest pose: toward
+// keys that hold the rest pose, the mesh does not move at any step.
+TEST_F(Models, TransitionRightAfterLoadingKeepsTheMeshRigid) {
+  B3DWriter w;
+  w.Node("m").Mesh().Verts(4).Tris(-1, {0, 1, 2, 1, 2, 3}).Anim(10);
+  w.Node("bone", {1, 2, 3}, kQuarterAboutY).Bone({{0, 1.0f}, {1, 1.0f}, {2, 1.0f}, {3, 1.0f}});
+  w.PositionKeys({{0, {1, 2, 3}}}).RotationKeys({{0, kQuarterAboutY}}).End().End();
+  const auto mesh = Load(w);
+  ASSERT_NE(nullptr, mesh);
+  Animate(mesh, 1, 1.0f, 0, 3);
+  for (int step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    UpdateWorld();
+    ExpectVerticesInPlace(*mesh);
+  }
+}
+
+// An animation chunk after the bones may declare far more frames than their
+// keys were made for; a frame still costs no more than the keys there are.
+// (bench_model measures the bound; here the pose must simply come out right.)
+TEST_F(Models, AHugeFrameRangeAfterTheBonesAnimatesByTheKeys) {
+  B3DWriter w;
+  w.Node("m").Mesh().Verts(3).Tris(-1, {0, 1, 2}).Anim(3);
+  w.Node("bone").Bone({{0, 1.0f}}).PositionKeys({{0, {0, 0, 0}}, {1, {1, 0, 0}}, {2, {2, 0, 0}}, {3, {3, 0, 0}}});
+  w.End().Anim(2000000000).End();
+  const auto mesh = Load(w);
+  ASSERT_NE(nullptr, mesh);
+  ASSERT_EQ(2000000000, mesh->anim_seqs_last[0]);
+  const TBone& bone = *mesh->bones.at(0);
+  Animate(mesh, 1, 1.0f, 0, 2);  // a transition blends toward the first keys
+  UpdateWorld();
+  UpdateWorld();
+  EXPECT_FLOAT_EQ(0.0f, bone.mat.grid[3][0]);
+  for (const float x : {1.0f, 2.0f, 3.0f, 3.0f, 3.0f}) {
+    UpdateWorld();
+    EXPECT_FLOAT_EQ(x, bone.kx);
+    EXPECT_FLOAT_EQ(1.0f, bone.mat.grid[0][0]);  // no rotation keys: the rest rotation
+  }
 }
 
 TEST_F(Models, LoadMeshCollapsesTheHierarchy) {
@@ -495,11 +601,25 @@ TEST_F(Models, SurfacesBeyondTheVertexBudgetAreRefused) {
   anims.Node("m").Mesh().Verts(65536).Tris(-1, {0, 65535, 0});
   for (int i = 0; i < 32; ++i) anims.Anim(1);
   anims.End();
-  for (const B3DWriter* file : {&spans, &anims}) {
-    SCOPED_TRACE(file == &spans ? "surfaces" : "animation chunks");
+  // A vertex list is held whole while its surfaces take their spans of it.
+  B3DWriter list;
+  list.Node("m").Mesh().Begin("VRTS").Ints({0, 0, 0}).Raw(std::string(12 * ((1 << 21) + 1), '\0')).End().End();
+  for (const B3DWriter* file : {&spans, &anims, &list}) {
+    SCOPED_TRACE(file == &spans ? "surfaces" : file == &anims ? "animation chunks" : "one vertex list");
     EXPECT_FALSE(TModel::ReadB3D(Write(*file)).has_value());
     EXPECT_TRUE(entity_list.IsEmpty());
   }
+}
+
+// The reader takes a file into memory whole; a file far larger than any model
+// is refused before a byte of it is read.
+TEST_F(Models, AFileLargerThanAnyModelIsRefusedUnread) {
+  B3DWriter w;
+  w.Node("m").Mesh().Verts(3).Tris(-1, {0, 1, 2}).End();
+  const std::string path = Write(w);
+  std::filesystem::resize_file(path, (int64_t{256} << 20) + 1);  // sparse: nothing is written
+  EXPECT_FALSE(TModel::ReadB3D(path).has_value());
+  EXPECT_TRUE(entity_list.IsEmpty());
 }
 
 // Unusable files are refused with their reason in the debug log, and what the

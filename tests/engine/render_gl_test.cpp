@@ -184,6 +184,45 @@ TEST_F(Render, SpriteCoversTwiceItsScaleAndFacesATurnedCamera) {
   ExpectNear({0, 0, 0}, Pixel(160, 120 - 22));
 }
 
+// A viewport without height or width, or a zoom of 0, still gives a finite
+// projection, frustum and point projection.
+TEST_F(Render, EmptyViewportsAndZoomZeroProjectFinitely) {
+  struct Case {
+    const char* what;
+    int width, height;
+    float zoom;
+  };
+  const Case cases[] = {
+      {"no height", kWidth, 0, 1.0f}, {"no width", 0, kHeight, 1.0f}, {"zoom 0", kWidth, kHeight, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto cam = CreateCamera();
+    CameraViewport(cam, 0, 0, c.width, c.height);
+    CameraZoom(cam, c.zoom);
+    RenderWorld();
+    for (const double v : cam->proj_mat) EXPECT_TRUE(std::isfinite(v));
+    for (const auto& plane : cam->frustum) {
+      for (const float v : plane) EXPECT_TRUE(std::isfinite(v));
+    }
+    CameraProject(cam, 1, 2, 10);
+    EXPECT_TRUE(std::isfinite(ProjectedX()) && std::isfinite(ProjectedY()) && std::isfinite(ProjectedZ()));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    FreeEntity(cam);
+  }
+}
+
+// A sprite's quad is drawn at its sprite scale, and so it is culled: a large
+// sprite whose centre lies out of view still covers the right edge of it.
+TEST_F(Render, ALargeSpriteWithItsCentreOutOfViewIsDrawn) {
+  CreateCamera();
+  const auto sprite = CreateSprite();
+  EntityColor(sprite, 255, 255, 255);
+  ScaleSprite(sprite, 6, 6);
+  PositionEntity(sprite, 8, 0, 4);  // x from 2 to 14 at distance 4: the view ends at 4
+  RenderWorld();
+  ExpectNear({255, 255, 255}, Pixel(kWidth - 10, kHeight / 2));
+}
+
 TEST_F(Render, VertexBuffersFromTwoHundredFiftyTriangles) {
   CreateCamera();
   const auto mesh = CreateMesh();
