@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/bench_start.h"
 #include "engine/collision/collision.h"
 #include "platform/random.h"
 
@@ -142,4 +143,4 @@ void BM_PickBruteForce(benchmark::State& state) {
 BENCHMARK(BM_PickBruteForce)->ArgNames({"slanted", "radius_x10"})->Args({0, 0})->Args({1, 0})->Args({1, 5});
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

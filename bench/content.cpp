@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_start.h"
 #include "player/content_file.h"
 #include "player/element.h"
 #include "player/element_pool.h"
@@ -174,4 +175,4 @@ BENCHMARK(BM_LoadWrapper)->Unit(benchmark::kMillisecond)->Arg(60);
 BENCHMARK(BM_SequentialRead)->Unit(benchmark::kMillisecond)->Arg(400);
 BENCHMARK(BM_PictureHeaderReads)->Unit(benchmark::kMillisecond)->Arg(400);
 BENCHMARK(BM_LoadWrapper)->Unit(benchmark::kMillisecond)->Arg(400);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

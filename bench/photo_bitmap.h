@@ -5,6 +5,7 @@
 #include <FreeImage.h>
 
 #include <cstdint>
+#include <vector>
 
 inline FIBITMAP* MakePhotoBitmap(int width, int height) {
   FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
@@ -20,4 +21,18 @@ inline FIBITMAP* MakePhotoBitmap(int width, int height) {
     }
   }
   return bitmap;
+}
+
+// The photo-like picture as the bytes of a JPEG file.
+inline std::vector<uint8_t> MakePhotoJpeg(int width, int height) {
+  FIBITMAP* bitmap = MakePhotoBitmap(width, height);
+  FIMEMORY* memory = FreeImage_OpenMemory();
+  FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory, JPEG_QUALITYGOOD);
+  BYTE* data = nullptr;
+  DWORD size = 0;
+  FreeImage_AcquireMemory(memory, &data, &size);
+  std::vector<uint8_t> bytes(data, data + size);
+  FreeImage_CloseMemory(memory);
+  FreeImage_Unload(bitmap);
+  return bytes;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_start.h"
 #include "engine/api.h"
 #include "engine/global.h"
 #include "platform/display.h"
@@ -101,6 +102,7 @@ BENCHMARK(BM_CameraPick_100kTriangleMesh)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartLikeThePlayer(argc, argv);
   TGlobal::Graphics3D(kWidth, kHeight, 0, 2, 60);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "bench/bench_start.h"
 #include "engine/texture.h"
 #include "platform/display.h"
 #include "platform/gl_name_queue.h"
@@ -39,6 +40,7 @@ BENCHMARK(BM_UploadTexture)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benc
 BENCHMARK(BM_UploadMipmappedTexture)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+  StartLikeThePlayer(argc, argv);
   std::string reason;
   if (!OpenGraphics(640, 480, 0, 60, kGraphicsBackBuffer | kGraphicsDepthBuffer, &reason)) {
     std::fprintf(stderr, "texture_upload: %s\n", reason.c_str());
