@@ -46,7 +46,7 @@ columns() {
   local pattern="$1"
   shift
   awk -F, -v pattern="$pattern" -v wanted="$*" '
-    /^name,/ { for (i = 1; i <= NF; ++i) column[$i] = i; next }
+    /^name,/ { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); column[$i] = i }; next }
     $1 ~ pattern {
       n = split(wanted, names, " ")
       line = ""

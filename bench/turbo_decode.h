@@ -1,7 +1,8 @@
 // The picture library's own scaled JPEG decode, for the picture benches to
 // measure against: libjpeg-turbo straight into RGBA at the smallest of 1/1,
-// 1/2, 1/4, 1/8 whose longer side still reaches size_hint (the scale the
-// player's decoder picks). Bench input only: no error handling.
+// 1/2, 1/4, 1/8 whose longer side still reaches size_hint, with the fast
+// integer transform and plain upsampling (the scale and quality of the
+// player's decoder). Bench input only: no error handling.
 #pragma once
 
 #include <jpeglib.h>
@@ -23,6 +24,8 @@ inline void TurboDecodeRgba(const std::vector<uint8_t>& jpeg, int size_hint, std
   while (size_hint > 0 && denominator < 8 && longer / (denominator * 2) >= size_hint) denominator *= 2;
   info.scale_num = 1;
   info.scale_denom = static_cast<unsigned>(denominator);
+  info.dct_method = JDCT_IFAST;
+  info.do_fancy_upsampling = FALSE;
   info.out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(&info);
   width = static_cast<int>(info.output_width);
