@@ -143,4 +143,6 @@ void BM_PickBruteForce(benchmark::State& state) {
 BENCHMARK(BM_PickBruteForce)->ArgNames({"slanted", "radius_x10"})->Args({0, 0})->Args({1, 0})->Args({1, 5});
 }  // namespace
 
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  return RunBenchmarks(argc, argv);
+}

@@ -175,4 +175,6 @@ BENCHMARK(BM_LoadWrapper)->Unit(benchmark::kMillisecond)->Arg(60);
 BENCHMARK(BM_SequentialRead)->Unit(benchmark::kMillisecond)->Arg(400);
 BENCHMARK(BM_PictureHeaderReads)->Unit(benchmark::kMillisecond)->Arg(400);
 BENCHMARK(BM_LoadWrapper)->Unit(benchmark::kMillisecond)->Arg(400);
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  return RunBenchmarks(argc, argv);
+}

@@ -51,4 +51,6 @@ void BM_LibjpegTurboScaledDecode(benchmark::State& state) {
 
 BENCHMARK(BM_PixmapSizeHintedDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibjpegTurboScaledDecode)->Unit(benchmark::kMillisecond);
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  return RunBenchmarks(argc, argv);
+}
