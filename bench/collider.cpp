@@ -1,6 +1,7 @@
 // Mesh collider speed: building the tree of a 100k-triangle mesh, and picks
 // per second through the tree beside a brute-force loop over every triangle
-// of the same mesh (both under the same rotated, scaled transform).
+// of the same mesh (both under the same rotated, scaled transform):
+//   taskset -c 2 build/bench/bench_collider
 #include <benchmark/benchmark.h>
 
 #include <cmath>

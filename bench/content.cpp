@@ -1,5 +1,6 @@
 // LoadWrapper on a content file of 3000 pictures, beside a plain sequential
-// read of the same file: loading must touch only the record headers.
+// read of the same file: loading must touch only the record headers:
+//   taskset -c 2 build/bench/bench_content
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 // Picks per second through CameraPick after a rendered frame: against 1000
 // pickable sprites in box mode on a grid filling the view (the player's case),
 // and against one 100k-triangle mesh picked by polygons. The screen points
-// cycle over the view so hits and misses both count. Needs a display (run it
-// under scripts/with-xvfb).
+// cycle over the view so hits and misses both count. Needs a display:
+//   scripts/with-xvfb taskset -c 2,3 build/bench/bench_pick
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -3,10 +3,11 @@
 // fixed-function loop that draws the same quads with the same textures, matrices
 // and states: the floor this driver sets. Also counts heap allocations per
 // engine frame. Needs a display:
-//   scripts/with-xvfb taskset -c 2 build/bench/bench_render --benchmark_filter=EngineOverFloor
-// EngineOverFloor takes engine and floor frames in turn and reports each side's
-// median and 99th-percentile frame and their ratios, as the median of 3
-// repetitions with the spread ((largest - smallest) / median) beside it.
+//   scripts/with-xvfb taskset -c 2,3 build/bench/bench_render --benchmark_filter=EngineOverFloor
+// Every figure is the median of 3 repetitions, with their spread ((largest -
+// smallest) / median) beside it. EngineOverFloor takes engine and floor frames
+// in turn and reports each side's median and 99th-percentile frame and their
+// ratios.
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
@@ -212,18 +213,20 @@ void BM_EngineOverFloor(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_EngineSprites)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FloorSprites)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The sprite counts and statistics every benchmark of this file shares.
+void RepeatThrice(benchmark::internal::Benchmark* bench) {
+  bench->Arg(500)
+      ->Arg(2000)
+      ->Repetitions(3)
+      ->ComputeStatistics("spread", Spread, benchmark::kPercentage)
+      ->ReportAggregatesOnly()
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+}
+BENCHMARK(BM_EngineSprites)->Apply(RepeatThrice);
+BENCHMARK(BM_FloorSprites)->Apply(RepeatThrice);
 // 200 frame pairs per repetition: the 99th percentile is the third slowest frame.
-BENCHMARK(BM_EngineOverFloor)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Iterations(200)
-    ->Repetitions(3)
-    ->ComputeStatistics("spread", Spread, benchmark::kPercentage)
-    ->ReportAggregatesOnly()
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_EngineOverFloor)->Apply(RepeatThrice)->Iterations(200);
 
 int main(int argc, char** argv) {
   StartLikeThePlayer(argc, argv);

@@ -1,6 +1,7 @@
 // Texture upload on the main thread: one picture of 256 to 2048 pixels a side
 // through the engine's frame upload, plain and with CPU-built mipmaps. Needs a
-// display (run it under scripts/with-xvfb).
+// display:
+//   scripts/with-xvfb taskset -c 2,3 build/bench/bench_texture_upload
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
