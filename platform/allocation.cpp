@@ -2,15 +2,18 @@
 //
 // By default glibc maps every block above a threshold that moves with the
 // process's history (128 KiB at start, raised up to 32 MiB as mapped blocks are
-// freed) and gives the top of the heap back once it exceeds twice that. The
-// software rasteriser allocates multi-megabyte buffers every frame, and picture
-// loading allocates tens of megabytes per picture, so depending on history the
-// same frame either reused heap memory or took fresh mappings and a page fault
-// per 4 KiB (85-227 ms for one 500-sprite frame). Fixed thresholds keep such
-// blocks in the heap and the heap's memory in the process: measured side by
-// side against mimalloc and jemalloc from Debian (bench/compare_allocation.sh),
-// this matched or beat both on frame time and picture loading, with no larger
-// peak memory, and needs no extra library.
+// freed) and gives the top of the heap back past twice that. Memory mapped
+// afresh costs a page fault per 4 KiB, and a fault is dear on a virtual
+// machine (about 25 us here: 250 ms for 40 MiB). The software rasteriser's
+// buffers and the pictures' tens of megabytes thus cost whatever the history
+// decides: a 12-megapixel load took 0.2 s or 2 s in the same program.
+// Fixed thresholds keep such blocks in the heap and the heap's memory in the
+// process. Side by side (bench/compare_allocation.sh) glibc with fixed
+// thresholds beat both allocators Debian offers: jemalloc made every frame of
+// sprites 10 to 20 times slower (fresh pages per frame), and both it and
+// mimalloc took about 20000 page faults per large picture where the fixed
+// heap took none; frame times and peak memory were otherwise alike. It needs
+// no extra library, and mallinfo2() keeps telling the heap in use.
 #include "platform/allocation.h"
 
 #include <dlfcn.h>
