@@ -5,7 +5,10 @@
 // player's decoder). Bench input only: no error handling.
 #pragma once
 
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <jpeglib.h>
+// clang-format on
 
 #include <algorithm>
 #include <cstdint>

@@ -3,10 +3,12 @@
 // holds no object with a destructor of its own.
 #include "platform/jpeg_decoder.h"
 
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <jpeglib.h>
+// clang-format on
 
 #include <csetjmp>
-#include <cstdio>
 #include <string>
 
 #include "platform/platform_log.h"
@@ -30,14 +32,10 @@ void ForwardMessage(j_common_ptr info) {
 
 // The decoding steps; a libjpeg error comes back here as false. picture is
 // the caller's, so it stays valid after the jump.
-bool ReadJpeg(jpeg_decompress_struct& info, JpegErrors& errors, int denominator, bool& unsupported,
-              PixmapPtr& picture) {
+bool ReadJpeg(jpeg_decompress_struct& info, JpegErrors& errors, int denominator, PixmapPtr& picture) {
   if (setjmp(errors.jump)) return false;
   jpeg_read_header(&info, TRUE);
-  if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
-    unsupported = true;
-    return false;
-  }
+  if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) return false;
   info.scale_num = 1;
   info.scale_denom = static_cast<unsigned>(denominator);
   // FreeImage's defaults, so the pixels are the ones it would give.
@@ -60,8 +58,8 @@ bool ReadJpeg(jpeg_decompress_struct& info, JpegErrors& errors, int denominator,
 
 }  // namespace
 
-JpegDecode DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator, PixmapPtr& picture) {
-  if (!data || size <= 0) return JpegDecode::kFailed;
+PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator) {
+  if (!data || size <= 0) return nullptr;
   jpeg_decompress_struct info;
   JpegErrors errors;
   info.err = jpeg_std_error(&errors.manager);
@@ -69,13 +67,10 @@ JpegDecode DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator, Pi
   errors.manager.output_message = ForwardMessage;
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-  bool unsupported = false;
-  const bool done = ReadJpeg(info, errors, denominator, unsupported, picture);
+  PixmapPtr picture;
+  const bool done = ReadJpeg(info, errors, denominator, picture);
   jpeg_destroy_decompress(&info);
-  if (done) {
-    picture->SetHasAlpha(false);
-    return JpegDecode::kDone;
-  }
-  picture = nullptr;
-  return unsupported ? JpegDecode::kUnsupported : JpegDecode::kFailed;
+  if (!done) return nullptr;
+  picture->SetHasAlpha(false);
+  return picture;
 }

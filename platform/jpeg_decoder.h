@@ -7,14 +7,8 @@
 
 #include "platform/pixmap.h"
 
-enum class JpegDecode {
-  kDone,
-  // A colour model this decoder does not turn into RGB (CMYK, YCCK): the
-  // caller decodes the picture another way.
-  kUnsupported,
-  // Not a readable JPEG, or larger than the byte limit once decoded.
-  kFailed,
-};
-
-// Decodes at 1/denominator of the picture's size (1, 2, 4 or 8) into picture.
-JpegDecode DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator, PixmapPtr& picture);
+// Decodes at 1/denominator of the picture's size (1, 2, 4 or 8). Null when
+// this decoder cannot read it: a colour model it does not turn into RGB (CMYK,
+// YCCK), damage, or a picture past the byte limit. The caller then leaves the
+// picture to FreeImage, which reads every JPEG it read before.
+PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator);

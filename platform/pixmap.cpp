@@ -396,9 +396,7 @@ PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint) {
     return nullptr;
   }
   if (format == FIF_JPEG) {
-    PixmapPtr picture;
-    const JpegDecode result = DecodeJpegRgba(data, size, denominator, picture);
-    if (result != JpegDecode::kUnsupported) return picture;
+    if (PixmapPtr picture = DecodeJpegRgba(data, size, denominator)) return picture;
   }
   const BitmapPtr bitmap(FreeImage_LoadFromMemory(format, memory.get(), flags));
   if (!bitmap) return nullptr;

@@ -1,5 +1,5 @@
 // The direct JPEG decoder: the same pixels as FreeImage's loader at every DCT
-// scale, colour and grey; CMYK pictures are left to FreeImage.
+// scale, colour and grey; CMYK pictures and damage are left to FreeImage.
 #include "platform/jpeg_decoder.h"
 
 #include <FreeImage.h>
@@ -77,8 +77,8 @@ TEST(JpegDecoder, GivesFreeImagesPixelsAtEveryScale) {
     const std::vector<uint8_t> jpeg = GradientJpeg(203, 157, components);
     for (const int denominator : {1, 2, 4, 8}) {
       SCOPED_TRACE(testing::Message() << components << " components, 1/" << denominator);
-      PixmapPtr picture;
-      ASSERT_EQ(JpegDecode::kDone, DecodeJpegRgba(jpeg.data(), std::ssize(jpeg), denominator, picture));
+      const PixmapPtr picture = DecodeJpegRgba(jpeg.data(), std::ssize(jpeg), denominator);
+      ASSERT_TRUE(picture);
       FIBITMAP* expected = FreeImageDecode(jpeg, 203 / denominator);
       ASSERT_EQ(FreeImage_GetWidth(expected), static_cast<unsigned>(picture->Width()));
       ASSERT_EQ(FreeImage_GetHeight(expected), static_cast<unsigned>(picture->Height()));
@@ -100,18 +100,15 @@ TEST(JpegDecoder, GivesFreeImagesPixelsAtEveryScale) {
   }
 }
 
-TEST(JpegDecoder, LeavesCmykToTheCallerAndRefusesWhatIsNoJpeg) {
+TEST(JpegDecoder, LeavesCmykAndWhatIsNoJpegToTheCaller) {
   const std::vector<uint8_t> cmyk = CmykJpeg(40, 30);
-  PixmapPtr picture;
-  EXPECT_EQ(JpegDecode::kUnsupported, DecodeJpegRgba(cmyk.data(), std::ssize(cmyk), 1, picture));
-  EXPECT_FALSE(picture);
+  EXPECT_FALSE(DecodeJpegRgba(cmyk.data(), std::ssize(cmyk), 1));
   // The pixmap decoder still reads it, through FreeImage.
   const PixmapPtr decoded = DecodePixmap(cmyk.data(), std::ssize(cmyk));
   ASSERT_TRUE(decoded);
   EXPECT_EQ(40, decoded->Width());
 
   const std::vector<uint8_t> text = {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'};
-  EXPECT_EQ(JpegDecode::kFailed, DecodeJpegRgba(text.data(), std::ssize(text), 1, picture));
-  EXPECT_EQ(JpegDecode::kFailed, DecodeJpegRgba(nullptr, 0, 1, picture));
-  EXPECT_FALSE(picture);
+  EXPECT_FALSE(DecodeJpegRgba(text.data(), std::ssize(text), 1));
+  EXPECT_FALSE(DecodeJpegRgba(nullptr, 0, 1));
 }
