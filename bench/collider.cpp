@@ -1,11 +1,13 @@
 // Mesh collider speed: building the tree of a 100k-triangle mesh, and picks
 // per second through the tree beside a brute-force loop over every triangle
-// of the same mesh (both under the same rotated, scaled transform).
+// of the same mesh (both under the same rotated, scaled transform):
+//   taskset -c 2 build/bench/bench_collider
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
+#include "bench/bench_start.h"
 #include "engine/collision/collision.h"
 #include "platform/random.h"
 
@@ -142,4 +144,6 @@ void BM_PickBruteForce(benchmark::State& state) {
 BENCHMARK(BM_PickBruteForce)->ArgNames({"slanted", "radius_x10"})->Args({0, 0})->Args({1, 0})->Args({1, 5});
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return RunBenchmarks(argc, argv);
+}

@@ -1,5 +1,6 @@
 // LoadWrapper on a content file of 3000 pictures, beside a plain sequential
-// read of the same file: loading must touch only the record headers.
+// read of the same file: loading must touch only the record headers:
+//   taskset -c 2 build/bench/bench_content
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_start.h"
 #include "player/content_file.h"
 #include "player/element.h"
 #include "player/element_pool.h"
@@ -174,4 +176,6 @@ BENCHMARK(BM_LoadWrapper)->Unit(benchmark::kMillisecond)->Arg(60);
 BENCHMARK(BM_SequentialRead)->Unit(benchmark::kMillisecond)->Arg(400);
 BENCHMARK(BM_PictureHeaderReads)->Unit(benchmark::kMillisecond)->Arg(400);
 BENCHMARK(BM_LoadWrapper)->Unit(benchmark::kMillisecond)->Arg(400);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return RunBenchmarks(argc, argv);
+}

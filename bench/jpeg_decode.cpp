@@ -1,15 +1,14 @@
-// Size-hinted JPEG decoding for a 512 texture: the pixmap decoder (FreeImage's
-// DCT scaling, then the RGBA copy) against libjpeg-turbo's own scaled decode of
-// the same generated 12-megapixel file, side by side.
-#include <FreeImage.h>
+// Size-hinted JPEG decoding for a 512 texture: the pixmap decoder against
+// libjpeg-turbo's own scaled decode of the same generated 12-megapixel file,
+// side by side:
+//   taskset -c 2 build/bench/bench_jpeg_decode
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
 
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
+#include "bench/bench_start.h"
 #include "bench/photo_bitmap.h"
+#include "bench/turbo_decode.h"
 #include "platform/pixmap.h"
 
 namespace {
@@ -41,28 +40,8 @@ void BM_LibjpegTurboScaledDecode(benchmark::State& state) {
   std::vector<uint8_t> pixels;
   int width = 0;
   for (auto _ : state) {
-    jpeg_decompress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
-    jpeg_read_header(&info, TRUE);
-    int denominator = 1;
-    const int longer = static_cast<int>(std::max(info.image_width, info.image_height));
-    while (denominator < 8 && longer / (denominator * 2) >= kTextureSide) denominator *= 2;
-    info.scale_num = 1;
-    info.scale_denom = static_cast<unsigned>(denominator);
-    info.out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(&info);
-    width = static_cast<int>(info.output_width);
-    const size_t row = static_cast<size_t>(info.output_width) * 4;
-    pixels.resize(row * info.output_height);
-    while (info.output_scanline < info.output_height) {
-      JSAMPROW line = pixels.data() + row * info.output_scanline;
-      jpeg_read_scanlines(&info, &line, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
+    int height = 0;
+    TurboDecodeRgba(jpeg, kTextureSide, pixels, width, height);
     benchmark::DoNotOptimize(pixels.data());
   }
   state.counters["width"] = width;
@@ -72,4 +51,6 @@ void BM_LibjpegTurboScaledDecode(benchmark::State& state) {
 
 BENCHMARK(BM_PixmapSizeHintedDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibjpegTurboScaledDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return RunBenchmarks(argc, argv);
+}

@@ -1,13 +1,14 @@
 // Picks per second through CameraPick after a rendered frame: against 1000
 // pickable sprites in box mode on a grid filling the view (the player's case),
 // and against one 100k-triangle mesh picked by polygons. The screen points
-// cycle over the view so hits and misses both count. Needs a display (run it
-// under scripts/with-xvfb).
+// cycle over the view so hits and misses both count. Needs a display:
+//   scripts/with-xvfb taskset -c 2,3 build/bench/bench_pick
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "bench/bench_start.h"
 #include "engine/api.h"
 #include "engine/global.h"
 #include "platform/display.h"
@@ -101,6 +102,7 @@ BENCHMARK(BM_CameraPick_100kTriangleMesh)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartLikeThePlayer(argc, argv);
   TGlobal::Graphics3D(kWidth, kHeight, 0, 2, 60);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

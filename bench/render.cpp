@@ -2,18 +2,26 @@
 // through the engine's render pass, beside a minimal hand-written
 // fixed-function loop that draws the same quads with the same textures, matrices
 // and states: the floor this driver sets. Also counts heap allocations per
-// engine frame. Needs a display (run it under scripts/with-xvfb).
+// engine frame. Needs a display:
+//   scripts/with-xvfb taskset -c 2,3 build/bench/bench_render --benchmark_filter=EngineOverFloor
+// Every figure is the median of 3 repetitions, with their spread ((largest -
+// smallest) / median) beside it. EngineOverFloor takes engine and floor frames
+// in turn and reports each side's median and 99th-percentile frame and their
+// ratios.
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <new>
 #include <vector>
 
+#include "bench/bench_start.h"
 #include "engine/api.h"
 #include "engine/global.h"
 #include "platform/display.h"
@@ -143,13 +151,36 @@ double ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+double Milliseconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The value below which the given fraction of the frames lie (nearest rank).
+double Percentile(std::vector<double> frames, double fraction) {
+  const auto rank = static_cast<size_t>(std::ceil(fraction * static_cast<double>(frames.size())));
+  const size_t index = std::clamp<size_t>(rank, 1, frames.size()) - 1;
+  std::nth_element(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(index), frames.end());
+  return frames[index];
+}
+
+// (largest - smallest) / median of the repetitions.
+double Spread(const std::vector<double>& values) {
+  std::vector<double> sorted = values;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  return median > 0.0 ? (sorted.back() - sorted.front()) / median : 0.0;
+}
+
 // Engine and floor frames taken in turn, so a machine whose load drifts
-// weighs on both alike; the counters give each side's mean frame and the ratio.
+// weighs on both alike; the counters give each side's median and 99th
+// percentile frame and the engine's ratio to the floor for each.
 void BM_EngineOverFloor(benchmark::State& state) {
   const Scene scene = Build(static_cast<int>(state.range(0)));
   const Floor floor(scene);
   using Clock = std::chrono::steady_clock;
-  Clock::duration engine{}, plain{};
+  std::vector<double> engine, plain;
+  engine.reserve(static_cast<size_t>(state.max_iterations));
+  plain.reserve(static_cast<size_t>(state.max_iterations));
   double engine_cpu = 0.0, plain_cpu = 0.0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -161,8 +192,8 @@ void BM_EngineOverFloor(benchmark::State& state) {
     floor.Frame(*scene.camera);
     const auto t2 = Clock::now();
     const double c2 = ThreadSeconds();
-    engine += t1 - t0;
-    plain += t2 - t1;
+    engine.push_back(Milliseconds(t1 - t0));
+    plain.push_back(Milliseconds(t2 - t1));
     engine_cpu += c1 - c0;
     plain_cpu += c2 - c1;
   }
@@ -170,19 +201,35 @@ void BM_EngineOverFloor(benchmark::State& state) {
   // The calling thread's own work (the API side), apart from the rasteriser's threads.
   state.counters["engine_cpu_ms"] = engine_cpu * 1000.0 / n;
   state.counters["floor_cpu_ms"] = plain_cpu * 1000.0 / n;
-  state.counters["engine_ms"] = std::chrono::duration<double, std::milli>(engine).count() / n;
-  state.counters["floor_ms"] = std::chrono::duration<double, std::milli>(plain).count() / n;
-  state.counters["ratio"] =
-      std::chrono::duration<double>(engine).count() / std::chrono::duration<double>(plain).count();
+  const double engine_median = Percentile(engine, 0.5), plain_median = Percentile(plain, 0.5);
+  const double engine_p99 = Percentile(engine, 0.99), plain_p99 = Percentile(plain, 0.99);
+  state.counters["engine_med_ms"] = engine_median;
+  state.counters["engine_p99_ms"] = engine_p99;
+  state.counters["floor_med_ms"] = plain_median;
+  state.counters["floor_p99_ms"] = plain_p99;
+  state.counters["med_ratio"] = engine_median / plain_median;
+  state.counters["p99_ratio"] = engine_p99 / plain_p99;
 }
 
 }  // namespace
 
-BENCHMARK(BM_EngineSprites)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FloorSprites)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EngineOverFloor)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The sprite counts and statistics every benchmark of this file shares.
+void RepeatThrice(benchmark::internal::Benchmark* bench) {
+  bench->Arg(500)
+      ->Arg(2000)
+      ->Repetitions(3)
+      ->ComputeStatistics("spread", Spread, benchmark::kPercentage)
+      ->ReportAggregatesOnly()
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+}
+BENCHMARK(BM_EngineSprites)->Apply(RepeatThrice);
+BENCHMARK(BM_FloorSprites)->Apply(RepeatThrice);
+// 200 frame pairs per repetition: the 99th percentile is the third slowest frame.
+BENCHMARK(BM_EngineOverFloor)->Apply(RepeatThrice)->Iterations(200);
 
 int main(int argc, char** argv) {
+  StartLikeThePlayer(argc, argv);
   if (!DisplayAvailable()) {
     std::fprintf(stderr, "render: no display (run under scripts/with-xvfb)\n");
     return 1;

@@ -1,11 +1,13 @@
 // Texture upload on the main thread: one picture of 256 to 2048 pixels a side
 // through the engine's frame upload, plain and with CPU-built mipmaps. Needs a
-// display (run it under scripts/with-xvfb).
+// display:
+//   scripts/with-xvfb taskset -c 2,3 build/bench/bench_texture_upload
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 
+#include "bench/bench_start.h"
 #include "engine/texture.h"
 #include "platform/display.h"
 #include "platform/gl_name_queue.h"
@@ -39,6 +41,7 @@ BENCHMARK(BM_UploadTexture)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benc
 BENCHMARK(BM_UploadMipmappedTexture)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+  StartLikeThePlayer(argc, argv);
   std::string reason;
   if (!OpenGraphics(640, 480, 0, 60, kGraphicsBackBuffer | kGraphicsDepthBuffer, &reason)) {
     std::fprintf(stderr, "texture_upload: %s\n", reason.c_str());

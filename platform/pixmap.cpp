@@ -1,6 +1,7 @@
 // RGBA pictures: a pool of pixel buffers (uploads would otherwise allocate a
 // fresh multi-megabyte block per picture), windows, resampling through
-// FreeImage, alpha paste, decoding with a header-only size check, PNG encoding.
+// FreeImage, alpha paste, decoding with a header-only size check (JPEG straight
+// into a pooled picture, other formats through FreeImage), PNG encoding.
 #include "platform/pixmap.h"
 
 #include <FreeImage.h>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <mutex>
 
+#include "platform/jpeg_decoder.h"
 #include "platform/platform_log.h"
 #include "platform/program_error.h"
 #include "platform/stream.h"
@@ -382,8 +384,9 @@ PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint) {
   const MemoryPtr memory = OpenMemory(data, size);
   const FREE_IMAGE_FORMAT format = FormatOf(memory.get());
   int flags = 0;
+  int denominator = 1;
   if (format == FIF_JPEG && size_hint > 0) {
-    const int denominator = JpegScaleDenominator(width, height, size_hint);
+    denominator = JpegScaleDenominator(width, height, size_hint);
     width = (width + denominator - 1) / denominator;
     height = (height + denominator - 1) / denominator;
     flags = std::min(size_hint, 0xFFFF) << 16;
@@ -391,6 +394,9 @@ PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint) {
   if (RgbaBytes(width, height) > PictureByteLimit()) {
     PlatformLog("Picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is too large", 5);
     return nullptr;
+  }
+  if (format == FIF_JPEG) {
+    if (PixmapPtr picture = DecodeJpegRgba(data, size, denominator)) return picture;
   }
   const BitmapPtr bitmap(FreeImage_LoadFromMemory(format, memory.get(), flags));
   if (!bitmap) return nullptr;

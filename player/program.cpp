@@ -4,6 +4,7 @@
 #include <atomic>
 #include <vector>
 
+#include "platform/allocation.h"
 #include "platform/fatal_signals.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
@@ -148,6 +149,9 @@ int MainBody() {
 void ProgramEntry(int argc, char** argv) {
   static std::atomic<bool> entered{false};
   if (entered.exchange(true)) return;
+  // Before anything large is allocated, so frame times and picture loads do
+  // not depend on what the process did before.
+  ConfigureAllocation();
   InstallFatalSignalHandlers();
   SetProgramArguments(argc, argv);
   const int result = MainBody();

@@ -1,0 +1,76 @@
+// The direct JPEG decoder. libjpeg reports fatal errors through a callback that
+// must not return: it jumps back to the one function that calls libjpeg, which
+// holds no object with a destructor of its own.
+#include "platform/jpeg_decoder.h"
+
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <jpeglib.h>
+// clang-format on
+
+#include <csetjmp>
+#include <string>
+
+#include "platform/platform_log.h"
+
+namespace {
+
+struct JpegErrors {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void JumpOnError(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+void ForwardMessage(j_common_ptr info) {
+  char text[JMSG_LENGTH_MAX] = {};
+  info->err->format_message(info, text);
+  PlatformLog(std::string("Picture decoder: ") + text, 8);
+}
+
+// The decoding steps; a libjpeg error comes back here as false. picture is
+// the caller's, so it stays valid after the jump.
+bool ReadJpeg(jpeg_decompress_struct& info, JpegErrors& errors, int denominator, PixmapPtr& picture) {
+  if (setjmp(errors.jump)) return false;
+  jpeg_read_header(&info, TRUE);
+  if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) return false;
+  info.scale_num = 1;
+  info.scale_denom = static_cast<unsigned>(denominator);
+  // FreeImage's defaults, so the pixels are the ones it would give.
+  info.dct_method = JDCT_IFAST;
+  info.do_fancy_upsampling = FALSE;
+  info.out_color_space = JCS_EXT_RGBA;
+  jpeg_calc_output_dimensions(&info);
+  const int64_t width = info.output_width;
+  const int64_t height = info.output_height;
+  if (width < 1 || height < 1 || width * height * TPixmap::kBytesPerPixel > PictureByteLimit()) return false;
+  picture = TPixmap::Create(static_cast<int>(width), static_cast<int>(height), false);
+  jpeg_start_decompress(&info);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = picture->PixelAt(0, static_cast<int>(info.output_scanline));
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  return true;
+}
+
+}  // namespace
+
+PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator) {
+  if (!data || size <= 0) return nullptr;
+  jpeg_decompress_struct info;
+  JpegErrors errors;
+  info.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = JumpOnError;
+  errors.manager.output_message = ForwardMessage;
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  PixmapPtr picture;
+  const bool done = ReadJpeg(info, errors, denominator, picture);
+  jpeg_destroy_decompress(&info);
+  if (!done) return nullptr;
+  picture->SetHasAlpha(false);
+  return picture;
+}

@@ -1,0 +1,14 @@
+// JPEG pictures decoded by libjpeg-turbo straight into a pooled RGBA picture,
+// at the DCT scale and quality of FreeImage's own loader (same pixels), but
+// without FreeImage's fresh bitmap per picture and its copy into RGBA.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pixmap.h"
+
+// Decodes at 1/denominator of the picture's size (1, 2, 4 or 8). Null when
+// this decoder cannot read it: a colour model it does not turn into RGB (CMYK,
+// YCCK), damage, or a picture past the byte limit. The caller then leaves the
+// picture to FreeImage, which reads every JPEG it read before.
+PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator);

@@ -1,0 +1,114 @@
+// The direct JPEG decoder: the same pixels as FreeImage's loader at every DCT
+// scale, colour and grey; CMYK pictures and damage are left to FreeImage.
+#include "platform/jpeg_decoder.h"
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// A JPEG of colour gradients (components 3) or of grey (1), written by FreeImage.
+std::vector<uint8_t> GradientJpeg(int width, int height, int components) {
+  FIBITMAP* bitmap = FreeImage_Allocate(width, height, components * 8);
+  if (components == 1) {
+    RGBQUAD* palette = FreeImage_GetPalette(bitmap);
+    for (int i = 0; i < 256; ++i) palette[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+  }
+  for (int y = 0; y < height; ++y) {
+    BYTE* line = FreeImage_GetScanLine(bitmap, y);
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < components; ++c) line[x * components + c] = static_cast<BYTE>((x * (c + 1) + y * 3) & 255);
+    }
+  }
+  FIMEMORY* memory = FreeImage_OpenMemory();
+  EXPECT_TRUE(FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory, JPEG_QUALITYGOOD));
+  BYTE* data = nullptr;
+  DWORD size = 0;
+  FreeImage_AcquireMemory(memory, &data, &size);
+  std::vector<uint8_t> bytes(data, data + size);
+  FreeImage_CloseMemory(memory);
+  FreeImage_Unload(bitmap);
+  return bytes;
+}
+
+// A CMYK JPEG written by libjpeg.
+std::vector<uint8_t> CmykJpeg(int width, int height) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &out, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<uint8_t> row(static_cast<size_t>(width) * 4, 60);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW line = row.data();
+    jpeg_write_scanlines(&info, &line, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::vector<uint8_t> bytes(out, out + size);
+  jpeg_destroy_compress(&info);
+  std::free(out);
+  return bytes;
+}
+
+// FreeImage's decode with a size hint (for a longer side n, n / d gives 1/d).
+FIBITMAP* FreeImageDecode(const std::vector<uint8_t>& jpeg, int size_hint) {
+  FIMEMORY* memory = FreeImage_OpenMemory(const_cast<BYTE*>(jpeg.data()), static_cast<DWORD>(jpeg.size()));
+  FIBITMAP* bitmap = FreeImage_LoadFromMemory(FIF_JPEG, memory, size_hint << 16);
+  FreeImage_CloseMemory(memory);
+  return bitmap;
+}
+
+}  // namespace
+
+TEST(JpegDecoder, GivesFreeImagesPixelsAtEveryScale) {
+  for (const int components : {3, 1}) {
+    const std::vector<uint8_t> jpeg = GradientJpeg(203, 157, components);
+    for (const int denominator : {1, 2, 4, 8}) {
+      SCOPED_TRACE(testing::Message() << components << " components, 1/" << denominator);
+      const PixmapPtr picture = DecodeJpegRgba(jpeg.data(), std::ssize(jpeg), denominator);
+      ASSERT_TRUE(picture);
+      FIBITMAP* expected = FreeImageDecode(jpeg, 203 / denominator);
+      ASSERT_EQ(FreeImage_GetWidth(expected), static_cast<unsigned>(picture->Width()));
+      ASSERT_EQ(FreeImage_GetHeight(expected), static_cast<unsigned>(picture->Height()));
+      EXPECT_FALSE(picture->HasAlpha());
+      const int height = picture->Height();
+      int differences = 0;
+      for (int y = 0; y < height; ++y) {
+        const BYTE* line = FreeImage_GetScanLine(expected, height - 1 - y);
+        for (int x = 0; x < picture->Width(); ++x) {
+          const uint8_t* p = picture->PixelAt(x, y);
+          const uint8_t red = components == 3 ? line[x * 3 + FI_RGBA_RED] : line[x];
+          const uint8_t blue = components == 3 ? line[x * 3 + FI_RGBA_BLUE] : line[x];
+          differences += (p[0] != red) + (p[2] != blue) + (p[3] != 255);
+        }
+      }
+      EXPECT_EQ(0, differences);
+      FreeImage_Unload(expected);
+    }
+  }
+}
+
+TEST(JpegDecoder, LeavesCmykAndWhatIsNoJpegToTheCaller) {
+  const std::vector<uint8_t> cmyk = CmykJpeg(40, 30);
+  EXPECT_FALSE(DecodeJpegRgba(cmyk.data(), std::ssize(cmyk), 1));
+  // The pixmap decoder still reads it, through FreeImage.
+  const PixmapPtr decoded = DecodePixmap(cmyk.data(), std::ssize(cmyk));
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(40, decoded->Width());
+
+  const std::vector<uint8_t> text = {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'};
+  EXPECT_FALSE(DecodeJpegRgba(text.data(), std::ssize(text), 1));
+  EXPECT_FALSE(DecodeJpegRgba(nullptr, 0, 1));
+}
