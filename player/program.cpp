@@ -6,7 +6,6 @@
 
 #include "platform/fatal_signals.h"
 #include "platform/file_system.h"
-#include "platform/message_box.h"
 #include "platform/millisecs.h"
 #include "platform/platform_log.h"
 #include "platform/program_error.h"
@@ -63,7 +62,7 @@ bool PlayCycle(const std::string& path) {
   CopySettingsToGlobals();
   ContentHeader = LoadWrapper(path);
   if (!ContentHeader) {
-    Notify("Failed to load \"" + path + "\"");
+    ShowMessageBox("Failed to load \"" + path + "\"");
     ExitNow(0);
   }
   StartDisplay();
