@@ -66,6 +66,7 @@ bool PlayCycle(const std::string& path) {
     ExitNow(0);
   }
   StartDisplay();
+  if (KIOSK_BUILD) HideMouse();  // End3D shows it again
   InstallKeyEventHook();
   BuildOSD(200);
   SwitchToolSetToNextSet();
@@ -124,6 +125,7 @@ int MainBody() {
   SetPlatformLogSink([](const std::string& message, int level) { Log(message, level); });
   InitCore();
   AllowedShapes = kDefaultAllowedShapes;
+  SetGraphicsTitle(WindowTitle());
   AssociateFileType("qlw", ProgramPath(), "Vistaloom Wrapper");
   activeTimeout = KIOSK_BUILD ? kKioskActiveTimeout : kActiveTimeout;
   ElementCap = 0;

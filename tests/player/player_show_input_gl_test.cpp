@@ -58,6 +58,7 @@ TEST(PlayerShow, RunsTheDemoShowTakesAScreenshotAndEndsCleanlyOnEsc) {
   // Other GL suites may open windows meanwhile: raise and focus the player's.
   const std::string window = "$(xdotool search --pid " + std::to_string(pid) + " | head -n1)";
   EXPECT_EQ(Shell("xdotool windowraise " + window + " windowfocus " + window), 0);
+  EXPECT_EQ(Output("xdotool getwindowname " + window), "Vistaloom Player\n");
   EXPECT_EQ(Shell("xdotool mousemove 640 500 && sleep 0.2 && xdotool mousemove 650 520"), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 
