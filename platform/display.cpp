@@ -20,7 +20,7 @@ int g_width = 0;
 int g_height = 0;
 int g_hertz = 0;
 int g_swap_interval = 0;
-std::string g_title = "Vistaloom Player";
+std::string g_title;
 
 bool StartVideo(std::string* reason) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;

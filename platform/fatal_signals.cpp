@@ -2,11 +2,13 @@
 #include "platform/fatal_signals.h"
 
 #include <csignal>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 #include <unistd.h>
 
 namespace {
+
+constexpr int kSignalExitBase = 128;
 
 const char* SignalName(int signal_number) {
   switch (signal_number) {
@@ -29,11 +31,13 @@ void WriteAll(const char* text) {
   }
 }
 
+// A crash must not look like a normal end to whoever started the program:
+// the exit code is the one a shell reports for a death by that signal.
 void OnFatalSignal(int signal_number) {
   WriteAll("Fatal signal: ");
   WriteAll(SignalName(signal_number));
   WriteAll("\n");
-  _exit(0);
+  _exit(kSignalExitBase + signal_number);
 }
 
 }  // namespace

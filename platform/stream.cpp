@@ -218,12 +218,13 @@ class ConstMemoryBackend final : public StreamBackend {
   int64_t position_ = 0;
 };
 
-std::unique_ptr<StreamBackend> OpenFile(const std::string& path, bool read, bool write, bool truncate) {
+std::unique_ptr<StreamBackend> OpenFile(const std::string& path, bool read, bool write, bool truncate, bool exclusive) {
   if (path.empty()) return nullptr;
   struct stat info {};
   if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return nullptr;
   int flags = O_RDONLY;
   if (write) flags = (read || !truncate ? O_RDWR : O_WRONLY) | (truncate ? O_CREAT | O_TRUNC : 0);
+  if (exclusive) flags |= O_CREAT | O_EXCL;
   const int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) return nullptr;
   return std::make_unique<FileBackend>(fd, read || !truncate, write);
@@ -236,7 +237,8 @@ TStream::TStream(std::unique_ptr<StreamBackend> backend, Numbers numbers)
 
 TStream::~TStream() = default;
 
-std::shared_ptr<TStream> TStream::Open(const std::string& address, bool read, bool write, bool truncate) {
+std::shared_ptr<TStream> TStream::Open(const std::string& address, bool read, bool write, bool truncate,
+                                       bool exclusive) {
   Numbers numbers = Numbers::kBinary;
   std::string path = address;
   if (StartsWith(address, kIncbinPrefix)) {
@@ -251,7 +253,7 @@ std::shared_ptr<TStream> TStream::Open(const std::string& address, bool read, bo
     path = address.substr(sizeof(kUtf8Prefix) - 1);
     numbers = Numbers::kTextLines;
   }
-  auto backend = OpenFile(path, read, write, truncate);
+  auto backend = OpenFile(path, read, write, truncate, exclusive);
   if (!backend) return nullptr;
   return std::shared_ptr<TStream>(new TStream(std::move(backend), numbers));
 }
@@ -259,6 +261,9 @@ std::shared_ptr<TStream> TStream::Open(const std::string& address, bool read, bo
 std::shared_ptr<TStream> TStream::OpenRead(const std::string& address) { return Open(address, true, false, false); }
 std::shared_ptr<TStream> TStream::OpenWrite(const std::string& address) { return Open(address, false, true, true); }
 std::shared_ptr<TStream> TStream::OpenReadWrite(const std::string& address) { return Open(address, true, true, false); }
+std::shared_ptr<TStream> TStream::CreateNew(const std::string& address) {
+  return Open(address, false, true, true, true);
+}
 
 std::shared_ptr<TStream> TStream::FromBytes(std::vector<uint8_t> bytes) {
   return std::shared_ptr<TStream>(new TStream(std::make_unique<MemoryBackend>(std::move(bytes)), Numbers::kBinary));

@@ -30,6 +30,9 @@ class TStream {
   static std::shared_ptr<TStream> OpenRead(const std::string& address);
   static std::shared_ptr<TStream> OpenWrite(const std::string& address);
   static std::shared_ptr<TStream> OpenReadWrite(const std::string& address);
+  // Creates a file for writing that must not exist yet: Null when the name is
+  // taken (or cannot be created), so two writers never share one file.
+  static std::shared_ptr<TStream> CreateNew(const std::string& address);
 
   // A growable memory block, readable and writeable, starting at position 0.
   static std::shared_ptr<TStream> FromBytes(std::vector<uint8_t> bytes = {});
@@ -94,7 +97,8 @@ class TStream {
 
  private:
   TStream(std::unique_ptr<StreamBackend> backend, Numbers numbers);
-  static std::shared_ptr<TStream> Open(const std::string& address, bool read, bool write, bool truncate);
+  static std::shared_ptr<TStream> Open(const std::string& address, bool read, bool write, bool truncate,
+                                       bool exclusive = false);
   template <class T> bool TryReadBinary(T& value);
   template <class T> void WriteBinary(T value);
   bool TryReadNumberLine(std::string& line);

@@ -23,6 +23,8 @@ constexpr int kInfoTextHeight = 150;
 constexpr int kDetailsTextHeight = 250;
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 32;
+constexpr int kMessageWidth = 560;
+constexpr int kMessageHeight = 64;  // three lines of the GUI's font
 
 void AddRow(TBoxLayout& layout, int& y, const std::string& caption, BoxPart part, const std::string& value,
             const std::string& address = "") {
@@ -89,5 +91,19 @@ TBoxLayout DetailsBoxLayout(const TElement& element) {
     AddRow(layout, y, "URL:", BoxPart::kLink, text, element.urlAddress);
   }
   Finish(layout, y);
+  return layout;
+}
+
+TBoxLayout MessageBoxLayout(const std::string& title, const std::string& text) {
+  TBoxLayout layout;
+  layout.title = title;
+  layout.width = kMessageWidth;
+  int y = kFirstRowY;
+  layout.widgets.push_back({BoxPart::kMessage, kMargin, y, layout.width - 2 * kMargin, kMessageHeight, text, ""});
+  y += kMessageHeight + kGap;
+  const int ok_x = layout.width - kMargin - kButtonWidth;
+  layout.widgets.push_back({BoxPart::kPlayButton, ok_x, y, kButtonWidth, kButtonHeight, "OK", ""});
+  layout.height = y + kButtonHeight + kGap;
+  layout.top_shift = kFirstHeight / 2 - layout.height / 2;
   return layout;
 }

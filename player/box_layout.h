@@ -1,6 +1,7 @@
-// What the info and details boxes show and where, kept apart from the
-// widgets: rows that appear only with a value, link texts and the addresses
-// they open, the buttons, and the height the window shrinks or grows to.
+// What the info and details boxes (and the program's message box) show and
+// where, kept apart from the widgets: rows that appear only with a value, link
+// texts and the addresses they open, the buttons, and the height the window
+// shrinks or grows to.
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@ enum class BoxPart {
   kExitButton,  // result 0
   kPlayButton,  // result 1
   kMoreInfo,    // opens the help page
+  kMessage,     // a message's text, wrapped at blanks
 };
 
 struct TBoxWidget {
@@ -39,6 +41,8 @@ struct TBoxLayout {
 
 TBoxLayout InfoBoxLayout(const TWrapperHeader& header);
 TBoxLayout DetailsBoxLayout(const TElement& element);
+// A message under the given title with an "OK" button (result 1).
+TBoxLayout MessageBoxLayout(const std::string& title, const std::string& text);
 
 // "mailto:" + the address when it is a bare address: no "?", "&", "%",
 // whitespace or control characters that could add recipients, headers or a

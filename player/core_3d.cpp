@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int32_t kDefaultHertz = 60;
 constexpr int64_t kCollectInterval = 20;
 constexpr int32_t kLeftButton = 1;
 

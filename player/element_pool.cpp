@@ -11,6 +11,19 @@
 TList<TElementPool> PoolList;
 TMutex PoolListMutex;
 
+namespace {
+
+PoolWriteObserver& WriteObserver() {
+  static PoolWriteObserver observer;
+  return observer;
+}
+
+}  // namespace
+
+void SetPoolWriteObserver(PoolWriteObserver observer) {
+  WriteObserver() = std::move(observer);
+}
+
 std::vector<int32_t> TElementPool::WriteToStream(TStream& stream, int32_t level, int32_t limit, int32_t format,
                                                  int32_t flags) const {
   if (retained == 0) return {};
@@ -28,6 +41,7 @@ std::vector<int32_t> TElementPool::WriteToStream(TStream& stream, int32_t level,
     const std::string& file = files[static_cast<size_t>(i)];
     Log("Wrapping file " + std::to_string(i + 1) + "/" + std::to_string(limit) + " " + file, 1);
     const int32_t offset = WriteImageRecord(stream, file, level, format, flags);
+    if (WriteObserver()) WriteObserver()(file, offset != 0);
     if (offset == 0) {
       Log("picture could not be written to stream", 1);
       return {};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,12 @@ class TElementPool : public std::enable_shared_from_this<TElementPool> {
   void SetLock(int32_t lock);
   void Free();
 };
+
+// Told of every picture a pool record takes in as it is written: its file, and
+// whether it could be written. The writer runs for a long time on a big show;
+// a program around it shows its progress and names a picture that fails.
+using PoolWriteObserver = std::function<void(const std::string& file, bool written)>;
+void SetPoolWriteObserver(PoolWriteObserver observer);  // nullptr: nobody is told
 
 // A pool name becomes a folder under "Pictures/": true when it names exactly
 // one folder there (not empty, no separators, not "." or "..").

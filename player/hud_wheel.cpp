@@ -3,6 +3,7 @@
 // onto the rim at the swap point as the wheel turns.
 #include "player/hud_wheel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/api.h"
@@ -11,6 +12,21 @@
 #include "player/picture_loading.h"
 #include "player/scene_cameras.h"
 #include "player/shared_state.h"
+
+namespace {
+
+// The largest frame step the wheel moves by, and the largest turn it takes at once
+// (ten full turns: far more than a drag across the display gives in one frame).
+constexpr float kLongestStep = 0.5f;
+constexpr float kLargestTurn = 3600.0f;
+
+// An angle in degrees brought into [0, 360).
+float CircleAngle(float angle) {
+  const float a = std::fmod(angle, 360.0f);
+  return a < 0.0f ? a + 360.0f : a;
+}
+
+}  // namespace
 
 int32_t TCircleHUDElement::Init(float size, float anchorRoll) {
   sprite = LoadPictureSprite("incbin::Bin/VistaloomWheel.png", OSDRoot, -1, 0);
@@ -84,7 +100,9 @@ int32_t TCircleHUDElement::SlideIn() {
 
 void TCircleHUDElement::Update(float step) {
   if (!sprite) return;
-  if (step <= 0.0f || step > 0.5f) step = 0.5f;
+  // Long frames are taken as half a step so that the wheel stays steady; a
+  // frame within the same millisecond moves nothing.
+  step = std::clamp(step, 0.0f, kLongestStep);
 
   if (std::fabs(spin) > 0.001f) {
     spin = std::clamp(spin, -spinSpeedCap, spinSpeedCap);
@@ -121,7 +139,7 @@ void TCircleHUDElement::Update(float step) {
     if (visiblePool[static_cast<size_t>(k)] != target) continue;
     on_rim = true;
     const float spacing = std::min(360.0f / static_cast<float>(n), itemSpaceDistance);
-    const float angle = std::fmod(EntityRoll(sprite) + 360.0f - static_cast<float>(k) * spacing, 360.0f);
+    const float angle = CircleAngle(EntityRoll(sprite) + 360.0f - static_cast<float>(k) * spacing);
     offset = (angle - 180.0f) * -0.2f;
     if (std::fabs(spin) <= 0.01f && std::fabs(offset) <= 0.01f) target = nullptr;
     break;
@@ -165,18 +183,36 @@ void SwapSprites(const std::shared_ptr<TOSDITem>& outgoing, const std::shared_pt
 }  // namespace
 
 void TCircleHUDElement::Turn(float angle) {
-  if (!sprite) return;
+  if (!sprite || !std::isfinite(angle)) return;
+  angle = std::clamp(angle, -kLargestTurn, kLargestTurn);
+  // Slots that pass the swap point in one go would be swapped in slot order,
+  // not in the order they pass it, which breaks the ring: turn in steps of
+  // half a slot, so that at most one slot passes in each.
+  const float most = visiblePool.empty() ? 180.0f : 180.0f / static_cast<float>(visiblePool.size());
+  while (std::fabs(angle) > most) {
+    const float part = std::copysign(most, angle);
+    TurnStep(part);
+    angle -= part;
+  }
+  TurnStep(angle);
+}
+
+void TCircleHUDElement::TurnStep(float angle) {
   const float old_roll = EntityRoll(sprite);
   TurnEntity(sprite, 0.0f, 0.0f, angle);
-  if (EntityRoll(sprite) < 360.0f) TurnEntity(sprite, 0.0f, 0.0f, 360.0f);
+  // The stored roll stays within [360, 720): a turning angle can be told from
+  // the remainders below, and the roll never grows until it loses precision.
+  const float turned = EntityRoll(sprite);
+  if (turned < 360.0f) TurnEntity(sprite, 0.0f, 0.0f, 360.0f);
+  if (turned >= 720.0f) TurnEntity(sprite, 0.0f, 0.0f, -360.0f);
   const float new_roll = EntityRoll(sprite);
 
   if (!OSDItemPool || OSDItemPool->IsEmpty()) return;
   const auto n = static_cast<int32_t>(visiblePool.size());
   for (int32_t k = 0; k < n; ++k) {
     const float slot = 360.0f - static_cast<float>(k) * (360.0f / static_cast<float>(n));
-    const float a = std::fmod(old_roll + slot, 360.0f);
-    const float b = std::fmod(new_roll + slot, 360.0f);
+    const float a = CircleAngle(old_roll + slot);
+    const float b = CircleAngle(new_roll + slot);
     const bool backward = angle < 0.0f && a < b;
     const bool forward = angle > 0.0f && a > b;
     if (!backward && !forward) continue;

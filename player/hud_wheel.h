@@ -39,8 +39,14 @@ class TCircleHUDElement {
   int32_t SlideOut();
   int32_t SlideIn();
   void Update(float step);
+  // Turns the wheel by angle degrees (at most ten full turns), swapping items
+  // at the swap point in the order they pass it.
   void Turn(float angle);
   // 1 when the screen point lies within factor times the wheel's radius of its centre.
   int32_t PointOnCircle(float x, float y, float factor);
   void Free();
+
+ private:
+  // A turn that carries at most one slot past the swap point.
+  void TurnStep(float angle);
 };

@@ -16,6 +16,7 @@
 #include "player/box_layout.h"
 #include "player/gui_widgets.h"
 #include "player/label_text.h"
+#include "player/program.h"
 
 namespace {
 
@@ -80,6 +81,9 @@ void AddWidget(const TBoxWidget& widget, BoxState& state, std::vector<std::uniqu
     case BoxPart::kTextArea:
       AddTextArea(widget, buffers);
       break;
+    case BoxPart::kMessage:
+      AddLabel(widget.x, widget.y, widget.w, widget.h, widget.text, FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_WRAP);
+      break;
     case BoxPart::kExitButton: {
       auto* exit = new Fl_Button(widget.x, widget.y, widget.w, widget.h);
       exit->copy_label(LabelText(widget.text).c_str());
@@ -132,4 +136,12 @@ int ShowInfoBox(const std::shared_ptr<TWrapperHeader>& header) {
 int ShowDetailsBox(const std::shared_ptr<TElement>& element) {
   if (!element) ProgramError("ShowDetailsBox: the element is Null");
   return ShowBox(DetailsBoxLayout(*element));
+}
+
+void ShowMessageBox(const std::string& text) {
+  if (!OpenGuiDisplay()) {
+    std::cerr << text << std::endl;
+    return;
+  }
+  ShowBox(MessageBoxLayout(WindowTitle(), text));
 }

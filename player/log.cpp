@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int kMostLogsASecond = 100;
+
 std::atomic<int> g_log_level{0};
 
 std::mutex& LogMutex() {
@@ -46,15 +48,22 @@ std::string TimeStamp(const std::string& pattern) {
   return std::string(buffer, n);
 }
 
-std::string LogFileName(const std::string& date_time, const std::string& time) {
-  return "Logs/" + WithoutColons(date_time) + " " + WithoutColons(time) + ".txt";
+std::string LogFileName(const std::string& date_time, const std::string& time, int copy) {
+  const std::string suffix = copy > 1 ? " (" + std::to_string(copy) + ")" : "";
+  return "Logs/" + WithoutColons(date_time) + " " + WithoutColons(time) + suffix + ".txt";
 }
 
 void OpenLog() {
   if (LogLevel() <= 0) return;
   if (FileType("Logs") == FileKind::kFolder) {
-    const std::string name = LogFileName(TimeStamp("%Y-%m-%d %H:%M:%S"), TimeStamp("%H:%M:%S"));
-    auto file = TStream::OpenWrite(name);
+    const std::string date_time = TimeStamp("%Y-%m-%d %H:%M:%S");
+    const std::string time = TimeStamp("%H:%M:%S");
+    // Players started in the same second each get a file of their own: a name
+    // that is taken is never written over or shared.
+    std::shared_ptr<TStream> file;
+    for (int copy = 1; !file && copy <= kMostLogsASecond; ++copy) {
+      file = TStream::CreateNew(LogFileName(date_time, time, copy));
+    }
     const std::lock_guard<std::mutex> lock(LogMutex());
     LogFile() = std::move(file);
   }

@@ -33,8 +33,10 @@ constexpr int32_t kWheelPoolSize = 10;
 // The set of each sets-wheel icon, by the icon's id.
 std::vector<std::pair<int32_t, std::weak_ptr<TImageSet>>> set_icons;
 
-void SetPickable(const std::shared_ptr<TSprite>& sprite, float alpha) {
-  EntityPickMode(sprite, alpha >= 0.25f ? 3 : 0, 1);
+// Only what can be seen can be clicked: a faint or new (invisible) item lets
+// the click through, so no unseen button ends the show.
+void SetPickable(const TOSDITem& item) {
+  EntityPickMode(item.sprite, item.clickable && item.alpha >= 0.25f ? 3 : 0, 1);
 }
 
 }  // namespace
@@ -55,7 +57,7 @@ int32_t TOSDITem::InitPixmap(const std::shared_ptr<TPixmap>& pixmap, int32_t new
   EntityOrder(sprite, kItemOrder);
   EntityAlpha(sprite, alpha);
   ShowEntity(sprite);
-  EntityPickMode(sprite, 3, 1);
+  SetPickable(*this);
   ResetHitBox();
   EntityFX(sprite, 1);
   OSDList.AddLast(shared_from_this());
@@ -85,7 +87,12 @@ void TOSDITem::Update(float step) {
     alphaChange = 0.0f;
   }
   EntityAlpha(sprite, alpha);
-  SetPickable(sprite, alpha);
+  SetPickable(*this);
+}
+
+void TOSDITem::MakeUnclickable() {
+  clickable = false;
+  SetPickable(*this);
 }
 
 void TOSDITem::Free() {
@@ -316,7 +323,7 @@ void BuildSetsWheel() {
   wheel.PreparePool(kWheelPoolSize);
   HangWheelLabel(wheel, 701, "incbin::Bin/SetsWheelLabel.png");
   if (const auto flash = NewOSDItem("incbin::Bin/Flash.png", 702, kOSDLevel)) {
-    EntityPickMode(flash->sprite, 0, 1);
+    flash->MakeUnclickable();  // it lies over the selected set icon
     EntityOrder(flash->sprite, kHighlightOrder);
     EntityColor(flash->sprite, 255.0f, 255.0f, 0.0f);
   }

@@ -20,6 +20,8 @@ class TOSDITem : public std::enable_shared_from_this<TOSDITem> {
   int32_t id = 0;
   float alpha = 0.0f;        // present alpha, 0 to 0.99
   float alphaChange = 0.0f;  // fade step per frame step; 0 when no fade runs
+  // False for an indicator that a click passes through (the set icon's highlight).
+  bool clickable = true;
 
   // Loads the picture at the given texture level and makes the item from it.
   int32_t Init(const std::string& url, int32_t id, int32_t level);
@@ -30,6 +32,8 @@ class TOSDITem : public std::enable_shared_from_this<TOSDITem> {
   void Hide();
   // Advances the fade by step; a faint item (alpha below 0.25) is not pickable.
   void Update(float step);
+  // Never pickable from now on, whatever its alpha.
+  void MakeUnclickable();
   // Frees the sprite, clears the id and leaves OSDList.
   void Free();
 };

@@ -118,8 +118,8 @@ void DrawTitle(int32_t width, int32_t height) {
 }
 
 void DrawCaption(int32_t width, int32_t mouseX, int32_t mouseY) {
-  const auto element = DetailsElement;
-  if (!element || element->active <= 0 || element->urlTitle.empty() || element->urlAddress.empty()) return;
+  const auto element = CaptionElement();
+  if (!element) return;
   Block2D block;
   const CaptionLayout c = CaptionOf(*element, width);
   const float tw = static_cast<float>(c.textWidth);
@@ -180,6 +180,12 @@ bool PointInCaption(const CaptionLayout& c, int32_t x, int32_t y) {
 CaptionLayout CaptionOf(const TElement& element, int32_t displayWidth) {
   if (Fonts().link) SetFont2D(Fonts().link);
   return LayoutCaption(TextWidth2D(element.urlTitle), TextHeight2D(element.urlTitle), displayWidth);
+}
+
+std::shared_ptr<TElement> CaptionElement() {
+  const auto element = DetailsElement;
+  if (!element || element->active <= 0 || element->urlTitle.empty() || element->urlAddress.empty()) return nullptr;
+  return element;
 }
 
 float DecayTitleAlpha(float alpha, float frameDelta) {

@@ -7,7 +7,6 @@
 #include "platform/allocation.h"
 #include "platform/fatal_signals.h"
 #include "platform/file_system.h"
-#include "platform/message_box.h"
 #include "platform/millisecs.h"
 #include "platform/platform_log.h"
 #include "platform/program_error.h"
@@ -64,10 +63,11 @@ bool PlayCycle(const std::string& path) {
   CopySettingsToGlobals();
   ContentHeader = LoadWrapper(path);
   if (!ContentHeader) {
-    Notify("Failed to load \"" + path + "\"");
+    ShowMessageBox("Failed to load \"" + path + "\"");
     ExitNow(0);
   }
   StartDisplay();
+  if (KIOSK_BUILD) HideMouse();  // End3D shows it again
   InstallKeyEventHook();
   BuildOSD(200);
   SwitchToolSetToNextSet();
@@ -126,6 +126,7 @@ int MainBody() {
   SetPlatformLogSink([](const std::string& message, int level) { Log(message, level); });
   InitCore();
   AllowedShapes = kDefaultAllowedShapes;
+  SetGraphicsTitle(WindowTitle());
   AssociateFileType("qlw", ProgramPath(), "Vistaloom Wrapper");
   activeTimeout = KIOSK_BUILD ? kKioskActiveTimeout : kActiveTimeout;
   ElementCap = 0;

@@ -84,6 +84,9 @@ struct LoopState {
   int32_t dragShape = 0;
   std::shared_ptr<TElement> reactivate;
   std::shared_ptr<TOSDITem> bar;
+  // The picture whose details button was clicked: the box shows it even when
+  // the picture goes back to the shape in the loop's last frame.
+  std::shared_ptr<TElement> detailsClicked;
 };
 
 void ShowItem(int32_t id) {
@@ -198,7 +201,11 @@ void RunItemAction(LoopState& state, const std::shared_ptr<TOSDITem>& item) {
     case kSlowerItem: state.speed = SlowerSpeed(state.speed); return;
     case kExitItem: StopLoop(state, item, 255, 0, 0, state.result); return;
     case kInfoItem: StopLoop(state, item, 0, 255, 0, 1); return;
-    case kDetailsItem: StopLoop(state, item, 0, 255, 0, 2); return;
+    case kDetailsItem:
+      if (!DetailsElement) return;  // no picture to show the details of
+      state.detailsClicked = DetailsElement;
+      StopLoop(state, item, 0, 255, 0, 2);
+      return;
     case kPauseItem: SetPaused(state, 1); return;
     case kRunItem: SetPaused(state, 0); return;
     case kAutoOnItem: AutoActivationOff(); return;
@@ -217,15 +224,12 @@ void RunItemAction(LoopState& state, const std::shared_ptr<TOSDITem>& item) {
   }
 }
 
-// The first active picture with a link, when the click lies on its caption.
+// A click on the link caption that is drawn opens its link and ends the program.
 bool ClickOnCaption(int32_t x, int32_t y) {
-  for (const auto& element : PicturesOf(CurrentSet)) {
-    if (!element || element->active <= 0 || element->urlAddress.empty() || element->urlTitle.empty()) continue;
-    if (!PointInCaption(CaptionOf(*element, GraphicsWidth()), x, y)) return false;
-    Log("Opening " + element->urlAddress, 1);
-    OpenURLAndExit(element->urlAddress);
-  }
-  return false;
+  const auto element = CaptionElement();
+  if (!element || !PointInCaption(CaptionOf(*element, GraphicsWidth()), x, y)) return false;
+  Log("Opening " + element->urlAddress, 1);
+  OpenURLAndExit(element->urlAddress);
 }
 
 void HandleClick(LoopState& state, int32_t x, int32_t y) {
@@ -386,6 +390,8 @@ void Reactivate(LoopState& state) {
   }
 }
 
+// The details button stands for the first active picture, and shows only when
+// that picture has details.
 void UpdateDetailsButton() {
   for (const auto& element : PicturesOf(CurrentSet)) {
     DetailsElement = nullptr;
@@ -395,7 +401,11 @@ void UpdateDetailsButton() {
       continue;
     }
     DetailsElement = element;
-    if (!element->detailText.empty()) ShowItem(kDetailsItem);
+    if (element->detailText.empty()) {
+      HideItem(kDetailsItem);
+    } else {
+      ShowItem(kDetailsItem);
+    }
     return;
   }
 }
@@ -424,7 +434,9 @@ void StartLoop(LoopState& state) {
     state.lastMouseY = MouseY();
     state.lastMouseZ = MouseZ();
     state.lastActivity = MilliSecs();
-    state.lastSet = CurrentSet;
+    // No set yet: the first frame takes the current set in hand as after a set
+    // change, so it is remembered for the next play cycle and its icon selected.
+    state.lastSet = nullptr;
     ShowAutoActivationButtons();
     AttachHighlight();
     UpdateFrameDelta();
@@ -512,6 +524,7 @@ int32_t RunLoop() {
   LoopState state;
   StartLoop(state);
   while (state.running != 0) RunFrame(state);
+  if (state.result == 2) DetailsElement = state.detailsClicked;
   Log("Ended run...", 3);
   return state.result;
 }

@@ -130,8 +130,9 @@ void TurnMainCamera(float step, int32_t active) {
   const float p = EntityPitch(MainCamera, 0);
   const float w = EntityYaw(MainCamera, 0);
   const float r = EntityRoll(MainCamera, 0);
-  TurnEntity(MainCamera, (CameraTargetPitch + pitch_offset - p) * kEaseRate * step,
-             (CameraTargetYaw + yaw_offset - w) * kEaseRate * step, (CameraTargetRoll - r) * kEaseRate * step, 0);
+  const float share = EaseShare(kEaseRate, step);
+  TurnEntity(MainCamera, (CameraTargetPitch + pitch_offset - p) * share, (CameraTargetYaw + yaw_offset - w) * share,
+             (CameraTargetRoll - r) * share, 0);
 }
 
 void MoveCameraPivot(float step) {
@@ -142,8 +143,8 @@ void MoveCameraPivot(float step) {
     const float d = EntityDistance(CameraPivot, LookPivot);
     const float x = EntityX(CameraPivot, 0);
     const float y = EntityY(CameraPivot, 0);
-    MoveEntity(CameraPivot, (0.0f - x) * kEaseRate * step, (target_y - y) * kEaseRate * step,
-               static_cast<float>((d - distance) * kEaseRate * step));
+    const float share = EaseShare(kEaseRate, step);
+    MoveEntity(CameraPivot, (0.0f - x) * share, (target_y - y) * share, static_cast<float>((d - distance) * share));
     return;
   }
   if (ViewMode == 13 || ViewMode == 15) {
@@ -158,8 +159,8 @@ void EaseLookPivot(float step) {
   const float x = EntityX(LookPivot, 0);
   const float y = EntityY(LookPivot, 0);
   const float z = EntityZ(LookPivot, 0);
-  TranslateEntity(LookPivot, (0.0f - x) * kLookEaseRate * step, (0.0f - y) * kLookEaseRate * step,
-                  (0.0f - z) * kLookEaseRate * step, 0);
+  const float share = EaseShare(kLookEaseRate, step);
+  TranslateEntity(LookPivot, (0.0f - x) * share, (0.0f - y) * share, (0.0f - z) * share, 0);
   PointEntity(CameraPivot, LookPivot, 0);
 }
 
@@ -304,6 +305,10 @@ double RingRadius(int32_t n) {
 
 double SphereRadius(int32_t n) {
   return std::sqrt(n / 12.566370614359172);
+}
+
+float EaseShare(float rate, float step) {
+  return std::min(rate * step, 1.0f);
 }
 
 float WrapAngle(float a) {

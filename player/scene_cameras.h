@@ -70,4 +70,8 @@ double RingRadius(int32_t n);
 double SphereRadius(int32_t n);
 // The angle brought into [-180, 180).
 float WrapAngle(float a);
+// The share of the way to its target an eased value moves in one step: rate x
+// step, but never past the target, so a long step (a slow frame at a high show
+// speed) lands on it instead of overshooting further every frame.
+float EaseShare(float rate, float step);
 double Distance2D(float x1, float y1, float x2, float y2);

@@ -2,6 +2,7 @@
 #include "player/settings.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -44,6 +45,34 @@ bool WriteAll(int descriptor, const uint8_t* bytes, size_t count) {
 
 void PutInt(std::array<uint8_t, kSettingsFileSize>& bytes, int index, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(index * 4 + i)] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// The temporary file a save writes before it renames it over the settings file.
+std::string TemporaryPath(const std::string& path, pid_t pid) {
+  return path + "." + std::to_string(pid) + ".tmp";
+}
+
+// The process id in a temporary file's name ("Config.cfg.<pid>.tmp"), or 0.
+pid_t TemporaryOwner(const std::string& name, const std::string& settings_name) {
+  const std::string prefix = settings_name + ".";
+  const std::string suffix = ".tmp";
+  if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) return 0;
+  const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return static_cast<pid_t>(std::stol(digits));
+}
+
+// A save killed between writing its temporary file and the rename leaves the
+// file behind, and nothing else would ever remove it: the next save removes
+// those of processes that no longer run.
+void RemoveStaleTemporaries(const std::string& path) {
+  const std::string folder = ExtractDir(path);
+  for (const std::string& name : ReadDirectory(folder.empty() ? "." : folder)) {
+    const pid_t owner = TemporaryOwner(name, StripDir(path));
+    if (owner <= 0 || owner == getpid()) continue;
+    if (kill(owner, 0) == 0 || errno != ESRCH) continue;
+    unlink((folder.empty() ? name : folder + "/" + name).c_str());
+  }
 }
 
 }  // namespace
@@ -102,7 +131,8 @@ int32_t TSettings::Save() {
   PutInt(bytes, 5, targetVRAM);
   PutInt(bytes, 6, static_cast<uint32_t>(autoSpriteTime));
 
-  const std::string temporary = path + "." + std::to_string(getpid()) + ".tmp";
+  RemoveStaleTemporaries(path);
+  const std::string temporary = TemporaryPath(path, getpid());
   const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (descriptor < 0) return 0;
   bool saved = WriteAll(descriptor, bytes.data(), bytes.size());

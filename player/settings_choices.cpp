@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "player/core_3d.h"
 #include "player/settings.h"
 #include "player/shared_state.h"
 
@@ -27,21 +28,26 @@ std::vector<std::string> SplitBars(const std::string& value) {
   return parts;
 }
 
+// A display that reports no refresh rate (a virtual one) gets its mode listed
+// without one and chosen with the rate the display is opened at then: a stored
+// rate of 0 would make the mode count as the system default.
 TChoiceRow ModeRow(const TSettings& settings, const std::vector<TDisplayMode>& modes) {
   TChoiceRow row{"Graphics mode", 182, 200, "The graphics mode to use for 3D.", {{"[System Default]", "0|0|0"}}, -1};
+  // A mode is used only when all three are set; otherwise the system default is in force.
+  if (settings.screenWidth == 0 || settings.screenHeight == 0 || settings.screenRefresh == 0) row.preselected = 0;
   for (const TDisplayMode& mode : modes) {
     if (mode.depth != kDisplayDepth) continue;
-    const std::string text =
-        std::to_string(mode.width) + "x" + std::to_string(mode.height) + " @ " + std::to_string(mode.hertz) + "hertz";
+    const int32_t hertz = mode.hertz != 0 ? mode.hertz : kDefaultHertz;
+    const std::string size = std::to_string(mode.width) + "x" + std::to_string(mode.height);
+    const std::string text = mode.hertz != 0 ? size + " @ " + std::to_string(hertz) + "hertz" : size;
     bool listed = false;
     for (const TChoiceItem& item : row.items) listed = listed || item.text == text;
     if (listed) continue;
-    if (mode.width == settings.screenWidth && mode.height == settings.screenHeight &&
-        mode.hertz == settings.screenRefresh) {
+    if (mode.width == settings.screenWidth && mode.height == settings.screenHeight && hertz == settings.screenRefresh) {
       row.preselected = static_cast<int32_t>(row.items.size());
     }
     row.items.push_back(
-        {text, std::to_string(mode.width) + "|" + std::to_string(mode.height) + "|" + std::to_string(mode.hertz)});
+        {text, std::to_string(mode.width) + "|" + std::to_string(mode.height) + "|" + std::to_string(hertz)});
   }
   return row;
 }

@@ -40,7 +40,8 @@ enum SettingsRow : int32_t { kModeRow = 0, kVramRow = 1, kQualityRow = 2, kTimeo
 void FillSettingsFromGlobals(TSettings& settings);
 
 // The four rows for the settings and the modes the graphics module reports:
-// one mode item per 32-bit mode, each text once, after "[System Default]".
+// one mode item per 32-bit mode, each text once, after "[System Default]",
+// which is preselected while the settings name no complete mode.
 std::array<TChoiceRow, 4> BuildSettingsRows(const TSettings& settings, const std::vector<TDisplayMode>& modes);
 
 // Applies the value of the item chosen in a row to the settings (and, for the

@@ -74,10 +74,16 @@ std::string LaunchFile() {
   static bool argument_taken = false;
   if (!argument_taken) {
     const std::string argument = ProgramArgument(1);
-    if (!argument.empty() && FileType(argument) == FileKind::kFile) {
+    const FileKind kind = argument.empty() ? FileKind::kNone : FileType(argument);
+    if (kind == FileKind::kFile) {
       argument_taken = true;  // a later pass shows the window
       Log("Launch Open " + argument, 1);
       return argument;
+    }
+    // The settings window follows; the log says why the show did not.
+    if (!argument.empty()) {
+      const char* why = kind == FileKind::kFolder ? "it is a folder" : "there is no such file";
+      Log("Not opening \"" + argument + "\": " + why, 1);
     }
   }
   ShowSettingsDialog();

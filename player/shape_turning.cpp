@@ -58,8 +58,10 @@ std::optional<Revolution> RevolutionOf(int32_t shape, int32_t count) {
   return std::nullopt;
 }
 
+// Backward (s below 0) the share turns negative and pushes the angle away; the
+// wrap keeps it in range.
 float Ease(float angle, float s) {
-  return (0.0f - angle) * kEaseRate * s;
+  return (0.0f - angle) * EaseShare(kEaseRate, s);
 }
 
 }  // namespace

@@ -3,14 +3,18 @@
 // and writes it with WriteWrapper.
 #include "show_packer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/picture_formats.h"
 #include "platform/pixmap.h"
 #include "platform/stream.h"
 #include "player/content_file.h"
@@ -66,11 +70,40 @@ std::shared_ptr<TList<intobject>> NumberList(const std::string& field) {
   return list;
 }
 
-bool IsPictureName(const std::string& name) {
+std::string LowerExtension(const std::string& name) {
   std::string extension = ExtractExt(name);
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return std::tolower(c); });
+  return extension;
+}
+
+// The kinds of picture the player shows, and the files that go with a picture.
+bool IsPictureName(const std::string& name) {
+  const std::string extension = LowerExtension(name);
   return extension == "jpg" || extension == "jpeg" || extension == "png" || extension == "bmp";
+}
+
+bool IsSideFileName(const std::string& name) {
+  const std::string extension = LowerExtension(name);
+  return name == "links.pbl" || extension == "txt" || extension == "url" || extension == "wav" || extension == "ogg";
+}
+
+// Why a file of a pool folder that is neither a picture nor a picture's side
+// file is left out; "" for hidden files, which nobody means to pack.
+std::string SkipReason(const std::string& path) {
+  const std::string name = StripDir(path);
+  if (name.empty() || name[0] == '.') return "";
+  if (FileType(path) == FileKind::kFolder) return "a folder (pools hold no folders)";
+  if (IsKnownPictureFileName(path) || HasPictureContent(path)) {
+    return "a kind of picture the player cannot show (it shows .jpg, .jpeg, .png and .bmp pictures)";
+  }
+  return "not a picture";
+}
+
+// A path inside the show folder as the show maker knows it ("Pictures/Sea/a.jpg").
+std::string InShow(const std::string& folder, const std::string& path) {
+  const std::string prefix = folder + "/";
+  return path.starts_with(prefix) ? path.substr(prefix.size()) : path;
 }
 
 std::map<std::string, std::string> ReadHeader(const std::string& path) {
@@ -105,7 +138,7 @@ std::shared_ptr<TElement> PictureData(const std::string& picture, const TElement
   return data;
 }
 
-std::string ReadPools(const std::string& folder) {
+std::string ReadPools(const std::string& folder, const PackOptions& options) {
   const std::string pictures = folder + "/Pictures";
   std::vector<std::string> pools = ReadDirectory(pictures);
   std::sort(pools.begin(), pools.end());
@@ -119,13 +152,27 @@ std::string ReadPools(const std::string& folder) {
     links.LoadLinksFile(pool_folder + "/links.pbl");
     std::vector<std::string> files = ReadDirectory(pool_folder);
     std::sort(files.begin(), files.end());
+    int32_t skipped = 0;
     for (const auto& file : files) {
-      if (!IsPictureName(file)) continue;
-      pool->files.push_back(pool_folder + "/" + file);
+      const std::string path = pool_folder + "/" + file;
+      if (!IsPictureName(file) || FileType(path) != FileKind::kFile) {
+        if (IsSideFileName(file) && FileType(path) == FileKind::kFile) continue;
+        const std::string why = SkipReason(path);
+        if (why.empty()) continue;
+        ++skipped;
+        if (options.skipped) options.skipped(InShow(folder, path), why);
+        continue;
+      }
+      if (!HasPictureContent(path)) return InShow(folder, path) + ": not a picture";
+      pool->files.push_back(path);
       // One entry per picture, in the order the pictures are written.
-      ElementDataList.AddLast(PictureData(pool_folder + "/" + file, links, pool_folder));
+      ElementDataList.AddLast(PictureData(path, links, pool_folder));
     }
-    if (pool->files.empty()) return "pool " + name + " holds no pictures";
+    if (pool->files.empty()) {
+      return "pool " + name + " has no pictures to pack" +
+             (skipped > 0 ? " (every file in it was skipped)"
+                          : " (its folder holds no .jpg, .jpeg, .png or .bmp file)");
+    }
     PoolList.AddLast(pool);
   }
   if (PoolList.IsEmpty()) return "no pools below " + pictures;
@@ -194,6 +241,42 @@ std::string ReadShapes(const std::string& folder) {
   return "";
 }
 
+// The pictures the writer takes from the pools.
+int32_t PicturesToPack(int32_t limit) {
+  int32_t total = 0;
+  for (const auto& pool : PoolList) {
+    const auto count = static_cast<int32_t>(pool->files.size());
+    total += limit < 0 ? count : std::min(limit, count);
+  }
+  return total;
+}
+
+// Writes the content file beside the output and renames it onto the output
+// when it is whole; a failure leaves nothing behind.
+std::string WriteContentFile(const std::string& folder, const std::string& output, const PackOptions& options) {
+  auto header = ReadHeader(folder + "/show.txt");
+  const int32_t total = PicturesToPack(options.limit);
+  int32_t done = 0;
+  std::string unreadable;
+  SetPoolWriteObserver([&](const std::string& file, bool written) {
+    if (!written) {
+      unreadable = file;
+      return;
+    }
+    ++done;
+    if (options.progress) options.progress(done, total);
+  });
+  const std::string partial = output + "." + std::to_string(getpid()) + ".part";
+  const int32_t written =
+      WriteWrapper(partial, header["title"], header["author"], header["date"], header["url"], header["email"],
+                   header["description"], options.level, options.limit, options.format, options.flags);
+  SetPoolWriteObserver(nullptr);
+  if (written == 1 && std::rename(partial.c_str(), output.c_str()) == 0) return "";
+  std::remove(partial.c_str());
+  if (!unreadable.empty()) return InShow(folder, unreadable) + ": could not be read as a picture";
+  return output + ": could not be written";
+}
+
 }  // namespace
 
 std::string PackShow(const std::string& folder, const std::string& output, const PackOptions& options) {
@@ -202,13 +285,8 @@ std::string PackShow(const std::string& folder, const std::string& output, const
   PoolList.Clear();
   ElementDataList.Clear();
   CustomShapes.Clear();
-  for (const auto& step : {ReadPools, ReadSets, ReadShapes}) {
-    const std::string error = step(folder);
-    if (!error.empty()) return error;
-  }
-  auto header = ReadHeader(folder + "/show.txt");
-  const int32_t written =
-      WriteWrapper(output, header["title"], header["author"], header["date"], header["url"], header["email"],
-                   header["description"], options.level, options.limit, options.format, options.flags);
-  return written == 1 ? "" : "the content file could not be written";
+  std::string error = ReadPools(folder, options);
+  if (error.empty()) error = ReadSets(folder);
+  if (error.empty()) error = ReadShapes(folder);
+  return error.empty() ? WriteContentFile(folder, output, options) : error;
 }

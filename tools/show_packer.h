@@ -11,11 +11,13 @@
 //                         beside a picture: <picture>.txt (details text),
 //                         <picture>.url (address, then an optional title line),
 //                         <picture>.wav or .ogg (audio clip);
-//                         links.pbl: pairs of lines, parent picture then its sub-picture
+//                         links.pbl: pairs of lines, parent picture then its sub-picture;
+//                         any other file is skipped (and reported)
 //   Shapes/*.txt          custom shape files, numbered 1000, 1001, ... in name order
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct PackOptions {
@@ -23,8 +25,15 @@ struct PackOptions {
   int32_t limit = -1;  // pictures per pool; -1 all
   int32_t format = 2;  // FreeImage format of re-encoded pictures (2 = JPEG)
   int32_t flags = 0;   // FreeImage save flags
+  // Told of each file in a pool folder that is not packed, and why (paths from the show folder).
+  std::function<void(const std::string& file, const std::string& why)> skipped;
+  // Told after each picture is packed: how many so far, of how many.
+  std::function<void(int32_t done, int32_t total)> progress;
 };
 
-// Fills the content model from the folder and writes the content file.
-// Returns an empty string on success, otherwise what went wrong.
+// Fills the content model from the folder and writes the content file. The
+// file is written beside the output and renamed onto it only when whole, so a
+// failed pack leaves no file behind and an older output as it was. Returns an
+// empty string on success, otherwise what went wrong, naming the file at fault
+// ("Pictures/Sea/Notes.jpg: not a picture").
 std::string PackShow(const std::string& folder, const std::string& output, const PackOptions& options = {});

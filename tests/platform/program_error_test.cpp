@@ -24,7 +24,7 @@ TEST(ProgramErrorDeathTest, ExitNowRunsHooksAndExitsWithTheCode) {
       testing::ExitedWithCode(0), "hook ran");
 }
 
-TEST(ProgramErrorDeathTest, FatalSignalsAreNamedAndEndWithCodeZero) {
+TEST(ProgramErrorDeathTest, FatalSignalsAreNamedAndEndWithTheShellsCodeForThem) {
   for (const auto& [signal_number, name] : {std::pair{SIGSEGV, "SIGSEGV"}, std::pair{SIGFPE, "SIGFPE"},
                                             std::pair{SIGABRT, "SIGABRT"}, std::pair{SIGBUS, "SIGBUS"},
                                             std::pair{SIGILL, "SIGILL"}}) {
@@ -33,6 +33,6 @@ TEST(ProgramErrorDeathTest, FatalSignalsAreNamedAndEndWithCodeZero) {
           InstallFatalSignalHandlers();
           std::raise(signal_number);
         },
-        testing::ExitedWithCode(0), std::string("Fatal signal: ") + name);
+        testing::ExitedWithCode(128 + signal_number), std::string("Fatal signal: ") + name);
   }
 }

@@ -64,6 +64,10 @@ TEST(Stream, FileAddressesAndLines) {
   EXPECT_TRUE(in->Eof());
   EXPECT_FALSE(TStream::OpenRead(folder / "missing"));
   EXPECT_FALSE(TStream::OpenRead(folder.path()));  // a folder is no file
+  // A new file only: a taken name is neither shared nor truncated.
+  EXPECT_FALSE(TStream::CreateNew(folder / "a.bin"));
+  EXPECT_EQ(TStream::OpenRead(folder / "a.bin")->Size(), in->Size());
+  EXPECT_TRUE(TStream::CreateNew("littleendian::" + (folder / "b.bin")));
 }
 
 TEST(Stream, Utf8StreamsKeepNumbersAsLines) {

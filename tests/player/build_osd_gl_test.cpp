@@ -107,6 +107,39 @@ TEST_F(BuildOSDTest, SeveralSetsGiveTheWholeVocabularyInItsPlaces) {
   EXPECT_GT(UsedVideoMemory, static_cast<int64_t>(OSDList.Count()) * 4);
 }
 
+// Only a visible item takes a click: before the first fade-in the exit button
+// is not there to be hit, and the highlight, which lies over the selected set
+// icon, never takes one.
+TEST_F(BuildOSDTest, OnlyVisibleButtonsAreClicked) {
+  AddSet("Space", true);
+  AddSet("Sea", false);
+  BuildOSD(200);
+  // As the player sets it up; it picks through the matrices of its last render.
+  CameraRange(OverlayCamera, 0.1f, 20.0f);
+  RenderWorld();
+  const auto screen_point = [](const std::shared_ptr<TOSDITem>& item) {
+    CameraProject(OverlayCamera, EntityX(item->sprite, 1), EntityY(item->sprite, 1), EntityZ(item->sprite, 1));
+    return std::pair{static_cast<int32_t>(ProjectedX()), static_cast<int32_t>(ProjectedY())};
+  };
+  const auto exit = GetOSDItem(300);
+  const auto [x, y] = screen_point(exit);
+  EXPECT_EQ(PickOSDItem(x, y), nullptr);
+
+  for (const auto& item : OSDList) {
+    item->alphaChange = 1.0f;
+    item->Update(1.0f);
+  }
+  EXPECT_EQ(PickOSDItem(x, y), exit);
+
+  const auto icon = SetsWheel->visiblePool[0];
+  const auto highlight = GetOSDItem(702);
+  EntityParent(highlight->sprite, icon->sprite, 1);
+  PositionEntity(highlight->sprite, 0.0f, 0.0f, 0.0f);
+  ScaleSprite(highlight->sprite, 1.5f * icon->sprite->scale_x, 1.5f * icon->sprite->scale_y);
+  const auto [ix, iy] = screen_point(icon);
+  EXPECT_EQ(PickOSDItem(ix, iy), icon);
+}
+
 TEST_F(BuildOSDTest, OneSetLeavesOutTheSetControlsAndParksTheSetsWheel) {
   AddSet("Only", false);
   BuildOSD(200);

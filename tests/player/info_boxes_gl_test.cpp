@@ -11,6 +11,7 @@
 #include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Window.H>
 
+#include "platform/input.h"
 #include "platform/url_opener.h"
 #include "player/element.h"
 #include "player/gui_widgets.h"
@@ -122,4 +123,20 @@ TEST_F(BoxFixture, TheDetailsBoxOpensItsAddressAndRefusesOtherSchemes) {
   });
   EXPECT_EQ(ShowDetailsBox(element), 0);
   EXPECT_TRUE(opened.empty());
+}
+
+// The message box shows its text as typed under the program's name, and a
+// close request of the platform ends it like its "OK" does.
+TEST_F(BoxFixture, TheMessageBoxShowsItsTextAndEndsOnACloseRequest) {
+  bool inspected = false;
+  SetShownWindowHook([&](Fl_Window& window) {
+    inspected = true;
+    EXPECT_STREQ(window.label(), "Vistaloom Player");
+    EXPECT_NE(Labelled(window, "Failed to load \"@@home.qlw\""), nullptr);  // shown as typed
+    EXPECT_NE(dynamic_cast<Fl_Return_Button*>(Labelled(window, "OK")), nullptr);
+    RequestAppTerminate();
+  });
+  ShowMessageBox("Failed to load \"@home.qlw\"");
+  EXPECT_TRUE(inspected);
+  ResetInput();
 }

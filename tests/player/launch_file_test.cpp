@@ -20,15 +20,28 @@ std::map<std::string, std::string> Headless(const TempFolder& folder) {
 TEST(LaunchFile, AFolderMissingFileOrNoArgumentLeadsToTheSettingsWindow) {
   TempFolder folder;
   CreateDirectories(folder / "a folder");
-  for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{{folder / "a folder"}, {folder / "missing.qlw"}, {}, {""}}) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string logged;  // why the argument was not opened
+  } cases[] = {
+      {{folder / "a folder"}, "Not opening \"" + (folder / "a folder") + "\": it is a folder"},
+      {{folder / "missing.qlw"}, "Not opening \"" + (folder / "missing.qlw") + "\": there is no such file"},
+      {{}, ""},
+      {{""}, ""},
+  };
+  for (const auto& c : cases) {
     std::remove((folder / "cfg/deep/Vistaloom Player/Config.cfg").c_str());
     std::vector<std::string> argv = {PlayerExecutable()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     const ProcessResult r = RunProcess(argv, folder.path(), Headless(folder));
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.err.find("No display to show the settings window on"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("Launch Open"), std::string::npos) << r.out;
+    if (c.logged.empty()) {
+      EXPECT_EQ(r.out.find("Not opening"), std::string::npos) << r.out;
+    } else {
+      EXPECT_NE(r.out.find(c.logged), std::string::npos) << r.out;
+    }
     EXPECT_EQ(FileSize(folder / "cfg/deep/Vistaloom Player/Config.cfg"), 28);
   }
 }

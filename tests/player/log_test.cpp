@@ -57,4 +57,25 @@ TEST(Log, LevelZeroOpensNothingAndNoFolderMeansConsoleOnly) {
 
 TEST(Log, FileNameReplacesColons) {
   EXPECT_EQ(LogFileName("2013-05-04 17:03:09", "17:03:09"), "Logs/2013-05-04 17-03-09 17-03-09.txt");
+  EXPECT_EQ(LogFileName("2013-05-04 17:03:09", "17:03:09", 2), "Logs/2013-05-04 17-03-09 17-03-09 (2).txt");
+}
+
+// Two players started in the same second: each keeps a whole log of its own.
+TEST(Log, ALogOpenedInTheSameSecondGetsAFileOfItsOwn) {
+  TempFolder folder;
+  ScopedWorkingFolder cwd(folder.path());
+  CreateDirectories("Logs");
+  SetLogLevel(10);
+  for (const char* message : {"first player", "second player", "third player"}) {
+    OpenLog();
+    Log(message, 1);
+    CloseLog();
+  }
+  const auto names = ReadDirectory("Logs");
+  ASSERT_EQ(names.size(), 3u);
+  for (const char* message : {"first player", "second player", "third player"}) {
+    int holders = 0;
+    for (const auto& name : names) holders += folder.ReadFile("Logs/" + name).find(message) != std::string::npos;
+    EXPECT_EQ(holders, 1) << message;
+  }
 }

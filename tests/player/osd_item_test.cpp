@@ -216,6 +216,51 @@ TEST_F(OSDWorld, TurningSwapsItemsAndKeepsTheRingOrderBothWays) {
   }
 }
 
+// A drag turns a wheel by as much as the mouse moved in one frame. Turned at
+// once or in small steps, the wheel ends with the same icons in the same
+// places, so the icon under the selection point is the one the ring brings.
+TEST_F(OSDWorld, ALargeTurnEndsAsTheSameTurnInSmallSteps) {
+  const auto at_once = Wheel(14);
+  at_once->PreparePool(10);
+  const auto stepwise = Wheel(14);
+  stepwise->PreparePool(10);
+  const std::vector<int32_t> ring = Rotated(Ring(*at_once));
+  const auto ids = [](const std::vector<std::shared_ptr<TOSDITem>>& items) {
+    std::vector<int32_t> result;
+    for (const auto& item : items) result.push_back(item->id);
+    return result;
+  };
+  for (const float angle : {100.0f, -250.0f, 725.0f, -1000.0f, 17.0f, 359.0f}) {
+    SCOPED_TRACE(angle);
+    at_once->Turn(angle);
+    for (float left = angle; left != 0.0f;) {
+      const float part = std::clamp(left, -7.0f, 7.0f);
+      stepwise->Turn(part);
+      left -= part;
+    }
+    EXPECT_EQ(ids(at_once->visiblePool), ids(stepwise->visiblePool));
+    EXPECT_EQ(ids(at_once->OSDItemPool->ToArray()), ids(stepwise->OSDItemPool->ToArray()));
+    EXPECT_EQ(Rotated(Ring(*at_once)), ring);
+    const float roll = EntityRoll(at_once->sprite);
+    EXPECT_GE(roll, 360.0f);
+    EXPECT_LT(roll, 720.0f);
+    EXPECT_NEAR(std::fmod(roll - EntityRoll(stepwise->sprite) + 720.0f, 360.0f), 0.0f, 1e-2f);
+  }
+}
+
+TEST_F(OSDWorld, AFrameStepOfZeroMovesNothing) {
+  const auto wheel = Wheel(0);
+  wheel->spin = 10.0f;
+  wheel->alphaChange = 0.5f;
+  wheel->slideDistance = 0.3f;
+  wheel->SlideOut();
+  wheel->Update(0.0f);
+  EXPECT_FLOAT_EQ(std::fmod(EntityRoll(wheel->sprite), 360.0f), 0.0f);
+  EXPECT_FLOAT_EQ(wheel->spin, 10.0f);
+  EXPECT_FLOAT_EQ(wheel->alpha, 0.0f);
+  EXPECT_FLOAT_EQ(EntityY(wheel->anchor), 0.0f);
+}
+
 TEST_F(OSDWorld, SlidesMoveTheAnchorAndReverseMidway) {
   const auto wheel = Wheel(0);
   wheel->slideDistance = 0.3f;

@@ -3,26 +3,17 @@
 // Esc. Drives the keyboard with xdotool, so it takes turns with the other
 // input tests.
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/file_system.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -31,34 +22,13 @@ const std::string kArtifacts = std::string(VISTALOOM_BINARY_DIR) + "/artifacts";
 
 // Starts the player in the folder with its output in out.txt; returns its pid.
 pid_t StartPlayer(const TempFolder& folder, const std::string& show) {
-  setenv("HOME", (folder / "home").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, (folder / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, (folder / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
-  const std::string program = PlayerExecutable();
-  std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(show.c_str()), nullptr};
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
-
-// The exit code, or -1 when the player did not end within the time (it is then killed).
-int WaitForExit(pid_t pid, int seconds) {
-  for (int i = 0; i < seconds * 10; ++i) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -1;
+  return StartProcess({PlayerExecutable(), show}, folder.path(),
+                      {{"HOME", folder / "home"},
+                       {"XDG_CONFIG_HOME", folder / "config"},
+                       {"XDG_DATA_HOME", folder / "data"},
+                       {"XDG_CACHE_HOME", folder / "cache"},
+                       {"SDL_AUDIODRIVER", "dummy"}},
+                      folder / "out.txt", folder / "err.txt");
 }
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
@@ -88,6 +58,7 @@ TEST(PlayerShow, RunsTheDemoShowTakesAScreenshotAndEndsCleanlyOnEsc) {
   // Other GL suites may open windows meanwhile: raise and focus the player's.
   const std::string window = "$(xdotool search --pid " + std::to_string(pid) + " | head -n1)";
   EXPECT_EQ(Shell("xdotool windowraise " + window + " windowfocus " + window), 0);
+  EXPECT_EQ(Output("xdotool getwindowname " + window), "Vistaloom Player\n");
   EXPECT_EQ(Shell("xdotool mousemove 640 500 && sleep 0.2 && xdotool mousemove 650 520"), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 

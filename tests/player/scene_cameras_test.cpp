@@ -117,6 +117,25 @@ TEST_F(SceneCameras, DistanceModesSettleAtTheirDistance) {
   }
 }
 
+// Speed 32 on 100 ms frames (software GL gives such frames): each step is 53
+// units, far past the point where an unbounded ease overshoots more every frame.
+TEST_F(SceneCameras, EasingSettlesAtSpeed32OnSlowFrames) {
+  constexpr float kStep = 100.0f / 60.0f * 32.0f;
+  SetupCameras();
+  PositionEntity(LookPivot, 3, 2, 1);
+  ViewMode = 1;
+  ViewCount = 10;
+  for (int f = 0; f < 40; ++f) UpdateCameraMotion(kStep, 1);
+  ExpectPlace(LookPivot, 0, 0, 0);
+  EXPECT_NEAR(EntityDistance(CameraPivot, LookPivot), 10.0f / 3.14159265f + 4.0f, 2e-3f);
+  EXPECT_NEAR(EntityY(CameraPivot, 0), 1.5f, 2e-3f);
+  EXPECT_NEAR(EntityYaw(MainCamera, 0), 30.0f, 1e-3f);
+  UpdateCameraMotion(kStep, 0);
+  EXPECT_NEAR(EntityYaw(MainCamera, 0), 0.0f, 1e-3f);
+  EXPECT_EQ(EaseShare(0.05f, 1.0f), 0.05f);
+  EXPECT_EQ(EaseShare(0.05f, 53.0f), 1.0f);
+}
+
 TEST_F(SceneCameras, CustomModeUsesItsCameraDistanceAndPastTheEndFollowsNothing) {
   SetupCameras();
   auto shape = std::make_shared<TCustomShape>();

@@ -77,7 +77,8 @@ TEST(SettingsChoices, Preselection) {
     std::array<int32_t, 4> expected;
   };
   const std::vector<Case> cases = {
-      {0, 0, 0, 134217728, 3, 5000, {-1, 0, 2, 4}},  // "[System Default]" is never preselected
+      {0, 0, 0, 134217728, 3, 5000, {0, 0, 2, 4}},        // no mode chosen: "[System Default]"
+      {1280, 1024, 0, 134217728, 3, 5000, {0, 0, 2, 4}},  // no rate: the system default is in force
       {1280, 1024, 60, 268435456, 1, 1000, {3, 1, 0, 0}},
       {1280, 1024, 75, 2147483648u, 5, 120000, {2, 4, 4, 13}},
       {1920, 1080, 50, 100000000, 6, 5500, {-1, -1, -1, -1}},
@@ -93,6 +94,21 @@ TEST(SettingsChoices, Preselection) {
     const auto rows = BuildSettingsRows(settings, kModes);
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(rows[i].preselected, c.expected[i]) << c.width << " row " << i;
   }
+}
+
+// A virtual display reports no refresh rate: its modes read without one and
+// carry the rate the display opens at, so choosing one is kept as that mode.
+TEST(SettingsChoices, AModeWithoutARateIsListedWithoutOneAndPreselected) {
+  const std::vector<TDisplayMode> modes = {{1920, 1080, 32, 0}, {1280, 1024, 32, 0}};
+  TSettings settings;
+  auto rows = BuildSettingsRows(settings, modes);
+  EXPECT_EQ(Texts(rows[0]), (std::vector<std::string>{"[System Default]", "1920x1080", "1280x1024"}));
+  EXPECT_EQ(Values(rows[0]), (std::vector<std::string>{"0|0|0", "1920|1080|60", "1280|1024|60"}));
+  EXPECT_EQ(rows[0].preselected, 0);
+
+  ApplySettingsChoice(settings, kModeRow, rows[0].items[2].value, nullptr);
+  rows = BuildSettingsRows(settings, modes);
+  EXPECT_EQ(rows[0].preselected, 2);
 }
 
 TEST_F(ChoicesFixture, ZerosAreReplacedByTheValuesInForce) {

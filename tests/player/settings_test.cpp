@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/file_system.h"
 #include "platform/volume.h"
@@ -148,6 +152,29 @@ TEST_F(SettingsFixture, AFailedSaveReportsZeroAndLeavesNoTemporaryFile) {
   TSettings settings;
   EXPECT_EQ(settings.Save(), 0);
   EXPECT_EQ(ReadDirectory(folder / "config/Vistaloom Player"), std::vector<std::string>{"Config.cfg"});
+}
+
+// A save killed before its rename leaves "Config.cfg.<pid>.tmp"; the next save
+// removes those of processes that are gone and leaves every other file alone.
+TEST_F(SettingsFixture, ASaveRemovesTheTemporaryFilesOfProcessesThatAreGone) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string settings_folder = folder / "config/Vistaloom Player";
+  CreateDirectories(settings_folder);
+  const std::string dead = "Config.cfg." + std::to_string(gone) + ".tmp";
+  const std::string alive = "Config.cfg." + std::to_string(getppid()) + ".tmp";
+  for (const std::string& name :
+       {dead, alive, std::string("Config.cfg.12ab.tmp"), "Notes." + std::to_string(gone) + ".tmp"}) {
+    folder.WriteFile("config/Vistaloom Player/" + name, "left by a save");
+  }
+  TSettings settings;
+  ASSERT_EQ(settings.Save(), 1);
+  std::vector<std::string> kept = {"Config.cfg", "Config.cfg.12ab.tmp", alive,
+                                   "Notes." + std::to_string(gone) + ".tmp"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(ReadDirectory(settings_folder), kept);
 }
 
 TEST(ShapeBudget, WorkedExampleAndSmallBudgets) {

@@ -69,7 +69,7 @@ TEST_F(SettingsWindowFixture, ShowsTheRowsAndSavesTheChoiceOnDone) {
     EXPECT_EQ(choices[3]->w(), 125);
     EXPECT_STREQ(choices[1]->tooltip(), "The amount of video memory available to your graphics card.");
     EXPECT_STREQ(choices[0]->menu()[0].label(), "[System Default]");
-    EXPECT_EQ(choices[0]->mvalue(), nullptr);  // the system default is not preselected
+    EXPECT_EQ(choices[0]->value(), 0);         // no mode chosen: the system default
     EXPECT_EQ(choices[1]->value(), 0);         // 128 MB
     EXPECT_EQ(choices[2]->value(), 3);         // level 4
     EXPECT_EQ(choices[3]->value(), 6);         // 15 seconds

@@ -44,11 +44,11 @@ TEST(SettingsWindowInput, ClickingDoneClosesAndSaves) {
   ScopedWorkingFolder cwd(folder.path());
   Settings = std::make_shared<TSettings>();
   Settings->textureLevel = 2;
-  // The virtual display reports 1280 x 1024 at 0 hertz: the preselected mode
-  // shows its " @ " as typed, not as a symbol.
+  // The virtual display reports 1280 x 1024 with no rate: the mode is listed
+  // as "1280x1024" and, chosen before at the rate it opens at, preselected.
   Settings->screenWidth = 1280;
   Settings->screenHeight = 1024;
-  Settings->screenRefresh = 0;
+  Settings->screenRefresh = 60;
   // Never hang the run: close the window after a while if the click is lost.
   SetShownWindowHook([](Fl_Window& window) { Fl::add_timeout(30.0, CloseWindow, &window); });
   const std::string picture = std::string(VISTALOOM_BINARY_DIR) + "/artifacts/settings_window.png";

@@ -84,6 +84,19 @@ TEST_F(ShapeTurning, PausedAndParkedShapesOnlyWrap) {
   EXPECT_NEAR(parked.yaw, -170.0f, 1e-4f);
 }
 
+// Speed 32 on 100 ms frames: a step of 53 units lands the eased angles on 0
+// instead of swinging them further each frame.
+TEST_F(ShapeTurning, EasedAnglesSettleAtSpeed32OnSlowFrames) {
+  constexpr float kStep = 100.0f / 60.0f * 32.0f;
+  const auto anchor = CreatePivot();
+  RotateEntity(anchor, 30, 0, -40);
+  for (int f = 0; f < 5; ++f) {
+    TurnShape(kStep, 1, anchor, 10);
+    EXPECT_NEAR(EntityPitch(anchor, 0), 0.0f, 1e-3f) << f;
+    EXPECT_NEAR(EntityRoll(anchor, 0), 0.0f, 1e-3f) << f;
+  }
+}
+
 TEST_F(ShapeTurning, BackwardStepTurnsTheOtherWayAndStaysWrapped) {
   const Angles got = TurnFrom(1, {0, -179.9f, 10}, -1.0f, 10);
   EXPECT_NEAR(got.yaw, WrapAngle(-179.9f + 0.5f / (10 / kPi) * 1.25f), 1e-4f);

@@ -1,6 +1,8 @@
 // Runs a program as a child process for tests and collects what it printed.
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +18,15 @@ struct ProcessResult {
 // timeout_seconds, then kills it.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& working_folder,
                          const std::map<std::string, std::string>& set = {}, int timeout_seconds = 60);
+
+// Starts a process as RunProcess does, without waiting, its standard output and
+// error going to the files named; returns its pid (-1 when it could not start).
+pid_t StartProcess(const std::vector<std::string>& argv, const std::string& working_folder,
+                   const std::map<std::string, std::string>& set, const std::string& out_path,
+                   const std::string& err_path);
+// The exit code of a started process, or -1 when it did not exit normally
+// within the time (it is killed then).
+int WaitForExit(pid_t pid, int timeout_seconds);
 
 // The path of the player built beside the tests.
 std::string PlayerExecutable();
