@@ -44,7 +44,9 @@ class TElement : public std::enable_shared_from_this<TElement> {
   int32_t vramsize = 0;       // texture bytes held
   std::shared_ptr<TElement> childElement;
   std::shared_ptr<TElement> parentElement;
-  int32_t active = 0;  // 0 inactive, 1 beside the camera, 2 close before it
+  // 0 inactive, 1 beside the camera, 2 close before it; the quality thread
+  // reads it while the main thread changes it.
+  std::atomic<int32_t> active{0};
   float alpha = 1.0f;
   float alphaChange = 0.0f;
   float scale = 1.0f;
