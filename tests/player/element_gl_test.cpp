@@ -17,6 +17,7 @@
 #include "platform/millisecs.h"
 #include "platform/stream.h"
 #include "player/element.h"
+#include "player/loading_bar.h"
 #include "player/picture_loading.h"
 #include "player/program.h"
 #include "player/shared_state.h"
@@ -183,6 +184,24 @@ TEST_F(PicturesGL, TheMainThreadServesTheMailboxWhileAWorkerHoldsTheSpriteBuildL
   EXPECT_TRUE(worker_texture);
   EXPECT_EQ(built, 1);
   if (built) element->Free(1);
+}
+
+TEST_F(PicturesGL, TheLoadingBarAnswersALoaderWaitingForItsTexture) {
+  InitLoadingBar();
+  const PixmapPtr pixmap = LoadElementPixmap(WritePng(folder_, "p.png", 64, 64), 2, 0);
+  std::shared_ptr<TTexture> worker_texture;
+  std::thread worker([&] {
+    const MutexLock build_lock(SpriteBuildMutex);
+    worker_texture = RequestTexture(pixmap, 0);
+  });
+  while (TextureMailbox.state.load() != TTextureMailbox::kRequested) std::this_thread::yield();
+  // The bar fades out after a set has loaded, while its loaders go on.
+  FadeProgress(1, 100);
+  const bool answered = TextureMailbox.state.load() == TTextureMailbox::kEmpty;
+  ServeTextureMailbox();  // lets a worker that was not answered finish
+  worker.join();
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(worker_texture);
 }
 
 TEST_F(PicturesGL, ElementInitAccountsItsTextureAndBackgroundsAreLarge) {
