@@ -60,6 +60,7 @@ constexpr int kLoadedPictures = 300;
 constexpr int kShownPictures = 400;
 constexpr int kMeasuredFrames = 600;
 constexpr double kGiveUpMs = 180000.0;
+constexpr double kArrivalMs = 15000.0;
 
 double NowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -225,7 +226,7 @@ int ChildLoading(const std::string& show, const std::string& setName) {
   set->LoadSet();
   const bool loaded = FramesUntil([] { return PicturesInSet() >= kLoadedPictures && ChildThreadCount == 0; });
   const double seconds = (NowMs() - start) / 1000.0;
-  Report("pictures per second", loaded ? PicturesInSet() / seconds : 0.0);
+  Report("pictures joining per second", loaded ? PicturesInSet() / seconds : 0.0);
   Report("on screen when loaded", PicturesOnScreen());
   return 0;
 }
@@ -236,29 +237,56 @@ double Percentile(std::vector<double> values, double share) {
   return values[std::min(at, values.size() - 1)];
 }
 
+int PicturesArrived(const TImageSet& set) {
+  const MutexLock lock(SetPoolMutex);
+  return static_cast<int>(std::count_if(set.sprites->begin(), set.sprites->end(), [](const auto& e) {
+    return e->positionChanges > 1 && e->AtDestination() != 0;
+  }));
+}
+
 // Loads 400 pictures, lets them all fly to their places at once (the bench
 // skips the staggered fly-in, which would take 100 s), then times frames.
 int ChildFrames(const std::string& show) {
   if (!StartOnPhotoShow(show)) return 1;
   const auto set = FindSet("Frames400");
   if (!set) return 1;
+  double start = NowMs();
   set->LoadSet();
   if (!FramesUntil([] { return PicturesInSet() >= kShownPictures && ChildThreadCount == 0; })) return 1;
+  Report("(loading s)", (NowMs() - start) / 1000.0);
   {
     const MutexLock lock(SetPoolMutex);
-    for (const auto& element : *set->sprites) element->changeTime = std::min(element->changeTime, 1.0f);
+    for (const auto& element : *set->sprites) element->changeTime = 0.0f;
   }
-  FramesUntil([] { return PicturesOnScreen() >= kShownPictures; });
-  std::vector<double> times;
+  set->RepositionAllElements();
+  start = NowMs();
+  FramesUntil([&set, start] { return PicturesArrived(*set) >= kShownPictures || NowMs() - start > kArrivalMs; });
+  Report("(arrival s)", (NowMs() - start) / 1000.0);
+  Report("arrived", PicturesArrived(*set));
+  // The frame of Frame(), its three parts timed apart.
+  std::vector<double> times, updates, renders, flips;
   for (int i = 0; i < kMeasuredFrames; ++i) {
-    const double start = NowMs();
-    Frame();
-    times.push_back(NowMs() - start);
+    const double frame_start = NowMs();
+    UpdateAll(1, 1, 1.0f);
+    const double updated = NowMs();
+    const MutexLock lock(GraphicsMutex);
+    RenderWorld();
+    DrawOverlay(1.0f, 0, MouseX(), MouseY());
+    const double rendered = NowMs();
+    Flip(0);
+    const double flipped = NowMs();
+    times.push_back(flipped - frame_start);
+    updates.push_back(updated - frame_start);
+    renders.push_back(rendered - updated);
+    flips.push_back(flipped - rendered);
   }
   Report("on screen", PicturesOnScreen());
   Report("p50 ms", Percentile(times, 0.50));
   Report("p95 ms", Percentile(times, 0.95));
   Report("p99 ms", Percentile(times, 0.99));
+  Report("(update p50 ms)", Percentile(updates, 0.50));
+  Report("(render p50 ms)", Percentile(renders, 0.50));
+  Report("(flip p50 ms)", Percentile(flips, 0.50));
   return 0;
 }
 
@@ -346,9 +374,9 @@ void WritePhotos(const fs::path& pool, int first, int count) {
 }
 
 // The photo show, packed once: one set of 300 photos in one pool, the same in
-// six pools of 50, and a set of 400.
+// six pools of 50, and a set of 400 on the Wall, where all are in view.
 std::string PhotoShow() {
-  const fs::path folder = fs::temp_directory_path() / "vistaloom_bench_photo_show";
+  const fs::path folder = fs::temp_directory_path() / "vistaloom_bench_photos";
   const fs::path show = folder / "photos.qlw";
   if (fs::exists(show)) return show;
   std::printf("making the photo show in %s...\n", folder.c_str());
@@ -367,7 +395,7 @@ std::string PhotoShow() {
     parts += (p == 0 ? "" : ",") + name;
   }
   std::FILE* sets = std::fopen((folder / "show/sets.txt").c_str(), "w");
-  std::fprintf(sets, "*Tools||||||0|0\nOne300|Photos||1|||0|0\nSix300|%s||1|||0|0\nFrames400|Photos,More||1|||0|0\n",
+  std::fprintf(sets, "*Tools||||||0|0\nOne300|Photos||1|||0|0\nSix300|%s||1|||0|0\nFrames400|Photos,More||8|||0|0\n",
                parts.c_str());
   std::fclose(sets);
   std::FILE* about = std::fopen((folder / "show/show.txt").c_str(), "w");
