@@ -224,9 +224,14 @@ int ChildLoading(const std::string& show, const std::string& setName) {
   if (!set) return 1;
   const double start = NowMs();
   set->LoadSet();
-  const bool loaded = FramesUntil([] { return PicturesInSet() >= kLoadedPictures && ChildThreadCount == 0; });
+  int frames = 0;
+  const bool loaded = FramesUntil([&frames] {
+    ++frames;
+    return PicturesInSet() >= kLoadedPictures && ChildThreadCount == 0;
+  });
   const double seconds = (NowMs() - start) / 1000.0;
   Report("pictures joining per second", loaded ? PicturesInSet() / seconds : 0.0);
+  Report("(frames per second)", frames / seconds);
   Report("on screen when loaded", PicturesOnScreen());
   return 0;
 }
