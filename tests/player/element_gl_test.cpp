@@ -48,6 +48,17 @@ Rgb ScreenPixel(const std::shared_ptr<TSprite>& sprite, float x) {
   return {p[0], p[1], p[2]};
 }
 
+// A worker that builds a sprite: it holds the sprite-build lock and waits in
+// the mailbox for the main thread to make its texture (stored in texture).
+std::thread WorkerWaitingForItsTexture(const PixmapPtr& pixmap, std::shared_ptr<TTexture>& texture) {
+  std::thread worker([pixmap, &texture] {
+    const MutexLock build_lock(SpriteBuildMutex);
+    texture = RequestTexture(pixmap, 0);
+  });
+  while (TextureMailbox.state.load() != TTextureMailbox::kRequested) std::this_thread::yield();
+  return worker;
+}
+
 class PicturesGL : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterEmbeddedFiles(); }
@@ -163,11 +174,7 @@ TEST_F(PicturesGL, WorkerGetsItsTextureThroughTheMailbox) {
 TEST_F(PicturesGL, TheMainThreadServesTheMailboxWhileAWorkerHoldsTheSpriteBuildLock) {
   const PixmapPtr pixmap = LoadElementPixmap(WritePng(folder_, "p.png", 64, 64), 2, 0);
   std::shared_ptr<TTexture> worker_texture;
-  std::thread worker([&] {
-    const MutexLock build_lock(SpriteBuildMutex);
-    worker_texture = RequestTexture(pixmap, 0);
-  });
-  while (TextureMailbox.state.load() != TTextureMailbox::kRequested) std::this_thread::yield();
+  std::thread worker = WorkerWaitingForItsTexture(pixmap, worker_texture);
   // The worker now holds the lock and waits for its texture. Were the main
   // thread to wait for the lock without serving, both would wait for good:
   // the watchdog's abort then ends the wait and the test fails.
@@ -190,11 +197,7 @@ TEST_F(PicturesGL, TheLoadingBarAnswersALoaderWaitingForItsTexture) {
   InitLoadingBar();
   const PixmapPtr pixmap = LoadElementPixmap(WritePng(folder_, "p.png", 64, 64), 2, 0);
   std::shared_ptr<TTexture> worker_texture;
-  std::thread worker([&] {
-    const MutexLock build_lock(SpriteBuildMutex);
-    worker_texture = RequestTexture(pixmap, 0);
-  });
-  while (TextureMailbox.state.load() != TTextureMailbox::kRequested) std::this_thread::yield();
+  std::thread worker = WorkerWaitingForItsTexture(pixmap, worker_texture);
   // The bar fades out after a set has loaded, while its loaders go on.
   FadeProgress(1, 100);
   const bool answered = TextureMailbox.state.load() == TTextureMailbox::kEmpty;

@@ -5,14 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "player/core_3d.h"
-#include "player/element_fades.h"
 #include "player/element_pool.h"
 #include "player/image_set.h"
-#include "player/log.h"
-#include "player/picture_loading.h"
 #include "player/program.h"
 #include "player/scene_cameras.h"
-#include "player/shape_table.h"
 #include "player/shared_state.h"
 #include "set_switching_support.h"
 #include "support/temp_folder.h"
@@ -30,14 +26,7 @@ class SetSwitchingGL : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterEmbeddedFiles(); }
   void SetUp() override {
-    ResetSharedState();
-    SetLogLevel(0);
-    ElementCap = 0;
-    SetProcessorCountOverride(4);
-    InitCameras();
-    InitImageLoading();
-    InitShapeTable();
-    InitElementFades();
+    StartShowModules();
     Start3D(320, 240, 32, 2, 60, "", 0);
   }
   void TearDown() override {

@@ -18,10 +18,13 @@
 #include "player/content_file.h"
 #include "player/core_3d.h"
 #include "player/element.h"
+#include "player/element_fades.h"
 #include "player/element_pool.h"
 #include "player/image_set.h"
+#include "player/log.h"
 #include "player/picture_loading.h"
 #include "player/scene_cameras.h"
+#include "player/shape_table.h"
 #include "player/shared_state.h"
 #include "support/temp_folder.h"
 
@@ -69,6 +72,17 @@ std::shared_ptr<TImageSet> MakeSet(const std::string& name, const std::string& p
 }
 
 }  // namespace
+
+void StartShowModules() {
+  ResetSharedState();
+  SetLogLevel(0);
+  ElementCap = 0;
+  SetProcessorCountOverride(4);
+  InitCameras();
+  InitImageLoading();
+  InitShapeTable();
+  InitElementFades();
+}
 
 SwitchingShow::SwitchingShow(const TempFolder& folder) {
   FixtureBytes file;

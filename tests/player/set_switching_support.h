@@ -11,6 +11,10 @@
 class TImageSet;
 class TempFolder;
 
+// Starts the modules the show needs, as the core does, for a test: shared
+// state reset, no eviction, a machine of four processors.
+void StartShowModules();
+
 class SwitchingShow {
  public:
   // Writes the content file into the folder and lists its pools and the sets.

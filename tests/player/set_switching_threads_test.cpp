@@ -10,13 +10,9 @@
 #include "engine/api.h"
 #include "engine/global.h"
 #include "engine/world.h"
-#include "player/element_fades.h"
 #include "player/element_pool.h"
 #include "player/image_set.h"
-#include "player/log.h"
-#include "player/picture_loading.h"
 #include "player/scene_cameras.h"
-#include "player/shape_table.h"
 #include "player/shared_state.h"
 #include "set_switching_support.h"
 #include "support/temp_folder.h"
@@ -26,14 +22,7 @@ namespace {
 class SetSwitching : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSharedState();
-    SetLogLevel(0);
-    ElementCap = 0;
-    SetProcessorCountOverride(4);
-    InitCameras();
-    InitImageLoading();
-    InitShapeTable();
-    InitElementFades();
+    StartShowModules();
     graphics_width = 640;
     graphics_height = 480;
     SetupCameras();
