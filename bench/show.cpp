@@ -179,6 +179,8 @@ int ChildStart(const std::string& show, double origin) {
   InstallKeyEventHook();
   BuildOSD(200);
   timeline.Mark("on-screen items");
+  // Each item's sprite took MakeSprite's 10 ms pause.
+  Report("(on-screen items made)", OSDList.Count());
   SwitchToolSetToNextSet();
   timeline.Mark("tool set and first set");
   StartRunLoop();

@@ -288,13 +288,10 @@ SpriteBuildLock::SpriteBuildLock() {
     SpriteBuildMutex.Lock();
     return;
   }
-  while (!SpriteBuildMutex.TryLock()) {
-    {
-      const MutexLock graphics_lock(GraphicsMutex);
-      ServeTextureMailbox();
-    }
-    std::this_thread::yield();
-  }
+  SpriteBuildMutex.LockServing([] {
+    const MutexLock graphics_lock(GraphicsMutex);
+    ServeTextureMailbox();
+  });
 }
 
 void ClearTextureMailbox() {

@@ -71,8 +71,8 @@ extern TMutex SpriteBuildMutex;
 
 // Holds SpriteBuildMutex for a scope. The worker that holds the lock may be
 // waiting for the main thread to answer its texture request, so the main
-// thread keeps serving the mailbox until the lock is free; elsewhere this is
-// a plain lock. The main thread must not hold GraphicsMutex meanwhile.
+// thread keeps serving the mailbox until its turn comes; elsewhere this is a
+// plain lock. The main thread must not hold GraphicsMutex meanwhile.
 class SpriteBuildLock {
  public:
   SpriteBuildLock();
