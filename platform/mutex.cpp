@@ -1,14 +1,70 @@
 // The re-entrant mutex as a ticket lock: each thread that must wait takes the
 // next ticket, and an unlock hands the lock to the oldest ticket.
+//
+// Under ThreadSanitizer the lock is announced as one lock, so its reports see
+// TMutex (held locks, lock order), not the std::mutex it is made of.
 #include "platform/mutex.h"
 
 #include <chrono>
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace {
 
 constexpr std::chrono::milliseconds kServeInterval{1};
 
+#if defined(__SANITIZE_THREAD__)
+constexpr unsigned kKind = __tsan_mutex_write_reentrant | __tsan_mutex_not_static;
+constexpr unsigned kTry = __tsan_mutex_try_lock;
+constexpr unsigned kTryFailed = __tsan_mutex_try_lock_failed;
+void Created(void* m) {
+  __tsan_mutex_create(m, kKind);
+}
+void Destroyed(void* m) {
+  __tsan_mutex_destroy(m, __tsan_mutex_not_static);
+}
+void BeforeLock(void* m, unsigned flags) {
+  __tsan_mutex_pre_lock(m, flags);
+}
+void AfterLock(void* m, unsigned flags) {
+  __tsan_mutex_post_lock(m, flags, 0);
+}
+void BeforeUnlock(void* m) {
+  __tsan_mutex_pre_unlock(m, 0);
+}
+void AfterUnlock(void* m) {
+  __tsan_mutex_post_unlock(m, 0);
+}
+void BeforeOtherWork(void* m) {
+  __tsan_mutex_pre_divert(m, 0);
+}
+void AfterOtherWork(void* m) {
+  __tsan_mutex_post_divert(m, 0);
+}
+#else
+constexpr unsigned kTry = 0;
+constexpr unsigned kTryFailed = 0;
+void Created(void*) {}
+void Destroyed(void*) {}
+void BeforeLock(void*, unsigned) {}
+void AfterLock(void*, unsigned) {}
+void BeforeUnlock(void*) {}
+void AfterUnlock(void*) {}
+void BeforeOtherWork(void*) {}
+void AfterOtherWork(void*) {}
+#endif
+
 }  // namespace
+
+TMutex::TMutex() {
+  Created(this);
+}
+
+TMutex::~TMutex() {
+  Destroyed(this);
+}
 
 void TMutex::TakeOver() {
   owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
@@ -20,10 +76,14 @@ void TMutex::Lock() {
     ++depth_;
     return;
   }
-  std::unique_lock<std::mutex> lock(state_);
-  const uint64_t ticket = next_ticket_++;
-  turn_.wait(lock, [this, ticket] { return now_serving_ == ticket; });
-  TakeOver();
+  BeforeLock(this, 0);
+  {
+    std::unique_lock<std::mutex> lock(state_);
+    const uint64_t ticket = next_ticket_++;
+    turn_.wait(lock, [this, ticket] { return now_serving_ == ticket; });
+    TakeOver();
+  }
+  AfterLock(this, 0);
 }
 
 bool TMutex::TryLock() {
@@ -31,11 +91,18 @@ bool TMutex::TryLock() {
     ++depth_;
     return true;
   }
-  const std::lock_guard<std::mutex> lock(state_);
-  if (now_serving_ != next_ticket_) return false;
-  ++next_ticket_;
-  TakeOver();
-  return true;
+  BeforeLock(this, kTry);
+  bool taken = false;
+  {
+    const std::lock_guard<std::mutex> lock(state_);
+    if (now_serving_ == next_ticket_) {
+      ++next_ticket_;
+      TakeOver();
+      taken = true;
+    }
+  }
+  AfterLock(this, taken ? kTry : kTry | kTryFailed);
+  return taken;
 }
 
 void TMutex::LockServing(const std::function<void()>& serve) {
@@ -43,22 +110,30 @@ void TMutex::LockServing(const std::function<void()>& serve) {
     ++depth_;
     return;
   }
-  std::unique_lock<std::mutex> lock(state_);
-  const uint64_t ticket = next_ticket_++;
-  while (!turn_.wait_for(lock, kServeInterval, [this, ticket] { return now_serving_ == ticket; })) {
-    lock.unlock();
-    serve();
-    lock.lock();
+  BeforeLock(this, 0);
+  {
+    std::unique_lock<std::mutex> lock(state_);
+    const uint64_t ticket = next_ticket_++;
+    while (!turn_.wait_for(lock, kServeInterval, [this, ticket] { return now_serving_ == ticket; })) {
+      lock.unlock();
+      BeforeOtherWork(this);
+      serve();
+      AfterOtherWork(this);
+      lock.lock();
+    }
+    TakeOver();
   }
-  TakeOver();
+  AfterLock(this, 0);
 }
 
 void TMutex::Unlock() {
   if (--depth_ > 0) return;
+  BeforeUnlock(this);
   {
     const std::lock_guard<std::mutex> lock(state_);
     owner_.store(std::thread::id(), std::memory_order_relaxed);
     ++now_serving_;
   }
   turn_.notify_all();
+  AfterUnlock(this);
 }

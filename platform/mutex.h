@@ -14,6 +14,11 @@
 
 class TMutex {
  public:
+  TMutex();
+  ~TMutex();
+  TMutex(const TMutex&) = delete;
+  TMutex& operator=(const TMutex&) = delete;
+
   void Lock();
   // Takes the lock only when nobody holds it or waits for it.
   bool TryLock();

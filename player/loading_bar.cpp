@@ -22,9 +22,7 @@ constexpr int kLabelRise = 65;
 
 // The thread that started the program: the only one that draws.
 const std::thread::id kMainThread = std::this_thread::get_id();
-bool OnDrawingThread() {
-  return std::this_thread::get_id() == kMainThread;
-}
+bool OnDrawingThread() { return std::this_thread::get_id() == kMainThread; }
 
 struct BarPictures {
   std::shared_ptr<TImage2D> bar;

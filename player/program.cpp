@@ -79,13 +79,9 @@ void StartDisplay() {
   Start3D(width, height, 32, 1, hertz, "", 0);
 }
 
-const char* WindowTitle() {
-  return KIOSK_BUILD ? kKioskWindowTitle : kWindowTitle;
-}
+const char* WindowTitle() { return KIOSK_BUILD ? kKioskWindowTitle : kWindowTitle; }
 
-int ProgramArgumentCount() {
-  return static_cast<int>(Arguments().size());
-}
+int ProgramArgumentCount() { return static_cast<int>(Arguments().size()); }
 
 std::string ProgramArgument(int index) {
   if (index < 0 || index >= ProgramArgumentCount()) return "";
@@ -119,9 +115,7 @@ void StartSession() {
   UpdateFrameDelta();
 }
 
-void EndSession() {
-  CloseLog();
-}
+void EndSession() { CloseLog(); }
 
 int MainBody() {
   RegisterEmbeddedFiles();
