@@ -59,11 +59,11 @@ void AfterOtherWork(void*) {}
 }  // namespace
 
 TMutex::TMutex() {
-  Created(this);
+  Created(&sanitizer_id_);
 }
 
 TMutex::~TMutex() {
-  Destroyed(this);
+  Destroyed(&sanitizer_id_);
 }
 
 void TMutex::TakeOver() {
@@ -76,14 +76,14 @@ void TMutex::Lock() {
     ++depth_;
     return;
   }
-  BeforeLock(this, 0);
+  BeforeLock(&sanitizer_id_, 0);
   {
     std::unique_lock<std::mutex> lock(state_);
     const uint64_t ticket = next_ticket_++;
     turn_.wait(lock, [this, ticket] { return now_serving_ == ticket; });
     TakeOver();
   }
-  AfterLock(this, 0);
+  AfterLock(&sanitizer_id_, 0);
 }
 
 bool TMutex::TryLock() {
@@ -91,7 +91,7 @@ bool TMutex::TryLock() {
     ++depth_;
     return true;
   }
-  BeforeLock(this, kTry);
+  BeforeLock(&sanitizer_id_, kTry);
   bool taken = false;
   {
     const std::lock_guard<std::mutex> lock(state_);
@@ -101,7 +101,7 @@ bool TMutex::TryLock() {
       taken = true;
     }
   }
-  AfterLock(this, taken ? kTry : kTry | kTryFailed);
+  AfterLock(&sanitizer_id_, taken ? kTry : kTry | kTryFailed);
   return taken;
 }
 
@@ -110,30 +110,30 @@ void TMutex::LockServing(const std::function<void()>& serve) {
     ++depth_;
     return;
   }
-  BeforeLock(this, 0);
+  BeforeLock(&sanitizer_id_, 0);
   {
     std::unique_lock<std::mutex> lock(state_);
     const uint64_t ticket = next_ticket_++;
     while (!turn_.wait_for(lock, kServeInterval, [this, ticket] { return now_serving_ == ticket; })) {
       lock.unlock();
-      BeforeOtherWork(this);
+      BeforeOtherWork(&sanitizer_id_);
       serve();
-      AfterOtherWork(this);
+      AfterOtherWork(&sanitizer_id_);
       lock.lock();
     }
     TakeOver();
   }
-  AfterLock(this, 0);
+  AfterLock(&sanitizer_id_, 0);
 }
 
 void TMutex::Unlock() {
   if (--depth_ > 0) return;
-  BeforeUnlock(this);
+  BeforeUnlock(&sanitizer_id_);
   {
     const std::lock_guard<std::mutex> lock(state_);
     owner_.store(std::thread::id(), std::memory_order_relaxed);
     ++now_serving_;
   }
   turn_.notify_all();
-  AfterUnlock(this);
+  AfterUnlock(&sanitizer_id_);
 }

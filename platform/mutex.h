@@ -43,6 +43,9 @@ class TMutex {
   int depth_ = 0;  // only the owner reads and writes it
   uint64_t next_ticket_ = 0;
   uint64_t now_serving_ = 0;
+  // ThreadSanitizer knows the lock by this address: one that no other lock
+  // and no data shares.
+  char sanitizer_id_ = 0;
 };
 
 using MutexLock = std::lock_guard<TMutex>;
