@@ -7,7 +7,8 @@
 //       second while its loader threads run, on every processor and pinned to
 //       one (the child pins itself before it starts a thread, as taskset
 //       does), one pool or six, in alternating rounds
-//   bench_show frames [runs]            frame times with 400 pictures on screen
+//   bench_show frames [runs]            frame times with 400 pictures laid out
+//       on the Wall (at 1280 x 1024 about 345 of them are in view)
 // The photo shows of the last two are packed once, by the show packer, from
 // generated 1600 x 1200 photos, and kept in the temporary folder.
 #include <FreeImage.h>
@@ -439,7 +440,7 @@ int BenchFrames(int runs) {
   const std::string show = PhotoShow();
   std::vector<Results> all;
   for (int i = 0; i < runs; ++i) all.push_back(Spawn("frames", 0, {show}));
-  PrintRuns("Frames with 400 pictures on screen:", all);
+  PrintRuns("Frames with 400 pictures on the Wall (those in view counted):", all);
   return 0;
 }
 
