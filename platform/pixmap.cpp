@@ -342,6 +342,17 @@ void TPixmap::MaskColour(uint8_t red, uint8_t green, uint8_t blue) {
   }
 }
 
+void TPixmap::ComposeOverBlack() {
+  for (int y = 0; y < height_; ++y) {
+    uint8_t* p = PixelAt(0, y);
+    for (int x = 0; x < width_; ++x, p += 4) {
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * p[3] + 127) / 255);
+      p[3] = 255;
+    }
+  }
+  has_alpha_ = false;
+}
+
 void TPixmap::Fill(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
   for (int y = 0; y < height_; ++y) {
     uint8_t* p = PixelAt(0, y);

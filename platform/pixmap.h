@@ -53,6 +53,9 @@ class TPixmap {
   void Paste(const TPixmap& source, int left, int top, int alpha = 255);
   // Every pixel of colour (r, g, b) becomes fully transparent.
   void MaskColour(uint8_t red, uint8_t green, uint8_t blue);
+  // Draws every pixel over black by its own alpha: the picture becomes opaque
+  // and shows none of the colour its alpha hid.
+  void ComposeOverBlack();
   // Fills every pixel with one colour.
   void Fill(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
 

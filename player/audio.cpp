@@ -12,6 +12,7 @@
 #include "player/content_file.h"
 #include "player/log.h"
 #include "player/shared_state.h"
+#include "player/sound_format.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void CloseAudio() {
 }
 
 std::shared_ptr<TSound> TSound::FromBytes(std::vector<uint8_t> bytes) {
-  if (bytes.empty() || !InitAudio()) return nullptr;
+  if (bytes.empty() || !DeclaresPlayableFormat(bytes) || !InitAudio()) return nullptr;
   std::shared_ptr<TSound> sound(new TSound());
   sound->bytes_ = std::move(bytes);
   SDL_RWops* source = SDL_RWFromConstMem(sound->bytes_.data(), static_cast<int>(sound->bytes_.size()));

@@ -8,6 +8,7 @@
 
 #include "engine/api.h"
 #include "player/scene_cameras.h"
+#include "player/shared_state.h"
 
 namespace {
 
@@ -174,6 +175,8 @@ void StartTrack(int32_t snap) {
 }  // namespace
 
 int32_t UpdateViewMotion(int32_t mode, int32_t count, int32_t snap) {
+  // Loaders may be building sprites in the same engine lists meanwhile.
+  const MutexLock graphics_lock(GraphicsMutex);
   ViewIsTrack = 0;
   ViewMode = mode;
   ViewCount = count < 1 ? 1 : count;

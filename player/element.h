@@ -44,7 +44,9 @@ class TElement : public std::enable_shared_from_this<TElement> {
   int32_t vramsize = 0;       // texture bytes held
   std::shared_ptr<TElement> childElement;
   std::shared_ptr<TElement> parentElement;
-  int32_t active = 0;  // 0 inactive, 1 beside the camera, 2 close before it
+  // 0 inactive, 1 beside the camera, 2 close before it; the quality thread
+  // reads it while the main thread changes it.
+  std::atomic<int32_t> active{0};
   float alpha = 1.0f;
   float alphaChange = 0.0f;
   float scale = 1.0f;
@@ -55,6 +57,10 @@ class TElement : public std::enable_shared_from_this<TElement> {
   std::array<std::shared_ptr<TTexture>, 2> qualityTextures{};  // 0 standard, 1 high
   std::atomic<int32_t> wipeTextureQualitys{0};                 // free the levels above 0 on the main thread
   TMutex qualityChangeLock;
+  // Texture level and flags of the standard texture: a reload of level 0 (with
+  // the icons of the element's data) keeps them.
+  int32_t standardLevel = 0;
+  int32_t standardFlags = 0;
   int32_t positionChanges = 0;
 
   std::string urlAddress;
@@ -124,6 +130,12 @@ extern std::atomic<double> ElementBytes;
 void FreeQueuedElements();
 // Main thread, at the end of 3D: frees every queued element.
 void DrainElementFreeQueue();
+
+// The pixmap an element's texture is made from with these texture flags.
+// Without the alpha or masked flag the texture is opaque, and an opaque
+// texture shows the colours a picture hides under its alpha (often white or
+// magenta): such a picture is drawn over black first, as viewers show it.
+std::shared_ptr<TPixmap> ElementTexturePixmap(const std::shared_ptr<TPixmap>& pixmap, int32_t textureFlags);
 
 // Quality-thread body: raises the texture of an active element, lowers that of
 // an inactive one.

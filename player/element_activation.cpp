@@ -38,6 +38,19 @@ int32_t OverlayTypeFor(const TElement& e, int32_t level) {
   return -1;
 }
 
+// The high quality level is the largest texture, opaque.
+constexpr int32_t kHighQualityLevel = 5;
+
+// The texture of a quality level with the overlay icons: the standard level
+// keeps the size and flags the element was built with.
+std::shared_ptr<TTexture> LoadQualityTexture(const TElement& e, int32_t level, int32_t overlayType) {
+  const int32_t textureLevel = level == 0 ? e.standardLevel : kHighQualityLevel;
+  const int32_t flags = level == 0 ? e.standardFlags : 0;
+  const PixmapPtr pixmap = LoadElementPixmap(e.picturePath, textureLevel, overlayType);
+  if (!pixmap) return nullptr;
+  return RequestTexture(ElementTexturePixmap(pixmap, flags), flags);
+}
+
 // Counted before the thread runs, so a wait for the workers that starts right
 // after cannot miss it.
 void StartQualityThread(const std::shared_ptr<TElement>& element) {
@@ -69,8 +82,8 @@ void TElement::SetTextureLevel(int32_t level) {
   if (!texture && !picturePath.empty()) {
     const int32_t overlay = OverlayTypeFor(*this, level);
     if (overlay >= 0) {
-      const MutexLock build_lock(SpriteBuildMutex);
-      texture = LoadPictureTexture(picturePath, 5, 0, overlay);
+      const SpriteBuildLock build_lock;
+      texture = LoadQualityTexture(*this, level, overlay);
       loaded = texture != nullptr;
     }
   }

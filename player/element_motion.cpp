@@ -42,12 +42,14 @@ void NormaliseRotation(const std::shared_ptr<TEntity>& entity) {
 int32_t TElement::init(const std::shared_ptr<TPixmap>& pixmap, const std::string& name_, int32_t background_,
                        int32_t textureFlags, const std::string& picturePath_) {
   {
-    const MutexLock build_lock(SpriteBuildMutex);
-    sprite = MakeSprite(pixmap, nullptr, textureFlags);
+    const SpriteBuildLock build_lock;
+    sprite = MakeSprite(ElementTexturePixmap(pixmap, textureFlags), nullptr, textureFlags);
     if (!sprite) {
       Log("failed to create element", 3);
       return 0;
     }
+    standardLevel = TextureLevelFor(std::max(pixmap->Width(), pixmap->Height()));
+    standardFlags = textureFlags;
     vramsize = LastTextureBytes;
     rawWidth = LastPictureWidth;
     rawHeight = LastPictureHeight;
@@ -84,6 +86,13 @@ int32_t TElement::init(const std::shared_ptr<TPixmap>& pixmap, const std::string
   return 1;
 }
 
+PixmapPtr ElementTexturePixmap(const PixmapPtr& pixmap, int32_t textureFlags) {
+  if (!pixmap || !pixmap->HasAlpha() || (textureFlags & (kTexAlpha | kTexMasked)) != 0) return pixmap;
+  PixmapPtr opaque = pixmap->Copy();
+  opaque->ComposeOverBlack();
+  return opaque;
+}
+
 void TElement::InitChild() {
   if (!subImageFile.empty()) {
     const PixmapPtr pixmap = LoadElementPixmap(subImageFile, -1, 0);
@@ -114,9 +123,14 @@ void TElement::InitChild() {
   const MutexLock graphics_lock(GraphicsMutex);
   if (!qualityTextures[0]) {
     qualityTextures[0] = plain;
-  } else if (plain) {
-    plain->FreeTexture();
+    return;
   }
+  if (plain) plain->FreeTexture();
+  // The element holds the marked texture now; count what it takes.
+  if (vramsize == 0) return;
+  const int32_t bytes = std::max(qualityTextures[0]->width * qualityTextures[0]->height * 4, 1);
+  ElementBytes += bytes - vramsize;
+  vramsize = bytes;
 }
 
 int32_t TElement::CopyDataFromPosition(int32_t position) {

@@ -153,18 +153,22 @@ void TImageSet::Deconstruct() {
   const MutexLock lock(SetPoolMutex);
   const auto pictures = sprites->ToArray();
   float nearest = 1000.0f;
+  // Loaders may be building sprites meanwhile: distances are measured under
+  // the graphics lock.
+  const auto distance_to_camera = [&nearest](const TElement& element) {
+    if (!element.sprite || !CameraPivot) return nearest;
+    const MutexLock graphics(GraphicsMutex);
+    return EntityDistance(element.sprite, CameraPivot);
+  };
   for (const auto& element : pictures) {
-    if (element && element->sprite && CameraPivot) {
-      nearest = std::min(nearest, EntityDistance(element->sprite, CameraPivot));
-    }
+    if (element) nearest = std::min(nearest, distance_to_camera(*element));
   }
   int32_t i = 0;
   for (const auto& element : pictures) {
     if (!element) continue;
     if (element->active == 0) {
       if (element->AtDestination() != 0) {
-        const float distance = element->sprite && CameraPivot ? EntityDistance(element->sprite, CameraPivot) : nearest;
-        element->changeTime = 1.0f + (distance - nearest) * 250.0f;
+        element->changeTime = 1.0f + (distance_to_camera(*element) - nearest) * 250.0f;
       } else {
         RepositionElement(element, i);
       }

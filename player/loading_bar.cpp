@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "platform/draw_2d.h"
 #include "platform/millisecs.h"
+#include "player/picture_loading.h"
 #include "player/shared_state.h"
 
 std::atomic<int32_t> ProgressBarVisible{0};
@@ -78,6 +79,11 @@ void DrawProgress(float progress, int32_t clear, int32_t render, float alpha) {
   MutexLock lock(GraphicsMutex);
   // Between two play cycles there is nothing to draw on.
   if (!GraphicsOpen()) return;
+  // The run loop does not run while the bar shows, but loader threads may:
+  // a set's picture pools load while its background pools are built here, and
+  // while the bar fades out. Each frame of the bar answers the one waiting for
+  // its texture, as each frame of the run loop does.
+  ServeTextureMailbox();
   if (clear != 0) Cls2D();
   if (render != 0) RenderWorld();
   Begin2D();

@@ -185,10 +185,22 @@ void InitImageLoading() {
   ClearTextureMailbox();
 }
 
+namespace {
+
+// Levels past this would overflow; no texture is that large anyway.
+constexpr int32_t kLargestLevel = 24;
+
+}  // namespace
+
 int32_t MaxTextureSide(int32_t level) {
   if (level < 0) level = TextureLevel;
-  // Levels past 24 would overflow; no texture is that large anyway.
-  return 64 << std::clamp(level, 0, 24);
+  return 64 << std::clamp(level, 0, kLargestLevel);
+}
+
+int32_t TextureLevelFor(int32_t side) {
+  int32_t level = 0;
+  while (level < kLargestLevel && MaxTextureSide(level) < side) ++level;
+  return level;
 }
 
 int32_t NextPow2(int32_t n) {
@@ -269,6 +281,17 @@ void ServeTextureMailbox() {
   box.result = RequestTexture(box.request, box.flags);
   box.request = nullptr;
   box.state.store(TTextureMailbox::kEmpty, std::memory_order_release);
+}
+
+SpriteBuildLock::SpriteBuildLock() {
+  if (!IsMainThread()) {
+    SpriteBuildMutex.Lock();
+    return;
+  }
+  SpriteBuildMutex.LockServing([] {
+    const MutexLock graphics_lock(GraphicsMutex);
+    ServeTextureMailbox();
+  });
 }
 
 void ClearTextureMailbox() {

@@ -69,6 +69,18 @@ extern TTextureMailbox TextureMailbox;
 // Whoever may wait on the mailbox holds this lock, so the slot has one user.
 extern TMutex SpriteBuildMutex;
 
+// Holds SpriteBuildMutex for a scope. The worker that holds the lock may be
+// waiting for the main thread to answer its texture request, so the main
+// thread keeps serving the mailbox until its turn comes; elsewhere this is a
+// plain lock. The main thread must not hold GraphicsMutex meanwhile.
+class SpriteBuildLock {
+ public:
+  SpriteBuildLock();
+  ~SpriteBuildLock() { SpriteBuildMutex.Unlock(); }
+  SpriteBuildLock(const SpriteBuildLock&) = delete;
+  SpriteBuildLock& operator=(const SpriteBuildLock&) = delete;
+};
+
 // Starts the module (empty ignore list, empty mailbox). Main thread.
 void InitImageLoading();
 // True on the program's main thread (the one that owns the GL context).
@@ -78,6 +90,8 @@ bool IsMainThread();
 // Largest texture side of a level: 64 doubled level times; a negative level
 // means the global TextureLevel.
 int32_t MaxTextureSide(int32_t level);
+// The smallest texture level whose largest side holds a side this long.
+int32_t TextureLevelFor(int32_t side);
 // Smallest power of two that is at least n (1 for n <= 1).
 int32_t NextPow2(int32_t n);
 

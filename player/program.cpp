@@ -29,8 +29,6 @@ int64_t LastCollectTime = 0;
 
 namespace {
 
-constexpr std::array<int32_t, 20> kDefaultAllowedShapes = {0, 1, 1, 1, 1, 0, 1, 1, 1, 1,
-                                                           1, 1, 1, 0, 1, 0, 1, 1, 1, 0};
 constexpr int32_t kActiveTimeout = 3600000;
 constexpr int32_t kKioskActiveTimeout = 60000;
 constexpr int kStartLogLevel = 10;
@@ -38,24 +36,6 @@ constexpr int kStartLogLevel = 10;
 std::vector<std::string>& Arguments() {
   static std::vector<std::string> arguments;
   return arguments;
-}
-
-// Copies the settings into the globals, each only when it is set.
-void CopySettingsToGlobals() {
-  if (!Settings) return;
-  if (Settings->autoSpriteTime != 0) autoSpriteTime = Settings->autoSpriteTime;
-  if (Settings->textureLevel != 0) TextureLevel = Settings->textureLevel;
-  if (Settings->targetVRAM != 0) TargetVideoMemory = static_cast<int64_t>(Settings->targetVRAM);
-}
-
-void StartDisplay() {
-  if (Settings && Settings->screenWidth != 0 && Settings->screenHeight != 0 && Settings->screenRefresh != 0) {
-    Start3D(Settings->screenWidth, Settings->screenHeight, 32, 1, Settings->screenRefresh, "", 0);
-    return;
-  }
-  int width = 0, height = 0, hertz = 0;
-  DesktopMode(width, height, hertz);
-  Start3D(width, height, 32, 1, hertz, "", 0);
 }
 
 // One play cycle; returns true when another cycle should follow.
@@ -82,6 +62,23 @@ bool PlayCycle(const std::string& path) {
 }
 
 }  // namespace
+
+void CopySettingsToGlobals() {
+  if (!Settings) return;
+  if (Settings->autoSpriteTime != 0) autoSpriteTime = Settings->autoSpriteTime;
+  if (Settings->textureLevel != 0) TextureLevel = Settings->textureLevel;
+  if (Settings->targetVRAM != 0) TargetVideoMemory = static_cast<int64_t>(Settings->targetVRAM);
+}
+
+void StartDisplay() {
+  if (Settings && Settings->screenWidth != 0 && Settings->screenHeight != 0 && Settings->screenRefresh != 0) {
+    Start3D(Settings->screenWidth, Settings->screenHeight, 32, 1, Settings->screenRefresh, "", 0);
+    return;
+  }
+  int width = 0, height = 0, hertz = 0;
+  DesktopMode(width, height, hertz);
+  Start3D(width, height, 32, 1, hertz, "", 0);
+}
 
 const char* WindowTitle() { return KIOSK_BUILD ? kKioskWindowTitle : kWindowTitle; }
 

@@ -19,6 +19,8 @@ constexpr const char* kTestContentFile = "Test2.qlw";
 
 // 1 where a built-in shape may appear on the shapes wheel and counts in the shape budget.
 extern std::array<int32_t, 20> AllowedShapes;
+// Its value at start-up: shapes 0, 5, 13, 15 and 19 are not allowed.
+constexpr std::array<int32_t, 20> kDefaultAllowedShapes = {0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 1, 1, 0};
 extern std::shared_ptr<TWrapperHeader> ContentHeader;
 extern std::shared_ptr<TCircleHUDElement> ShapesWheel;
 extern std::shared_ptr<TCircleHUDElement> SetsWheel;
@@ -36,6 +38,10 @@ const char* WindowTitle();
 void ProgramEntry(int argc, char** argv);
 int MainBody();
 void InitCore();
+// Steps of a play cycle: copies the settings into the globals, each only when
+// it is set; opens the display with the settings' mode, else the desktop's.
+void CopySettingsToGlobals();
+void StartDisplay();
 void StartSession();
 void EndSession();
 void UpdateFrameDelta();

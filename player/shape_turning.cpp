@@ -10,6 +10,7 @@
 #include "player/custom_shape.h"
 #include "player/scene_cameras.h"
 #include "player/shape_table.h"
+#include "player/shared_state.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ float Ease(float angle, float s) {
 int32_t TurnShape(float step, int32_t shape, const std::shared_ptr<TPivot>& anchor, int32_t count) {
   if (count < 1) count = 1;
   const float s = step * 1.25f;
+  // Turning the anchor moves its children while loaders may be building sprites.
+  const MutexLock graphics_lock(GraphicsMutex);
   if (shape != kParkingShape) {
     float pitch_turn = Ease(EntityPitch(anchor, 0), s);
     float yaw_turn = Ease(EntityYaw(anchor, 0), s);

@@ -29,6 +29,78 @@ std::pair<int32_t, int32_t> State() {
   return {IsMusicPlaying(), IsMusicPaused()};
 }
 
+void PatchLittleEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// A short WAV clip whose header declares the given channels and rate.
+std::vector<uint8_t> WavDeclaring(uint32_t channels, uint32_t rate) {
+  std::vector<uint8_t> wav = SynthWav(0.05f, 400, 400);
+  PatchLittleEndian(wav, 22, channels, 2);
+  PatchLittleEndian(wav, 24, rate, 4);
+  return wav;
+}
+
+// A short AIFF clip: big-endian chunks, the rate (22050 Hz) as an 80-bit real.
+std::vector<uint8_t> AiffDeclaring(uint16_t channels) {
+  std::vector<uint8_t> aiff = {'F',
+                               'O',
+                               'R',
+                               'M',
+                               0,
+                               0,
+                               0,
+                               246,
+                               'A',
+                               'I',
+                               'F',
+                               'F',
+                               'C',
+                               'O',
+                               'M',
+                               'M',
+                               0,
+                               0,
+                               0,
+                               18,
+                               static_cast<uint8_t>(channels >> 8),
+                               static_cast<uint8_t>(channels),
+                               0,
+                               0,
+                               0,
+                               100,
+                               0,
+                               16,
+                               0x40,
+                               0x0D,
+                               0xAC,
+                               0x44,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               'S',
+                               'S',
+                               'N',
+                               'D',
+                               0,
+                               0,
+                               0,
+                               208,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0};
+  aiff.resize(aiff.size() + 200, 0x11);
+  return aiff;
+}
+
 TEST_F(Audio, StatesOfTheChannel) {
   for (const std::string kind : {"wav", "ogg"}) {
     SCOPED_TRACE(kind);
@@ -99,6 +171,31 @@ TEST_F(Audio, RecordsFromTheContentFileOutliveTheirElement) {
     SDL_Delay(50);
     EXPECT_EQ(IsMusicPlaying(), 1);
     SetContentStream(TStream::OpenRead(folder_ / "show.qlw"), folder_ / "show.qlw");
+  }
+}
+
+TEST_F(Audio, ClipsDeclaringChannelsOrRatesTheMixerCannotTakeAreRefused) {
+  FixtureBytes file;
+  file.Int(2);
+  std::vector<int32_t> refused;
+  // No channels (the mixer divides by the count), more than the mixer's eight,
+  // and rates no sound is recorded at (the mixer's buffer sizes overflow).
+  for (const auto& [channels, rate] :
+       {std::pair{0u, 22050u}, {31u, 4194560u}, {2u, 4194560u}, {9u, 22050u}, {2u, 0u}, {1u, 384001u}}) {
+    refused.push_back(file.Pos());
+    file.Audio(1, WavDeclaring(channels, rate));
+  }
+  refused.push_back(file.Pos());
+  file.Audio(1, AiffDeclaring(0));
+  file.Save(folder_ / "show.qlw");
+  SetContentStream(TStream::OpenRead(folder_ / "show.qlw"), folder_ / "show.qlw");
+  for (const int32_t at : refused) EXPECT_FALSE(LoadAudio(StreamAddress(at))) << at;
+  // The show goes on: ordinary clips still load and play.
+  for (const auto& clip : {WavDeclaring(8, 384000), WavDeclaring(2, 8000), AiffDeclaring(2)}) {
+    const auto sound = TSound::FromBytes(clip);
+    ASSERT_TRUE(sound);
+    PlayMusic(sound);
+    EXPECT_EQ(IsMusicPlaying(), 1);
   }
 }
 

@@ -1,8 +1,11 @@
 // Pictures made into textures and sprites with a GL context: the sprite's
 // aspect, the texture hand-over from a worker, element construction, quality
 // levels and activation.
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -11,8 +14,10 @@
 #include "engine/world.h"
 #include "platform/display.h"
 #include "platform/gl_name_queue.h"
+#include "platform/millisecs.h"
 #include "platform/stream.h"
 #include "player/element.h"
+#include "player/loading_bar.h"
 #include "player/picture_loading.h"
 #include "player/program.h"
 #include "player/shared_state.h"
@@ -28,6 +33,30 @@ std::string WritePng(const TempFolder& folder, const std::string& name, int widt
   const auto stream = TStream::OpenWrite(folder / name);
   EXPECT_TRUE(stream && SavePixmapPng(*pixmap, *stream, 1));
   return folder / name;
+}
+
+using Rgb = std::array<int, 3>;
+
+// The colour on screen of a point of the sprite's quad (x from -1 to 1 across it).
+Rgb ScreenPixel(const std::shared_ptr<TSprite>& sprite, float x) {
+  TFormPoint(x * sprite->scale_x, 0, 0, sprite, nullptr);
+  CameraProject(MainCamera, TFormedX(), TFormedY(), TFormedZ());
+  unsigned char p[4] = {};
+  glReadBuffer(GL_BACK);
+  glReadPixels(static_cast<int>(ProjectedX()), GraphicsHeight() - 1 - static_cast<int>(ProjectedY()), 1, 1, GL_RGBA,
+               GL_UNSIGNED_BYTE, p);
+  return {p[0], p[1], p[2]};
+}
+
+// A worker that builds a sprite: it holds the sprite-build lock and waits in
+// the mailbox for the main thread to make its texture (stored in texture).
+std::thread WorkerWaitingForItsTexture(const PixmapPtr& pixmap, std::shared_ptr<TTexture>& texture) {
+  std::thread worker([pixmap, &texture] {
+    const MutexLock build_lock(SpriteBuildMutex);
+    texture = RequestTexture(pixmap, 0);
+  });
+  while (TextureMailbox.state.load() != TTextureMailbox::kRequested) std::this_thread::yield();
+  return worker;
 }
 
 class PicturesGL : public ::testing::Test {
@@ -94,6 +123,34 @@ TEST_F(PicturesGL, PixmapTexturesApplyFlagsAndMipmaps) {
   EXPECT_FALSE(PixTTexture::LoadAnimTexturePixMap(pixmap, 0, 8, 4, 1, 1));  // no second frame
 }
 
+TEST_F(PicturesGL, PicturesWithAlphaShowOverBlackUnlessTheirFlagsKeepAlpha) {
+  // A transparent PNG hides colour under its alpha: magenta in its invisible
+  // half beside an opaque orange half.
+  PixmapPtr pixmap = TPixmap::Create(64, 64);
+  pixmap->Fill(255, 0, 255, 0);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 32; x < 64; ++x)
+      std::copy_n(std::array<uint8_t, 4>{255, 128, 0, 255}.data(), 4, pixmap->PixelAt(x, y));
+  }
+  pixmap->SetHasAlpha(true);
+  CameraClsColor(MainCamera, 0, 0, 255);
+  // flags 0: an opaque picture, drawn over black; 2: its alpha shows the blue
+  // behind it.
+  for (const auto& [flags, hidden_half] : {std::pair{0, Rgb{0, 0, 0}}, {2, Rgb{0, 0, 255}}}) {
+    SCOPED_TRACE(flags);
+    auto element = std::make_shared<TElement>();
+    ASSERT_EQ(element->init(pixmap, "card", 0, flags, ""), 1);
+    PositionEntity(element->sprite, 0, 0, 2);
+    ShowEntity(element->sprite);
+    RenderWorld();
+    std::vector<Rgb> halves = {ScreenPixel(element->sprite, -0.5f), ScreenPixel(element->sprite, 0.5f)};
+    std::sort(halves.begin(), halves.end());
+    EXPECT_EQ(halves, (std::vector<Rgb>{hidden_half, Rgb{255, 128, 0}}));
+    element->Free(1);
+  }
+  EXPECT_EQ(pixmap->PixelAt(0, 0)[0], 255);  // the caller's pixmap is untouched
+}
+
 TEST_F(PicturesGL, WorkerGetsItsTextureThroughTheMailbox) {
   const std::string path = WritePng(folder_, "wide.png", 200, 100);
   std::shared_ptr<TSprite> sprite;
@@ -112,6 +169,42 @@ TEST_F(PicturesGL, WorkerGetsItsTextureThroughTheMailbox) {
   EXPECT_FLOAT_EQ(sprite->scale_y, 0.5f);
   EXPECT_EQ(TextureMailbox.state.load(), TTextureMailbox::kEmpty);
   EXPECT_FALSE(TextureMailbox.result);
+}
+
+TEST_F(PicturesGL, TheMainThreadServesTheMailboxWhileAWorkerHoldsTheSpriteBuildLock) {
+  const PixmapPtr pixmap = LoadElementPixmap(WritePng(folder_, "p.png", 64, 64), 2, 0);
+  std::shared_ptr<TTexture> worker_texture;
+  std::thread worker = WorkerWaitingForItsTexture(pixmap, worker_texture);
+  // The worker now holds the lock and waits for its texture. Were the main
+  // thread to wait for the lock without serving, both would wait for good:
+  // the watchdog's abort then ends the wait and the test fails.
+  std::atomic<bool> finished{false};
+  std::thread watchdog([&] {
+    for (int waited = 0; waited < 5000 && !finished; waited += 10) Delay(10);
+    if (!finished) AbortLoading = 1;
+  });
+  auto element = std::make_shared<TElement>();
+  const int32_t built = element->init(pixmap, "main", 0, 0, "");
+  finished = true;
+  worker.join();
+  watchdog.join();
+  EXPECT_TRUE(worker_texture);
+  EXPECT_EQ(built, 1);
+  if (built) element->Free(1);
+}
+
+TEST_F(PicturesGL, TheLoadingBarAnswersALoaderWaitingForItsTexture) {
+  InitLoadingBar();
+  const PixmapPtr pixmap = LoadElementPixmap(WritePng(folder_, "p.png", 64, 64), 2, 0);
+  std::shared_ptr<TTexture> worker_texture;
+  std::thread worker = WorkerWaitingForItsTexture(pixmap, worker_texture);
+  // The bar fades out after a set has loaded, while its loaders go on.
+  FadeProgress(1, 100);
+  const bool answered = TextureMailbox.state.load() == TTextureMailbox::kEmpty;
+  ServeTextureMailbox();  // lets a worker that was not answered finish
+  worker.join();
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(worker_texture);
 }
 
 TEST_F(PicturesGL, ElementInitAccountsItsTextureAndBackgroundsAreLarge) {
@@ -226,16 +319,25 @@ TEST_F(PicturesGL, DeactivatingASubPictureDeactivatesTheStack) {
 }
 
 TEST_F(PicturesGL, ElementDataReloadsLevelZeroWithIconsAndKeepsThePlainTextureOnFailure) {
-  const std::string path = WritePng(folder_, "p.png", 200, 100);
+  // Built at level 2 (256 pixels) as a masked picture, the way pools build
+  // pictures whose name says "masked".
+  const std::string path = WritePng(folder_, "p.png", 1000, 600);
   auto marked = std::make_shared<TElement>();
-  ASSERT_EQ(marked->init(LoadElementPixmap(path, 2, 0), path, 0, 0, path), 1);
+  ASSERT_EQ(marked->init(LoadElementPixmap(path, 2, 0), path, 0, 5, path), 1);
   const auto plain = marked->qualityTextures[0];
+  const double bytes_before = ElementBytes;
   marked->detailText = "details";
   marked->InitChild();
   ASSERT_TRUE(marked->qualityTextures[0]);
   EXPECT_NE(marked->qualityTextures[0], plain);
-  EXPECT_EQ(marked->qualityTextures[0]->width, 256);  // texture level 5 of a 200 x 100 picture
   EXPECT_EQ(GetSurfaceBrush(GetSurface(marked->sprite, 1))->tex[0], marked->qualityTextures[0]);
+  // The icons come at the level and with the flags the picture was built with,
+  // and the element counts what it holds now.
+  EXPECT_EQ(marked->qualityTextures[0]->width, 256);
+  EXPECT_EQ(marked->qualityTextures[0]->height, 256);
+  EXPECT_NE(marked->qualityTextures[0]->flags & 4, 0);
+  EXPECT_EQ(marked->vramsize, 256 * 256 * 4);
+  EXPECT_EQ(ElementBytes, bytes_before);
 
   // Without a picture address nothing can be reloaded: the sprite keeps a
   // live texture rather than a freed one.

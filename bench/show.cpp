@@ -1,0 +1,486 @@
+// Show-level timings of the real player under a display (run it under
+// scripts/with-xvfb). Each measurement runs in a child process of its own, this
+// program started again, so every run starts the player afresh:
+//   bench_show start <show.qlw> [runs]  the time from the program's start to
+//       the first picture on screen, step by step through the start-up
+//   bench_show loading [rounds]         pictures joining a 300-picture set per
+//       second while its loader threads run, on every processor and pinned to
+//       one (the child pins itself before it starts a thread, as taskset
+//       does), one pool or six, in alternating rounds
+//   bench_show frames [runs]            frame times with 400 pictures laid out
+//       on the Wall (at 1280 x 1024 about 345 of them are in view)
+// The photo shows of the last two are packed once, by the show packer, from
+// generated 1600 x 1200 photos, and kept in the temporary folder.
+#include <FreeImage.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/photo_bitmap.h"
+#include "engine/api.h"
+#include "platform/display.h"
+#include "platform/file_system.h"
+#include "platform/input.h"
+#include "platform/platform_log.h"
+#include "player/content_file.h"
+#include "player/core_3d.h"
+#include "player/element.h"
+#include "player/image_set.h"
+#include "player/log.h"
+#include "player/osd_item.h"
+#include "player/overlay_2d.h"
+#include "player/pending_parts.h"
+#include "player/program.h"
+#include "player/run_loop.h"
+#include "player/scene_cameras.h"
+#include "player/settings.h"
+#include "player/shared_state.h"
+#include "show_packer.h"
+
+extern "C" char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kResultFd = 3;
+constexpr int kLoadedPictures = 300;
+constexpr int kShownPictures = 400;
+constexpr int kMeasuredFrames = 600;
+constexpr double kGiveUpMs = 180000.0;
+constexpr double kArrivalMs = 15000.0;
+
+double NowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// --- the child: one run of the player -----------------------------------------
+
+// Results go to the parent as "name value" lines on a descriptor of their own;
+// the player's log goes to standard output.
+void Report(const std::string& name, double value) {
+  dprintf(kResultFd, "%.3f %s\n", value, name.c_str());
+}
+
+// Processor time of the calling thread, in milliseconds: unlike the wall
+// clock, it barely changes when other programs share the processors.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Marks the end of each step of the start-up: its wall-clock milliseconds
+// (the first since the parent started this process) and the main thread's
+// processor milliseconds.
+class Timeline {
+ public:
+  explicit Timeline(double origin) : origin_(origin), last_(origin), last_cpu_(0.0) {}
+  void Mark(const std::string& step) {
+    const double now = NowMs();
+    const double cpu = ThreadCpuMs();
+    Report(step, now - last_);
+    Report(step + " (cpu)", cpu - last_cpu_);
+    last_ = now;
+    last_cpu_ = cpu;
+  }
+  double Total() const { return NowMs() - origin_; }
+
+ private:
+  double origin_;
+  double last_;
+  double last_cpu_;
+};
+
+// One frame as the run loop makes it when nobody touches mouse or keys.
+void Frame() {
+  UpdateAll(1, 1, 1.0f);
+  const MutexLock lock(GraphicsMutex);
+  RenderWorld();
+  DrawOverlay(1.0f, 0, MouseX(), MouseY());
+  Flip(0);
+}
+
+// The run loop's preparation of its first frame.
+void StartRunLoop() {
+  const MutexLock lock(GraphicsMutex);
+  LoadOverlayFonts();
+  TitleAlpha = 10.0f;
+  UpdateFrameDelta();
+}
+
+bool OnScreen(const TElement& element) {
+  const auto& sprite = element.sprite;
+  return sprite && sprite->Hidden() == 0 && sprite->brush && sprite->brush->alpha >= 0.5f &&
+         EntityInView(sprite, MainCamera) != 0;
+}
+
+int PicturesOnScreen() {
+  if (!CurrentSet) return 0;
+  const MutexLock set_lock(SetPoolMutex);
+  const MutexLock lock(GraphicsMutex);
+  return static_cast<int>(std::count_if(CurrentSet->sprites->begin(), CurrentSet->sprites->end(),
+                                        [](const auto& e) { return e && OnScreen(*e); }));
+}
+
+int PicturesInSet() {
+  if (!CurrentSet) return 0;
+  const MutexLock set_lock(SetPoolMutex);
+  return CurrentSet->sprites->Count();
+}
+
+// Frames until the condition holds; false when it did not within kGiveUpMs.
+bool FramesUntil(const std::function<bool()>& done) {
+  const double start = NowMs();
+  while (!done()) {
+    if (NowMs() - start > kGiveUpMs) return false;
+    Frame();
+  }
+  return true;
+}
+
+// The start-up of MainBody and its first play cycle, step by step, then the
+// run loop's frames until a picture of the first set is on screen.
+int ChildStart(const std::string& show, double origin) {
+  Timeline timeline(origin);
+  timeline.Mark("program loaded");
+  RegisterEmbeddedFiles();
+  SetPlatformLogSink([](const std::string& message, int level) { Log(message, level); });
+  InitCore();
+  AllowedShapes = kDefaultAllowedShapes;
+  timeline.Mark("modules");
+  AssociateFileType("qlw", ProgramPath(), "Vistaloom Wrapper");
+  timeline.Mark("file association");
+  activeTimeout = 3600000;
+  ElementCap = 0;
+  SetLogLevel(10);
+  StartSession();
+  Settings = TSettings::LoadSettings();
+  ApplySettings();
+  timeline.Mark("log and settings");
+  CopySettingsToGlobals();
+  ContentHeader = LoadWrapper(show);
+  if (!ContentHeader) return 1;
+  timeline.Mark("content read");
+  StartDisplay();
+  timeline.Mark("display");
+  InstallKeyEventHook();
+  BuildOSD(200);
+  timeline.Mark("on-screen items");
+  // Each item's sprite took MakeSprite's 10 ms pause.
+  Report("(on-screen items made)", OSDList.Count());
+  SwitchToolSetToNextSet();
+  timeline.Mark("tool set and first set");
+  StartRunLoop();
+  const double loop_start = NowMs();
+  double joined = PicturesInSet() > 0 ? 0.0 : -1.0;
+  int frames = 0;
+  const bool shown = FramesUntil([&] {
+    ++frames;
+    if (joined < 0.0 && PicturesInSet() > 0) joined = NowMs() - loop_start;
+    return PicturesOnScreen() > 0;
+  });
+  timeline.Mark("run loop to first picture");
+  Report("(first picture joined the set)", joined);
+  Report("(frames)", frames);
+  Report("total", shown ? timeline.Total() : -1.0);
+  return 0;
+}
+
+// The player started on a photo show with every picture fitting the budget:
+// texture level 2 (256 pixels) and 512 MiB.
+bool StartOnPhotoShow(const std::string& show) {
+  RegisterEmbeddedFiles();
+  InitCore();
+  AllowedShapes = kDefaultAllowedShapes;
+  SetLogLevel(0);
+  ElementCap = 0;
+  Settings = TSettings::LoadSettings();
+  Settings->textureLevel = 2;
+  Settings->targetVRAM = 512u << 20;
+  ApplySettings();
+  CopySettingsToGlobals();
+  if (!LoadWrapper(show)) return false;
+  StartDisplay();
+  BuildOSD(200);
+  StartRunLoop();
+  return true;
+}
+
+// Loads the named set and runs frames until all its pictures have joined.
+int ChildLoading(const std::string& show, const std::string& setName) {
+  if (!StartOnPhotoShow(show)) return 1;
+  const auto set = FindSet(setName);
+  if (!set) return 1;
+  const double start = NowMs();
+  set->LoadSet();
+  int frames = 0;
+  const bool loaded = FramesUntil([&frames] {
+    ++frames;
+    return PicturesInSet() >= kLoadedPictures && ChildThreadCount == 0;
+  });
+  const double seconds = (NowMs() - start) / 1000.0;
+  Report("pictures joining per second", loaded ? PicturesInSet() / seconds : 0.0);
+  Report("(frames per second)", frames / seconds);
+  Report("on screen when loaded", PicturesOnScreen());
+  return 0;
+}
+
+double Percentile(std::vector<double> values, double share) {
+  std::sort(values.begin(), values.end());
+  const auto at = static_cast<size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(at, values.size() - 1)];
+}
+
+int PicturesArrived(const TImageSet& set) {
+  const MutexLock lock(SetPoolMutex);
+  return static_cast<int>(std::count_if(set.sprites->begin(), set.sprites->end(), [](const auto& e) {
+    return e->positionChanges > 1 && e->AtDestination() != 0;
+  }));
+}
+
+// Loads 400 pictures, lets them all fly to their places at once (the bench
+// skips the staggered fly-in, which would take 100 s), then times frames.
+int ChildFrames(const std::string& show) {
+  if (!StartOnPhotoShow(show)) return 1;
+  const auto set = FindSet("Frames400");
+  if (!set) return 1;
+  double start = NowMs();
+  set->LoadSet();
+  if (!FramesUntil([] { return PicturesInSet() >= kShownPictures && ChildThreadCount == 0; })) return 1;
+  Report("(loading s)", (NowMs() - start) / 1000.0);
+  {
+    const MutexLock lock(SetPoolMutex);
+    for (const auto& element : *set->sprites) element->changeTime = 0.0f;
+  }
+  set->RepositionAllElements();
+  start = NowMs();
+  FramesUntil([&set, start] { return PicturesArrived(*set) >= kShownPictures || NowMs() - start > kArrivalMs; });
+  Report("(arrival s)", (NowMs() - start) / 1000.0);
+  Report("arrived", PicturesArrived(*set));
+  // The frame of Frame(), its three parts timed apart.
+  std::vector<double> times, updates, renders, flips;
+  for (int i = 0; i < kMeasuredFrames; ++i) {
+    const double frame_start = NowMs();
+    UpdateAll(1, 1, 1.0f);
+    const double updated = NowMs();
+    const MutexLock lock(GraphicsMutex);
+    RenderWorld();
+    DrawOverlay(1.0f, 0, MouseX(), MouseY());
+    const double rendered = NowMs();
+    Flip(0);
+    const double flipped = NowMs();
+    times.push_back(flipped - frame_start);
+    updates.push_back(updated - frame_start);
+    renders.push_back(rendered - updated);
+    flips.push_back(flipped - rendered);
+  }
+  Report("on screen", PicturesOnScreen());
+  Report("p50 ms", Percentile(times, 0.50));
+  Report("p95 ms", Percentile(times, 0.95));
+  Report("p99 ms", Percentile(times, 0.99));
+  Report("(update p50 ms)", Percentile(updates, 0.50));
+  Report("(render p50 ms)", Percentile(renders, 0.50));
+  Report("(flip p50 ms)", Percentile(flips, 0.50));
+  return 0;
+}
+
+void PinToOneProcessor() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(sched_getcpu(), &set);
+  sched_setaffinity(0, sizeof(set), &set);
+}
+
+int RunChild(const std::vector<std::string>& args) {
+  // args: mode, origin, cores, then the mode's own.
+  if (args.size() < 4) return 2;
+  if (args[2] == "1") PinToOneProcessor();
+  const std::string& mode = args[0];
+  if (mode == "start") return ChildStart(args[3], std::stod(args[1]));
+  if (mode == "loading" && args.size() >= 5) return ChildLoading(args[3], args[4]);
+  if (mode == "frames") return ChildFrames(args[3]);
+  return 2;
+}
+
+// --- the parent: runs children and sums up ----------------------------------
+
+using Results = std::vector<std::pair<std::string, double>>;
+
+// Starts this program again with the arguments and collects its results.
+Results Spawn(const std::string& mode, int cores, const std::vector<std::string>& rest) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return {};
+  std::vector<std::string> args = {"/proc/self/exe", "--child", mode, std::to_string(NowMs()), std::to_string(cores)};
+  args.insert(args.end(), rest.begin(), rest.end());
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], kResultFd);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_fds[1]);
+  Results results;
+  if (spawned == 0) {
+    FILE* in = fdopen(pipe_fds[0], "r");
+    char name[128];
+    double value = 0.0;
+    while (std::fscanf(in, " %lf %127[^\n]", &value, name) == 2) results.emplace_back(name, value);
+    std::fclose(in);
+    int status = 0;
+    waitpid(child, &status, 0);
+  } else {
+    close(pipe_fds[0]);
+  }
+  return results;
+}
+
+void PrintRuns(const std::string& title, const std::vector<Results>& runs) {
+  std::printf("%s\n", title.c_str());
+  if (runs.empty() || runs.front().empty()) {
+    std::printf("  (no results)\n");
+    return;
+  }
+  for (size_t row = 0; row < runs.front().size(); ++row) {
+    std::printf("  %-28s", runs.front()[row].first.c_str());
+    std::vector<double> values;
+    for (const auto& run : runs) {
+      if (row < run.size()) values.push_back(run[row].second);
+    }
+    for (const double v : values) std::printf(" %9.1f", v);
+    std::sort(values.begin(), values.end());
+    std::printf("   median %9.1f\n", values[values.size() / 2]);
+  }
+}
+
+// 1600 x 1200 photos written as JPEG files into a pool folder.
+void WritePhotos(const fs::path& pool, int first, int count) {
+  fs::create_directories(pool);
+  for (int i = first; i < first + count; ++i) {
+    FIBITMAP* bitmap = MakePhotoBitmap(1600 + i % 7, 1200);
+    const fs::path file = pool / (std::to_string(1000 + i) + ".jpg");
+    FreeImage_Save(FIF_JPEG, bitmap, file.c_str(), JPEG_QUALITYGOOD);
+    FreeImage_Unload(bitmap);
+  }
+}
+
+// The photo show, packed once: one set of 300 photos in one pool, the same in
+// six pools of 50, and a set of 400 on the Wall, where all are in view.
+std::string PhotoShow() {
+  const fs::path folder = fs::temp_directory_path() / "vistaloom_bench_photos";
+  const fs::path show = folder / "photos.qlw";
+  if (fs::exists(show)) return show;
+  std::printf("making the photo show in %s...\n", folder.c_str());
+  std::fflush(stdout);
+  fs::remove_all(folder);
+  WritePhotos(folder / "show/Pictures/Photos", 0, kLoadedPictures);
+  WritePhotos(folder / "show/Pictures/More", kLoadedPictures, kShownPictures - kLoadedPictures);
+  std::string parts;
+  for (int p = 0; p < 6; ++p) {
+    const std::string name = "Part" + std::to_string(p + 1);
+    fs::create_directories(folder / "show/Pictures" / name);
+    for (int i = p * 50; i < p * 50 + 50; ++i) {
+      const std::string file = std::to_string(1000 + i) + ".jpg";
+      fs::create_hard_link(folder / "show/Pictures/Photos" / file, folder / "show/Pictures" / name / file);
+    }
+    parts += (p == 0 ? "" : ",") + name;
+  }
+  std::FILE* sets = std::fopen((folder / "show/sets.txt").c_str(), "w");
+  std::fprintf(sets, "*Tools||||||0|0\nOne300|Photos||1|||0|0\nSix300|%s||1|||0|0\nFrames400|Photos,More||8|||0|0\n",
+               parts.c_str());
+  std::fclose(sets);
+  std::FILE* about = std::fopen((folder / "show/show.txt").c_str(), "w");
+  std::fprintf(about, "title=Photo bench\n");
+  std::fclose(about);
+  SetLogLevel(0);
+  const std::string error = PackShow((folder / "show").string(), show.string());
+  if (!error.empty()) std::fprintf(stderr, "bench_show: %s\n", error.c_str());
+  return show;
+}
+
+int BenchStart(const std::string& show, int runs) {
+  std::vector<Results> all;
+  for (int i = 0; i < runs; ++i) all.push_back(Spawn("start", 0, {show}));
+  PrintRuns("Time to the first picture (ms per step, each run a fresh process):", all);
+  return 0;
+}
+
+int BenchLoading(int rounds) {
+  const std::string show = PhotoShow();
+  for (const char* set : {"One300", "Six300"}) {
+    std::vector<Results> every, one;
+    for (int i = 0; i < rounds; ++i) {
+      every.push_back(Spawn("loading", 0, {show, set}));
+      one.push_back(Spawn("loading", 1, {show, set}));
+    }
+    PrintRuns(std::string(set) + ", loaders on every processor:", every);
+    PrintRuns(std::string(set) + ", pinned to one processor:", one);
+  }
+  return 0;
+}
+
+int BenchFrames(int runs) {
+  const std::string show = PhotoShow();
+  std::vector<Results> all;
+  for (int i = 0; i < runs; ++i) all.push_back(Spawn("frames", 0, {show}));
+  PrintRuns("Frames with 400 pictures on the Wall (those in view counted):", all);
+  return 0;
+}
+
+// The children start in a folder of their own, which is also their home, so
+// the file association, settings and log stay out of the real user's folders.
+void EnterScratchFolder() {
+  const fs::path folder = fs::temp_directory_path() / ("vistaloom_bench_show_" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+    setenv(name, folder.c_str(), 1);
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  fs::current_path(folder);
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: bench_show start <show.qlw> [runs] | loading [rounds] | frames [runs]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "--child") {
+    const int result = RunChild({args.begin() + 1, args.end()});
+    // The player's threads and display are not taken down: the run is over.
+    std::_Exit(result);
+  }
+  if (args.empty()) return Usage();
+  const auto count = [&args](size_t at, int fallback) {
+    return args.size() > at ? std::atoi(args[at].c_str()) : fallback;
+  };
+  if (args[0] == "start" && args.size() >= 2) {
+    const std::string show = fs::absolute(args[1]);
+    EnterScratchFolder();
+    return BenchStart(show, count(2, 5));
+  }
+  EnterScratchFolder();
+  if (args[0] == "loading") return BenchLoading(count(1, 3));
+  if (args[0] == "frames") return BenchFrames(count(1, 3));
+  return Usage();
+}
