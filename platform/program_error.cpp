@@ -1,6 +1,7 @@
 // Program errors and immediate exits.
 #include "platform/program_error.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -16,12 +17,18 @@ std::vector<void (*)()>& ExitHooks() {
   static std::vector<void (*)()> hooks;
   return hooks;
 }
+std::atomic<bool> abort_on_program_error{false};
 }  // namespace
+
+void AbortOnProgramError() {
+  abort_on_program_error = true;
+}
 
 void ProgramError(const std::string& message) {
   std::fflush(stdout);
   std::fprintf(stderr, "%s\n", message.c_str());
   std::fflush(stderr);
+  if (abort_on_program_error) std::abort();
   _exit(-1);
 }
 
