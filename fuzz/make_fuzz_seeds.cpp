@@ -120,6 +120,7 @@ bool PackSeed(const fs::path& show, const fs::path& output, int32_t limit) {
 bool ContentSeeds(const fs::path& demo, const fs::path& work, const fs::path& out) {
   const fs::path show = work / "show";
   fs::remove_all(show);
+  fs::create_directories(work);
   fs::copy(demo, show, fs::copy_options::recursive);
   ShortenClips(show);
   fs::create_directories(out);
