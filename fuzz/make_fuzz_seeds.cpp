@@ -102,8 +102,10 @@ std::vector<Picture> Pictures() {
 void ShortenClips(const fs::path& show) {
   for (const auto& entry : fs::recursive_directory_iterator(show)) {
     const std::string extension = entry.path().extension().string();
-    if (extension == ".wav") WriteSeed(entry.path().parent_path(), entry.path().filename(), SynthWav(0.01f, 440, 880, 8000));
-    if (extension == ".ogg") WriteSeed(entry.path().parent_path(), entry.path().filename(), SynthOgg(0.1f, 880, 220, 8000));
+    if (extension == ".wav")
+      WriteSeed(entry.path().parent_path(), entry.path().filename(), SynthWav(0.01f, 440, 880, 8000));
+    if (extension == ".ogg")
+      WriteSeed(entry.path().parent_path(), entry.path().filename(), SynthOgg(0.1f, 880, 220, 8000));
   }
 }
 

@@ -1,11 +1,12 @@
 // Program errors and immediate exits.
 #include "platform/program_error.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <unistd.h>
 #include <vector>
 
 namespace {

@@ -58,6 +58,10 @@ void CloseAudio() {
   audio_open = false;
 }
 
+void ReleaseAudioThreadState() {
+  SDL_TLSCleanup();
+}
+
 std::shared_ptr<TSound> TSound::FromBytes(std::vector<uint8_t> bytes) {
   if (bytes.empty() || !InitAudio()) return nullptr;
   std::shared_ptr<TSound> sound(new TSound());
