@@ -13,6 +13,16 @@
 
 namespace {
 
+// VmHWM of /proc/self/status: the peak resident memory in kB.
+int64_t PeakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) return std::strtoll(line.c_str() + 6, nullptr, 10);
+  }
+  return 0;
+}
+
 void RemoveFuzzFolder() {
   std::error_code ignored;
   std::filesystem::remove_all(FuzzFolder(), ignored);
@@ -48,4 +58,14 @@ std::string WriteFuzzFile(const std::string& name, const uint8_t* data, size_t s
   file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   if (!file) ProgramError("Cannot write the fuzz input to " + path);
   return path;
+}
+
+PeakMemoryWatch::PeakMemoryWatch() {
+  // Writing 5 resets the peak to the memory resident now.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  start_kb_ = PeakResidentKb();
+}
+
+int64_t PeakMemoryWatch::GrowthMb() const {
+  return (PeakResidentKb() - start_kb_) / 1024;
 }
