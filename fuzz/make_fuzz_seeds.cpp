@@ -119,6 +119,21 @@ bool PackSeed(const fs::path& show, const fs::path& output, int32_t limit) {
   return error.empty();
 }
 
+// A show of one tiny picture with one clip: the clip's header is a large
+// share of the file, so mutations reach the audio decoder's fields often.
+bool ClipSeed(const fs::path& work, const fs::path& out, const std::string& clip, const Bytes& clip_bytes,
+              const Bytes& picture_png) {
+  const fs::path show = work / ("clip-" + clip);
+  const fs::path pool = show / "Pictures" / "Clips";
+  fs::remove_all(show);
+  WriteSeed(pool, "01.png", picture_png);
+  WriteSeed(pool, "01." + clip, clip_bytes);
+  WriteSeed(pool, "01.txt", std::string("A tone."));
+  WriteSeed(show, "show.txt", std::string("title=Clips\n"));
+  WriteSeed(show, "sets.txt", std::string("*Tools||||||0|0\nClips|Clips||1||10000|0|0\n"));
+  return PackSeed(show, out / ("clip-" + clip + ".qlw"), 1);
+}
+
 bool ContentSeeds(const fs::path& demo, const fs::path& work, const fs::path& out) {
   const fs::path show = work / "show";
   fs::remove_all(show);
@@ -243,7 +258,11 @@ int main(int argc, char** argv) {
       if (icon_png.empty()) icon_png = picture.bytes;
     }
   }
-  if (!ContentSeeds(demo, work, out / "content_file")) return 1;
+  if (!ContentSeeds(demo, work, out / "content_file") ||
+      !ClipSeed(work, out / "content_file", "wav", SynthWav(0.01f, 440, 880, 8000), icon_png) ||
+      !ClipSeed(work, out / "content_file", "ogg", SynthOgg(0.1f, 880, 220, 8000), icon_png)) {
+    return 1;
+  }
   ShapeSeeds(demo, icon_png, out);
   for (const auto& [name, bytes] : Models()) WriteSeed(out / "b3d", name, bytes);
   WriteSeed(out / "settings", "version1.cfg", SettingsFile({1, 1920, 1080, 60, 2, 134217728, 5000}));
