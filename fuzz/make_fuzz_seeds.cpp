@@ -265,6 +265,9 @@ int main(int argc, char** argv) {
   }
   ShapeSeeds(demo, icon_png, out);
   for (const auto& [name, bytes] : Models()) WriteSeed(out / "b3d", name, bytes);
+  WriteSeed(out / "audio_record", "tone.wav", SynthWav(0.01f, 440, 880, 8000));
+  WriteSeed(out / "audio_record", "sweep.wav", SynthWav(0.02f, 220, 440, 22050));
+  WriteSeed(out / "audio_record", "tone.ogg", SynthOgg(0.1f, 880, 220, 8000));
   WriteSeed(out / "settings", "version1.cfg", SettingsFile({1, 1920, 1080, 60, 2, 134217728, 5000}));
   WriteSeed(out / "settings", "defaults.cfg", SettingsFile({1, 0, 0, 0, 0, 0, 0}));
   WriteSeed(out / "settings", "version2.cfg", SettingsFile({2, 640, 480, 75, 4, 67108864, 1000}));
