@@ -1,5 +1,6 @@
 # Compiler settings every target of the project shares: warnings, exact float
-# arithmetic (no fast-math anywhere) and the optional sanitizer builds.
+# arithmetic (no fast-math anywhere), the optional sanitizer builds and the
+# coverage instrumentation the fuzz targets steer by.
 add_library(vistaloom_options INTERFACE)
 target_compile_options(vistaloom_options INTERFACE -Wall -Wextra -fno-fast-math)
 
@@ -10,6 +11,14 @@ if(VISTALOOM_SANITIZE)
   if("undefined" IN_LIST VISTALOOM_SANITIZE)
     target_compile_options(vistaloom_options INTERFACE -fno-sanitize-recover=undefined)
   endif()
+endif()
+
+# The fuzz targets need every library instrumented for coverage. The sanitizer
+# runtimes provide the coverage hooks, so the tests and the player of the same
+# build link and run as usual: one build serves the sanitized suites and the
+# fuzz targets.
+if(VISTALOOM_FUZZ)
+  target_compile_options(vistaloom_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 # Adds every source of a folder to a library target, so a new file pair needs no

@@ -154,6 +154,27 @@ bool ProbeGifSize(const uint8_t* data, int64_t size, int& width, int& height) {
   return false;
 }
 
+uint32_t ReadBe32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// libpng reserves a chunk's declared length, up to 2 GB, and fills it before
+// it finds the chunk cut short: a PNG whose chunk claims more bytes than the
+// file holds is refused before it reaches the decoder. A file that merely
+// ends between chunks is left to libpng.
+bool PngChunksFit(const uint8_t* data, int64_t size) {
+  constexpr int64_t kSignatureBytes = 8;
+  constexpr int64_t kHeaderBytes = 8;  // length word and type
+  int64_t at = kSignatureBytes;
+  while (at + kHeaderBytes <= size) {
+    const int64_t length = ReadBe32(data + at);
+    if (length > size - at - kHeaderBytes) return false;
+    if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+    at += kHeaderBytes + length + 4;  // and the checksum
+  }
+  return true;
+}
+
 bool IsAlphaSource(FIBITMAP* bitmap) {
   if (FreeImage_GetColorType(bitmap) == FIC_RGBALPHA) return true;
   return FreeImage_IsTransparent(bitmap) != 0;
@@ -378,6 +399,7 @@ bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height
   if (!memory) return false;
   const FREE_IMAGE_FORMAT format = FormatOf(memory.get());
   if (format == FIF_GIF) return ProbeGifSize(data, size, width, height);
+  if (format == FIF_PNG && !PngChunksFit(data, size)) return false;
   // Other formats that cannot be read header-only would be decoded in full just
   // to learn their size: such pictures are refused.
   if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsNoPixels(format)) return false;

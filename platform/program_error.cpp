@@ -1,10 +1,12 @@
 // Program errors and immediate exits.
 #include "platform/program_error.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -16,12 +18,18 @@ std::vector<void (*)()>& ExitHooks() {
   static std::vector<void (*)()> hooks;
   return hooks;
 }
+std::atomic<bool> abort_on_program_error{false};
 }  // namespace
+
+void AbortOnProgramError() {
+  abort_on_program_error = true;
+}
 
 void ProgramError(const std::string& message) {
   std::fflush(stdout);
   std::fprintf(stderr, "%s\n", message.c_str());
   std::fflush(stderr);
+  if (abort_on_program_error) std::abort();
   _exit(-1);
 }
 

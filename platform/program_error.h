@@ -7,6 +7,9 @@
 
 // Writes the message to standard error and ends the process with exit code -1.
 [[noreturn]] void ProgramError(const std::string& message);
+// From now on a program error aborts after its message instead, so that a
+// harness which records crashes (the fuzz targets) keeps it as a finding.
+void AbortOnProgramError();
 
 // Ends the process with code 0 at once, saving nothing: the program's own
 // immediate exits (Ctrl+Q, opening a link, an unreadable content file). Standard

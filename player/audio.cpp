@@ -59,6 +59,10 @@ void CloseAudio() {
   audio_open = false;
 }
 
+void ReleaseAudioThreadState() {
+  SDL_TLSCleanup();
+}
+
 std::shared_ptr<TSound> TSound::FromBytes(std::vector<uint8_t> bytes) {
   if (bytes.empty() || !DeclaresPlayableFormat(bytes) || !InitAudio()) return nullptr;
   std::shared_ptr<TSound> sound(new TSound());

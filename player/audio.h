@@ -33,6 +33,10 @@ class TSound {
 bool InitAudio();
 // Stops the music and closes the audio output (for tests and the end).
 void CloseAudio();
+// SDL keeps state per thread (its error text) for every thread that calls it
+// and frees it by itself only for threads it started: a thread of ours that
+// may have loaded a sound calls this before it ends.
+void ReleaseAudioThreadState();
 
 // "stream::" + offset reads the audio record from ContentStream under
 // ImageMutex; anything else is a WAV or Ogg Vorbis file. Null on failure.

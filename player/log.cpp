@@ -12,6 +12,18 @@
 #include "platform/file_system.h"
 #include "platform/stream.h"
 
+// Under a sanitizer its own allocator serves malloc, not glibc's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VISTALOOM_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VISTALOOM_SANITIZER_HEAP 1
+#endif
+#endif
+#ifdef VISTALOOM_SANITIZER_HEAP
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace {
 
 constexpr int kMostLogsASecond = 100;
@@ -37,7 +49,16 @@ std::string WithoutColons(std::string text) {
 void SetLogLevel(int level) { g_log_level = level; }
 int LogLevel() { return g_log_level; }
 
-long long MemoryInUse() { return static_cast<long long>(mallinfo2().uordblks); }
+// glibc's mallinfo2 knows only glibc's heap: in a sanitized build it reads
+// arenas nobody uses (0 kB, and a crash under ThreadSanitizer once worker
+// threads had run), so the sanitizer's allocator is asked there instead.
+long long MemoryInUse() {
+#ifdef VISTALOOM_SANITIZER_HEAP
+  return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+  return static_cast<long long>(mallinfo2().uordblks);
+#endif
+}
 
 std::string TimeStamp(const std::string& pattern) {
   const std::time_t now = std::time(nullptr);

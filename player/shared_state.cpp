@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/stream.h"
+#include "player/audio.h"
 
 TMutex GraphicsMutex;
 TMutex SetPoolMutex;
@@ -47,6 +48,7 @@ void StartCountedThread(std::function<void()> body, bool is_pool_loader) {
   if (is_pool_loader) ++PoolThreadCount;
   std::thread([body = std::move(body), is_pool_loader] {
     body();
+    ReleaseAudioThreadState();
     if (is_pool_loader) --PoolThreadCount;
     --ChildThreadCount;
   }).detach();

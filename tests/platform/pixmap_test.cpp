@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "platform/stream.h"
 #include "support/temp_folder.h"
@@ -114,6 +117,36 @@ TEST(Pixmap, RefusesWhatIsNoPictureOrTooLarge) {
   EXPECT_FALSE(DecodePixmap(jpeg.data(), static_cast<int64_t>(jpeg.size())));
   EXPECT_TRUE(DecodePixmap(jpeg.data(), static_cast<int64_t>(jpeg.size()), 400));
   SetPictureByteLimit(saved);
+}
+
+// The peak of this process's resident memory in MB, after resetting it to
+// what is resident now when asked.
+int64_t PeakResidentMb(bool reset) {
+  if (reset) std::ofstream("/proc/self/clear_refs") << "5";
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) return std::strtoll(line.c_str() + 6, nullptr, 10) / 1024;
+  }
+  return 0;
+}
+
+TEST(Pixmap, AChunkLongerThanItsFileCostsNoMemory) {
+  // 97 bytes found by the icon fuzz target: a 12x8 header, then a text chunk
+  // whose length word claims 726 MB. Decoding it used to fill that much.
+  const std::vector<uint8_t> png = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+                                    0x44, 0x52, 0x00, 0x00, 0x00, 0x0c, 0x00, 0x00, 0x00, 0x08, 0x08, 0x06, 0x00, 0x00,
+                                    0x00, 0xcd, 0xe4, 0x1e, 0xf1, 0x2b, 0x49, 0x44, 0x41, 0x74, 0x45, 0x58, 0x74, 0x64,
+                                    0xb8, 0x6f, 0xd1, 0x20, 0xca, 0xc0, 0x51, 0x2f, 0xca, 0xc0, 0xc1, 0x20, 0xca, 0xc0,
+                                    0xc1, 0x20, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x1b, 0x60, 0x20, 0x05, 0x8c,
+                                    0x50, 0x0d, 0x0f, 0x49, 0xd3, 0x00, 0x00, 0xcf, 0x5a, 0x10, 0x5e, 0xe1, 0x66, 0xe9,
+                                    0xf5, 0x70, 0x48, 0x59, 0x73, 0x00, 0x00, 0x0b, 0x13, 0x00, 0x42, 0x60, 0x82};
+  const int64_t before = PeakResidentMb(true);
+  int width = 0;
+  int height = 0;
+  EXPECT_FALSE(ProbePictureSize(png.data(), static_cast<int64_t>(png.size()), width, height));
+  EXPECT_FALSE(DecodePixmap(png.data(), static_cast<int64_t>(png.size())));
+  EXPECT_LT(PeakResidentMb(false) - before, 64);
 }
 
 // A GIF written by FreeImage, with its logical screen and first image

@@ -1,18 +1,30 @@
 // Program errors, immediate exits and fatal signals end the process as promised.
+#include "platform/program_error.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
 
 #include "platform/fatal_signals.h"
-#include "platform/program_error.h"
 
 namespace {
-void SayGoodbye() { std::fputs("hook ran\n", stderr); }
+void SayGoodbye() {
+  std::fputs("hook ran\n", stderr);
+}
 }  // namespace
 
 TEST(ProgramErrorDeathTest, ExitsWithMinusOneAndTheMessage) {
   EXPECT_EXIT(ProgramError("Null object"), testing::ExitedWithCode(255), "Null object");
+}
+
+TEST(ProgramErrorDeathTest, AHarnessCanHaveItAbortInstead) {
+  EXPECT_EXIT(
+      {
+        AbortOnProgramError();
+        ProgramError("Null object");
+      },
+      testing::KilledBySignal(SIGABRT), "Null object");
 }
 
 TEST(ProgramErrorDeathTest, ExitNowRunsHooksAndExitsWithTheCode) {

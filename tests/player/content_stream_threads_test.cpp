@@ -41,6 +41,7 @@ TEST(ContentStreamThreads, ConcurrentRecordReadsStayWhole) {
         if (!picture || FreeImage_GetWidth(picture.get()) != width) ++wrong;
         if (round % 10 == 0 && !LoadAudio(StreamAddress(clip_at))) ++wrong;
       }
+      ReleaseAudioThreadState();
     });
   }
   for (auto& thread : threads) thread.join();

@@ -1,10 +1,13 @@
 // The log: level filter, the first lines, the file name and whole lines.
+#include "player/log.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <regex>
+#include <vector>
 
 #include "platform/file_system.h"
-#include "player/log.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -53,6 +56,15 @@ TEST(Log, LevelZeroOpensNothingAndNoFolderMeansConsoleOnly) {
   EXPECT_TRUE(std::regex_search(out, std::regex(R"(^\d+kB ::: Rev Num: 1\.00000000\n\d+kB ::: console only\n$)")))
       << out;
   EXPECT_EQ(FileType("Logs"), FileKind::kNone);  // the folder is never created
+}
+
+TEST(Log, MemoryInUseCountsWhatTheProgramHolds) {
+  const long long before = MemoryInUse();
+  // Small blocks, as the program's objects are (the C library maps large
+  // ones apart from its heap).
+  std::vector<std::unique_ptr<char[]>> blocks;
+  for (int i = 0; i < 1024; ++i) blocks.push_back(std::make_unique<char[]>(1024));
+  EXPECT_GE(MemoryInUse() - before, 1024 * 1024);
 }
 
 TEST(Log, FileNameReplacesColons) {

@@ -3,6 +3,7 @@
 // Esc. Drives the keyboard with xdotool, so it takes turns with the other
 // input tests.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -31,6 +32,20 @@ pid_t StartPlayer(const TempFolder& folder, const std::string& show) {
                       folder / "out.txt", folder / "err.txt");
 }
 
+// True once the player's output holds the text; false when it ended or the
+// time ran out first (it is then killed).
+bool WaitForOutput(const TempFolder& folder, pid_t pid, const std::string& text, int seconds) {
+  for (int i = 0; i < seconds * 10; ++i) {
+    if (folder.ReadFile("out.txt").find(text) != std::string::npos) return true;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return false;
+}
+
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
 std::string Output(const std::string& command) {
@@ -50,11 +65,11 @@ TEST(PlayerShow, RunsTheDemoShowTakesAScreenshotAndEndsCleanlyOnEsc) {
   const pid_t pid = StartPlayer(folder, kDemo);
   ASSERT_GT(pid, 0);
 
-  // Let the show load its first set and fly the pictures in; then move the
-  // pointer, which fades the on-screen items in.
-  std::this_thread::sleep_for(std::chrono::seconds(5));
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the player ended early:\n" << folder.ReadFile("err.txt");
+  // Let the show load its first set (slow in a sanitized build on a busy
+  // machine) and fly the pictures in; then move the pointer, which fades the
+  // on-screen items in.
+  ASSERT_TRUE(WaitForOutput(folder, pid, "Starting run...", 90)) << folder.ReadFile("err.txt");
+  std::this_thread::sleep_for(std::chrono::seconds(3));
   // Other GL suites may open windows meanwhile: raise and focus the player's.
   const std::string window = "$(xdotool search --pid " + std::to_string(pid) + " | head -n1)";
   EXPECT_EQ(Shell("xdotool windowraise " + window + " windowfocus " + window), 0);
@@ -74,8 +89,14 @@ TEST(PlayerShow, RunsTheDemoShowTakesAScreenshotAndEndsCleanlyOnEsc) {
   const int colours = std::atoi(Output("/usr/bin/convert '" + shot + "' -format %k info:").c_str());
   EXPECT_GT(colours, 20) << shot;
 
-  EXPECT_EQ(Shell("xdotool windowraise " + window + " windowfocus " + window + " key Escape"), 0);
-  EXPECT_EQ(WaitForExit(pid, 30), 0) << folder.ReadFile("err.txt");
+  // Esc again until the player ends: a key sent while another suite's window
+  // takes the focus is lost.
+  int code = -1;
+  for (int attempt = 0; attempt < 6 && code == -1; ++attempt) {
+    Shell("xdotool windowraise " + window + " windowfocus --sync " + window + " key Escape");
+    code = WaitForExit(pid, 10, attempt == 5);
+  }
+  EXPECT_EQ(code, 0) << folder.ReadFile("err.txt");
   const std::string out = folder.ReadFile("out.txt");
   EXPECT_NE(out.find("Starting run..."), std::string::npos) << out;
   EXPECT_NE(out.find("Ended run..."), std::string::npos) << out;

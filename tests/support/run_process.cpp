@@ -50,12 +50,13 @@ pid_t StartProcess(const std::vector<std::string>& argv, const std::string& work
   _exit(127);
 }
 
-int WaitForExit(pid_t pid, int timeout_seconds) {
+int WaitForExit(pid_t pid, int timeout_seconds, bool kill_late) {
   if (pid <= 0) return -1;
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
   while (waitpid(pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
+      if (!kill_late) return -1;
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       return -1;

@@ -25,8 +25,8 @@ pid_t StartProcess(const std::vector<std::string>& argv, const std::string& work
                    const std::map<std::string, std::string>& set, const std::string& out_path,
                    const std::string& err_path);
 // The exit code of a started process, or -1 when it did not exit normally
-// within the time (it is killed then).
-int WaitForExit(pid_t pid, int timeout_seconds);
+// within the time (it is killed then, unless kill_late is false).
+int WaitForExit(pid_t pid, int timeout_seconds, bool kill_late = true);
 
 // The path of the player built beside the tests.
 std::string PlayerExecutable();

@@ -1,0 +1,49 @@
+// Fuzz target: a content file read by LoadWrapper, then every picture,
+// sub-picture and audio clip it names decoded the way the show does.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "content_model_support.h"
+#include "fuzz_support.h"
+#include "player/audio.h"
+#include "player/content_file.h"
+#include "player/element.h"
+#include "player/element_pool.h"
+#include "player/picture_loading.h"
+#include "player/wrapper_header.h"
+
+namespace {
+
+void LoadPicture(const std::string& address) {
+  if (address.empty()) return;
+  LoadElementPixmap(address, -1, 0);
+}
+
+void LoadEveryRecord() {
+  for (const auto& pool : PoolList) {
+    if (!pool) continue;
+    for (const auto& file : pool->files) LoadPicture(file);
+  }
+  for (const auto& element : ElementDataList) {
+    if (!element) continue;
+    LoadPicture(element->subImageFile);
+    if (!element->audioFile.empty()) LoadAudio(element->audioFile);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  StartFuzzTarget();
+  InitAudio();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path = WriteFuzzFile("show.qlw", data, size);
+  const ScopedContentModel model;
+  InitImageLoading();  // forgets the pictures that failed for the input before
+  if (LoadWrapper(path)) LoadEveryRecord();
+  return 0;
+}

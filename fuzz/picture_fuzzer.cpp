@@ -1,0 +1,42 @@
+// Fuzz target: picture bytes through the picture decoder as the loaders use
+// it: header probe, size limit, decoding at reduced size, the resize to the
+// texture level's power-of-two size, then every mipmap level of its texture.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "engine/texture.h"
+#include "fuzz_support.h"
+#include "platform/stream.h"
+#include "player/picture_loading.h"
+
+namespace {
+
+// The input as the image record the content file would hold it in.
+std::shared_ptr<TStream> ImageRecord(const uint8_t* data, size_t size) {
+  auto record = TStream::FromBytes();
+  record->WriteInt(1);
+  record->WriteInt(static_cast<int32_t>(size));
+  record->WriteBytes(data, static_cast<int64_t>(size));
+  record->Seek(0);
+  return record;
+}
+
+void BuildMipmaps(PixmapPtr level) {
+  level = TTexture::AdjustPixmap(level);
+  while (level->Width() > 1 || level->Height() > 1) level = level->Halved();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  StartFuzzTarget();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > INT32_MAX) return 0;
+  const auto record = ImageRecord(data, size);
+  if (const TPicture picture = LoadImageFromStream(*record, 2)) BuildMipmaps(picture);
+  return 0;
+}
