@@ -11,6 +11,14 @@ if(VISTALOOM_SANITIZE)
   if("undefined" IN_LIST VISTALOOM_SANITIZE)
     target_compile_options(vistaloom_options INTERFACE -fno-sanitize-recover=undefined)
   endif()
+  # The code asks these, not the compilers' own macros: GCC and clang 14 do not
+  # announce the same sanitizers.
+  if("address" IN_LIST VISTALOOM_SANITIZE)
+    target_compile_definitions(vistaloom_options INTERFACE VISTALOOM_ASAN=1)
+  endif()
+  if("thread" IN_LIST VISTALOOM_SANITIZE)
+    target_compile_definitions(vistaloom_options INTERFACE VISTALOOM_TSAN=1)
+  endif()
 endif()
 
 # The fuzz targets need every library instrumented for coverage. The sanitizer

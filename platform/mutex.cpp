@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(VISTALOOM_TSAN)
 #include <sanitizer/tsan_interface.h>
 #endif
 
@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::chrono::milliseconds kServeInterval{1};
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(VISTALOOM_TSAN)
 constexpr unsigned kKind = __tsan_mutex_write_reentrant | __tsan_mutex_not_static;
 constexpr unsigned kTry = __tsan_mutex_try_lock;
 constexpr unsigned kTryFailed = __tsan_mutex_try_lock_failed;

@@ -13,14 +13,8 @@
 #include "platform/stream.h"
 
 // Under a sanitizer its own allocator serves malloc, not glibc's.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(VISTALOOM_ASAN) || defined(VISTALOOM_TSAN)
 #define VISTALOOM_SANITIZER_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define VISTALOOM_SANITIZER_HEAP 1
-#endif
-#endif
-#ifdef VISTALOOM_SANITIZER_HEAP
 #include <sanitizer/allocator_interface.h>
 #endif
 

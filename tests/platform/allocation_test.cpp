@@ -29,7 +29,7 @@ void UseBigBlock() {
 }  // namespace
 
 TEST(Allocation, BigBlockAskedForAgainCostsNoPageFaults) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(VISTALOOM_ASAN) || defined(VISTALOOM_TSAN)
   GTEST_SKIP() << "the sanitizers bring an allocator of their own";
 #endif
   ConfigureAllocation();

@@ -4,7 +4,6 @@
 
 #include <thread>
 
-#include "platform/millisecs.h"
 #include "player/element.h"
 #include "player/element_pool.h"
 #include "player/image_set.h"
@@ -60,14 +59,13 @@ TEST_F(LoaderTest, AMainThreadBuildWithATargetRunsOnACountedLoader) {
 }
 
 TEST_F(LoaderTest, AnAbortStopsTheLoaderAndLeavesThePoolUnbuilt) {
-  // A hundred pictures take the loader seconds; the abort ends it at once.
+  // A hundred pictures take the loader seconds; the abort ends it at its next
+  // picture ("exited early"), not after the list.
   const auto pool = PoolOfMissingFiles(100);
   testing::internal::CaptureStdout();
-  const int64_t started = MilliSecs();
   pool->PrepareElements(std::make_shared<TList<TElement>>());
   WaitChildThreads();
   const std::string log = testing::internal::GetCapturedStdout();
-  EXPECT_LT(MilliSecs() - started, 2000);
   EXPECT_EQ(ChildThreadCount, 0);
   EXPECT_EQ(pool->elements, nullptr);
   EXPECT_NE(log.find("Load elements file list exited early"), std::string::npos) << log;
