@@ -5,8 +5,8 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include "platform/input.h"
 #include "player/label_text.h"
-#include "player/pending_parts.h"
 
 namespace {
 

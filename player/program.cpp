@@ -5,15 +5,24 @@
 #include <vector>
 
 #include "platform/allocation.h"
+#include "platform/display.h"
 #include "platform/fatal_signals.h"
 #include "platform/file_system.h"
+#include "platform/input.h"
 #include "platform/millisecs.h"
 #include "platform/platform_log.h"
 #include "platform/program_error.h"
 #include "platform/random.h"
+#include "player/content_file.h"
+#include "player/core_3d.h"
+#include "player/file_association.h"
+#include "player/info_boxes.h"
 #include "player/log.h"
-#include "player/pending_parts.h"
+#include "player/osd_item.h"
+#include "player/play_cycle.h"
+#include "player/run_loop.h"
 #include "player/settings.h"
+#include "player/settings_window.h"
 #include "player/shared_state.h"
 
 std::array<int32_t, 20> AllowedShapes = {};
