@@ -13,6 +13,7 @@
 #include "player/log.h"
 #include "player/shared_state.h"
 #include "player/sound_format.h"
+#include "player/stream_address.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <unordered_map>
@@ -30,13 +29,13 @@
 #include "player/image_set.h"
 #include "player/log.h"
 #include "player/shared_state.h"
+#include "player/stream_address.h"
 #include "player/wrapper_header.h"
 
 int64_t ContentFileOffsetLimit = INT32_MAX;
 
 namespace {
 
-constexpr const char* kStreamPrefix = "stream::";
 constexpr int32_t kAllowedShapesWritten[] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 14, 16, 17, 18};
 constexpr int64_t kCopyBlock = 4096;
 
@@ -353,7 +352,7 @@ TDecodedPicture WrapDecodedPicture(FIBITMAP* bitmap) {
   return TDecodedPicture(bitmap, [](FIBITMAP* b) { FreeImage_Unload(b); });
 }
 
-// --- strings and addresses ---------------------------------------------------
+// --- strings and the content stream ---------------------------------------------------
 
 void WriteString16(TStream& stream, const std::string& text) {
   if (!IsText(stream)) {
@@ -378,20 +377,6 @@ bool ReadString16(TStream& stream, std::string& text) {
   }
   text = Utf16ToUtf8(units);
   return true;
-}
-
-bool IsStreamAddress(const std::string& address) {
-  return address.starts_with(kStreamPrefix);
-}
-
-std::string StreamAddress(int64_t offset) {
-  return kStreamPrefix + std::to_string(offset);
-}
-
-int64_t StreamAddressOffset(const std::string& address) {
-  const size_t split = address.find("::");
-  if (split == std::string::npos) return 0;
-  return std::strtoll(address.c_str() + split + 2, nullptr, 10);
 }
 
 std::string ContentStreamPath() {

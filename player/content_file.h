@@ -56,11 +56,6 @@ std::shared_ptr<TSound> ReadAudioRecord(TStream& stream, int64_t offset);
 // consumed); -1 when the record runs past the end of the stream.
 int32_t SkipAudioRecord(TStream& stream);
 
-// "stream::" + offset addresses into the open content file.
-bool IsStreamAddress(const std::string& address);
-std::string StreamAddress(int64_t offset);
-// The decimal number after the first "::" (0 when it is not a number).
-int64_t StreamAddressOffset(const std::string& address);
 // The picture of a "stream::" address read from ContentStream under ImageMutex;
 // Null (and a log line) when no content file is open.
 TDecodedPicture LoadStreamPicture(const std::string& address, int32_t flags = 0);

@@ -7,6 +7,7 @@
 #include "platform/stream.h"
 #include "player/content_file.h"
 #include "player/log.h"
+#include "player/stream_address.h"
 
 TList<TElementPool> PoolList;
 TMutex PoolListMutex;

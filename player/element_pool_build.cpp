@@ -18,6 +18,7 @@
 #include "player/log.h"
 #include "player/picture_loading.h"
 #include "player/shared_state.h"
+#include "player/stream_address.h"
 
 namespace {
 
@@ -123,8 +124,8 @@ int32_t CreateFromList(const std::vector<std::string>& files, int32_t background
       const int32_t flags = Lower(StripDir(address)).find("masked") != std::string::npos ? 5 : 0;
       if (const auto element =
               BuildElement(address, address, background, flags, level, address, targetList != nullptr)) {
-        if (address.rfind("stream::", 0) == 0) {
-          element->CopyDataFromPosition(static_cast<int32_t>(std::strtol(address.c_str() + 8, nullptr, 10)));
+        if (IsStreamAddress(address)) {
+          element->CopyDataFromPosition(static_cast<int32_t>(StreamAddressOffset(address)));
         }
         {
           const MutexLock lock(SetPoolMutex);

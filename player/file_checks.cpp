@@ -7,9 +7,10 @@
 #include "platform/picture_formats.h"
 #include "platform/program_error.h"
 #include "platform/url_opener.h"
+#include "player/stream_address.h"
 
 int IsUsableImageFile(const std::string& path) {
-  if (path.rfind("stream::", 0) == 0) return 1;
+  if (IsStreamAddress(path)) return 1;
   if (FileType(path) != FileKind::kFile || !IsKnownPictureFileName(path)) return 0;
   const int64_t size = FileSize(path);
   return size > 2048 && size < 10485760 ? 1 : 0;

@@ -14,6 +14,7 @@
 #include "player/content_file.h"
 #include "player/log.h"
 #include "player/shared_state.h"
+#include "player/stream_address.h"
 
 std::vector<std::string> IgnoredPictures;
 thread_local int32_t LastPictureWidth = 0;

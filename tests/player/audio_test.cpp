@@ -13,6 +13,7 @@
 #include "player/content_file.h"
 #include "player/element.h"
 #include "player/log.h"
+#include "player/stream_address.h"
 #include "support/temp_folder.h"
 
 namespace {

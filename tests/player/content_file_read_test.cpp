@@ -16,6 +16,7 @@
 #include "player/image_set.h"
 #include "player/log.h"
 #include "player/shared_state.h"
+#include "player/stream_address.h"
 #include "player/wrapper_header.h"
 #include "support/temp_folder.h"
 

@@ -12,6 +12,7 @@
 #include "player/element.h"
 #include "player/element_pool.h"
 #include "player/image_set.h"
+#include "player/stream_address.h"
 #include "player/wrapper_header.h"
 #include "support/temp_folder.h"
 

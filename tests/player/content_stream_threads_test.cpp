@@ -13,6 +13,7 @@
 #include "platform/stream.h"
 #include "player/audio.h"
 #include "player/content_file.h"
+#include "player/stream_address.h"
 #include "support/temp_folder.h"
 
 TEST(ContentStreamThreads, ConcurrentRecordReadsStayWhole) {

@@ -26,6 +26,7 @@
 #include "player/scene_cameras.h"
 #include "player/shape_table.h"
 #include "player/shared_state.h"
+#include "player/stream_address.h"
 #include "support/temp_folder.h"
 
 namespace {
