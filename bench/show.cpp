@@ -39,6 +39,7 @@
 #include "player/core_3d.h"
 #include "player/element.h"
 #include "player/file_association.h"
+#include "player/frame_timer.h"
 #include "player/image_set.h"
 #include "player/log.h"
 #include "player/osd_item.h"
@@ -48,6 +49,7 @@
 #include "player/run_loop.h"
 #include "player/scene_cameras.h"
 #include "player/settings.h"
+#include "player/shape_table.h"
 #include "player/shared_state.h"
 #include "show_packer.h"
 

@@ -32,6 +32,7 @@
 #include "player/stream_address.h"
 #include "player/wrapper_header.h"
 
+std::shared_ptr<TWrapperHeader> ContentHeader;
 int64_t ContentFileOffsetLimit = INT32_MAX;
 
 namespace {

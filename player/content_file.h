@@ -17,6 +17,9 @@ class TWrapperHeader;
 using TDecodedPicture = std::shared_ptr<FIBITMAP>;
 TDecodedPicture WrapDecodedPicture(FIBITMAP* bitmap);
 
+// The header of the show being played: the play cycle keeps what LoadWrapper gave.
+extern std::shared_ptr<TWrapperHeader> ContentHeader;
+
 // Header of a file that cannot be read: Null. Every count and length is
 // checked against what remains, so a damaged file gives Null, never a crash.
 std::shared_ptr<TWrapperHeader> LoadWrapper(const std::string& path);

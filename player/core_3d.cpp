@@ -16,16 +16,18 @@
 #include "player/element.h"
 #include "player/element_fades.h"
 #include "player/element_pool.h"
+#include "player/frame_timer.h"
 #include "player/image_set.h"
 #include "player/log.h"
 #include "player/osd_item.h"
 #include "player/picture_loading.h"
-#include "player/program.h"
 #include "player/scene_cameras.h"
 #include "player/shape_table.h"
 #include "player/shared_state.h"
 #include "player/sparks.h"
 #include "player/trigger_menu.h"
+
+int64_t LastCollectTime = 0;
 
 namespace {
 

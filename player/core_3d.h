@@ -20,5 +20,8 @@ int32_t UpdateAll(int32_t allowSwitch, int32_t updateDelta, float speed);
 // 1 a menu entry was hit, 2 a picture of the current set, 0 nothing.
 int32_t PickAt(int32_t x, int32_t y);
 
+// When the collection tick last ran (MilliSecs); start-up sets it.
+extern int64_t LastCollectTime;
+
 // Bytes the display costs: width x height x 8, reckoned in int32.
 int64_t DisplayVideoMemory(int32_t width, int32_t height);

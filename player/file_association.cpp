@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/xdg_file_association.h"
-#include "player/program.h"
+#include "player/program_identity.h"
 #include "player/registry_key.h"
 
 namespace {

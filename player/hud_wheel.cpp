@@ -13,6 +13,10 @@
 #include "player/scene_cameras.h"
 #include "player/shared_state.h"
 
+std::shared_ptr<TCircleHUDElement> ShapesWheel;
+std::shared_ptr<TCircleHUDElement> SetsWheel;
+std::shared_ptr<TCircleHUDElement> DraggedWheel;
+
 namespace {
 
 // The largest frame step the wheel moves by, and the largest turn it takes at once

@@ -50,3 +50,8 @@ class TCircleHUDElement {
   // A turn that carries at most one slot past the swap point.
   void TurnStep(float angle);
 };
+
+// The play cycle's two wheels (BuildOSD makes them), and the one the mouse drags.
+extern std::shared_ptr<TCircleHUDElement> ShapesWheel;
+extern std::shared_ptr<TCircleHUDElement> SetsWheel;
+extern std::shared_ptr<TCircleHUDElement> DraggedWheel;

@@ -16,7 +16,7 @@
 #include "player/box_layout.h"
 #include "player/gui_widgets.h"
 #include "player/label_text.h"
-#include "player/program.h"
+#include "player/program_identity.h"
 
 namespace {
 

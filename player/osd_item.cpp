@@ -13,7 +13,6 @@
 #include "player/hud_wheel.h"
 #include "player/image_set.h"
 #include "player/picture_loading.h"
-#include "player/program.h"
 #include "player/scene_cameras.h"
 #include "player/shape_table.h"
 #include "player/shared_state.h"

@@ -9,13 +9,15 @@
 #include "platform/display.h"
 #include "platform/draw_2d.h"
 #include "platform/input.h"
+#include "player/content_file.h"
 #include "player/element.h"
+#include "player/frame_timer.h"
 #include "player/hud_wheel.h"
 #include "player/osd_item.h"
-#include "player/program.h"
 #include "player/scene_cameras.h"
 #include "player/wrapper_header.h"
 
+std::shared_ptr<TElement> DetailsElement;
 float TitleAlpha = 10.0f;
 
 namespace {

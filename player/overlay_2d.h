@@ -29,6 +29,8 @@ CaptionLayout LayoutCaption(int32_t textWidth, int32_t textHeight, int32_t displ
 bool PointInCaption(const CaptionLayout& caption, int32_t x, int32_t y);
 // The caption of a picture's link title in the link font (fonts must be loaded).
 CaptionLayout CaptionOf(const TElement& element, int32_t displayWidth);
+// The picture the details button shows the details of; the run loop sets it.
+extern std::shared_ptr<TElement> DetailsElement;
 // The picture whose link caption is drawn, and so can be clicked: the details
 // element while it is active and has a link title and address; else Null.
 std::shared_ptr<TElement> CaptionElement();

@@ -6,7 +6,6 @@
 #include "player/image_set.h"
 #include "player/loading_bar.h"
 #include "player/picture_loading.h"
-#include "player/program.h"
 #include "player/scene_cameras.h"
 #include "player/shape_table.h"
 #include "player/shared_state.h"

@@ -14,16 +14,18 @@
 #include "player/core_3d.h"
 #include "player/element.h"
 #include "player/file_checks.h"
+#include "player/frame_timer.h"
 #include "player/hud_wheel.h"
 #include "player/image_set.h"
 #include "player/log.h"
 #include "player/osd_item.h"
 #include "player/overlay_2d.h"
-#include "player/program.h"
 #include "player/scene_cameras.h"
 #include "player/shape_table.h"
 #include "player/shared_state.h"
 #include "player/sparks.h"
+
+std::shared_ptr<TImageSet> SavedSet;
 
 namespace {
 

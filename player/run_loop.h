@@ -5,8 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/input.h"
+
+class TImageSet;
+
+// The set that was shown when the last run loop ended; the next one goes back to it.
+extern std::shared_ptr<TImageSet> SavedSet;
 
 // 0 quit, 1 info box, 2 details box.
 int32_t RunLoop();

@@ -15,7 +15,6 @@
 #include "platform/stream.h"
 #include "platform/volume.h"
 #include "player/log.h"
-#include "player/program.h"
 #include "player/shape_table.h"
 #include "player/shared_state.h"
 

@@ -16,7 +16,7 @@
 #include "player/gui_widgets.h"
 #include "player/label_text.h"
 #include "player/log.h"
-#include "player/program.h"
+#include "player/program_identity.h"
 #include "player/settings.h"
 #include "player/settings_choices.h"
 

@@ -8,6 +8,7 @@ std::array<std::string, kShapeCount> ShapeNames;
 std::array<int32_t, kShapeCount> ShapeMinCount{};
 std::array<int32_t, kShapeCount> ShapeMaxCount{};
 std::array<int32_t, kShapeCount> ShapeIsTrack{};
+std::array<int32_t, kShapeCount> AllowedShapes{};
 
 namespace {
 

@@ -16,6 +16,12 @@ extern std::array<int32_t, kShapeCount> ShapeMinCount;
 extern std::array<int32_t, kShapeCount> ShapeMaxCount;
 extern std::array<int32_t, kShapeCount> ShapeIsTrack;
 
+// 1 where a built-in shape may appear on the shapes wheel and counts in the shape budget.
+extern std::array<int32_t, kShapeCount> AllowedShapes;
+// Its value at start-up: shapes 0, 5, 13, 15 and 19 are not allowed.
+constexpr std::array<int32_t, kShapeCount> kDefaultAllowedShapes = {0, 1, 1, 1, 1, 0, 1, 1, 1, 1,
+                                                                    1, 1, 1, 0, 1, 0, 1, 1, 1, 0};
+
 // Fills the four tables once; later calls do nothing.
 void InitShapeTable();
 // Puts the original values back (for tests and a fresh start).

@@ -11,7 +11,6 @@
 
 #include "platform/file_system.h"
 #include "platform/volume.h"
-#include "player/program.h"
 #include "player/shape_table.h"
 #include "player/shared_state.h"
 #include "support/temp_folder.h"
