@@ -15,6 +15,7 @@
 
 #include "bench/bench_start.h"
 #include "player/content_file.h"
+#include "player/content_records.h"
 #include "player/element.h"
 #include "player/element_pool.h"
 #include "player/image_set.h"

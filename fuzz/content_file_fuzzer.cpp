@@ -8,6 +8,7 @@
 #include "fuzz_support.h"
 #include "player/audio.h"
 #include "player/content_file.h"
+#include "player/content_records.h"
 #include "player/element.h"
 #include "player/element_pool.h"
 #include "player/picture_loading.h"

@@ -5,15 +5,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <iostream>
 #include <mutex>
 
-#include "platform/stream.h"
-#include "player/content_file.h"
 #include "player/log.h"
-#include "player/shared_state.h"
 #include "player/sound_format.h"
-#include "player/stream_address.h"
 
 namespace {
 
@@ -77,25 +72,6 @@ std::shared_ptr<TSound> TSound::FromBytes(std::vector<uint8_t> bytes) {
 
 TSound::~TSound() {
   if (music_ != nullptr) Mix_FreeMusic(music_);
-}
-
-std::shared_ptr<TSound> LoadAudio(const std::string& address) {
-  if (IsStreamAddress(address)) {
-    std::cout << "loading audio from stream " << address << std::endl;
-    const MutexLock lock(ImageMutex);
-    if (!ContentStream) {
-      Log("Attempted to load audio from null stream", 1);
-      return nullptr;
-    }
-    return ReadAudioRecord(*ContentStream, StreamAddressOffset(address));
-  }
-  const auto stream = TStream::OpenRead(address);
-  if (!stream) return nullptr;
-  const int64_t size = stream->Size();
-  if (size <= 0 || size > INT32_MAX) return nullptr;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!stream->TryReadBytes(bytes.data(), size)) return nullptr;
-  return TSound::FromBytes(std::move(bytes));
 }
 
 int32_t IsMusicPlaying() {

@@ -38,9 +38,6 @@ void CloseAudio();
 // may have loaded a sound calls this before it ends.
 void ReleaseAudioThreadState();
 
-// "stream::" + offset reads the audio record from ContentStream under
-// ImageMutex; anything else is a WAV or Ogg Vorbis file. Null on failure.
-std::shared_ptr<TSound> LoadAudio(const std::string& address);
 // Stops what plays and plays the sound from its start. The channel keeps the
 // sound alive while it is on it.
 void PlayMusic(const std::shared_ptr<TSound>& sound);

@@ -9,7 +9,7 @@
 #include "engine/api.h"
 #include "platform/file_system.h"
 #include "platform/stream.h"
-#include "player/content_file.h"
+#include "player/content_records.h"
 #include "player/icon_codec.h"
 #include "player/log.h"
 #include "player/scene_cameras.h"

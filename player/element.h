@@ -117,6 +117,9 @@ class TElement : public std::enable_shared_from_this<TElement> {
 
 // Element-data records of the content file, in file order.
 extern TList<TElement> ElementDataList;
+// Reads an element-data record onto the end of ElementDataList: 1, or 0 for a
+// damaged record.
+int32_t ReadElementDataRecord(const std::shared_ptr<TStream>& stream);
 
 // Elements freed off the main thread, waiting for the main thread to free them.
 extern TMutex ElementQueueMutex;

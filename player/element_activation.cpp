@@ -8,6 +8,7 @@
 #include "platform/display.h"
 #include "platform/millisecs.h"
 #include "player/audio.h"
+#include "player/content_records.h"
 #include "player/element.h"
 #include "player/file_checks.h"
 #include "player/log.h"

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/api.h"
-#include "player/audio.h"
 #include "player/element.h"
 #include "player/log.h"
 #include "player/picture_loading.h"
@@ -91,68 +90,6 @@ PixmapPtr ElementTexturePixmap(const PixmapPtr& pixmap, int32_t textureFlags) {
   PixmapPtr opaque = pixmap->Copy();
   opaque->ComposeOverBlack();
   return opaque;
-}
-
-void TElement::InitChild() {
-  if (!subImageFile.empty()) {
-    const PixmapPtr pixmap = LoadElementPixmap(subImageFile, -1, 0);
-    if (pixmap) {
-      auto child = std::make_shared<TElement>();
-      // A sub-picture that cannot be built is not kept.
-      if (child->init(pixmap, "", 0, 0, "")) {
-        childElement = child;
-        child->parentElement = shared_from_this();
-        child->alpha = 0.0f;
-      }
-    }
-  }
-  if (!audioFile.empty()) {
-    audioData = LoadAudio(audioFile);
-    if (!audioData) Log("Audio failed: " + audioFile, 1);
-  }
-  if (audioFile.empty() && detailText.empty() && youTubeURL.empty() && videoFileURL.empty()) return;
-  // Reload level 0 with the icons the data asks for. The plain texture stays on
-  // the sprite until the marked one is there, and stays when it cannot be made.
-  std::shared_ptr<TTexture> plain;
-  {
-    const MutexLock graphics_lock(GraphicsMutex);
-    plain = std::move(qualityTextures[0]);
-    qualityTextures[0] = nullptr;
-  }
-  SetTextureLevel(0);
-  const MutexLock graphics_lock(GraphicsMutex);
-  if (!qualityTextures[0]) {
-    qualityTextures[0] = plain;
-    return;
-  }
-  if (plain) plain->FreeTexture();
-  // The element holds the marked texture now; count what it takes.
-  if (vramsize == 0) return;
-  const int32_t bytes = std::max(qualityTextures[0]->width * qualityTextures[0]->height * 4, 1);
-  ElementBytes += bytes - vramsize;
-  vramsize = bytes;
-}
-
-int32_t TElement::CopyDataFromPosition(int32_t position) {
-  std::shared_ptr<TElement> found;
-  for (const auto& data : ElementDataList) {
-    if (!data) continue;
-    if (position == -1 ? data->picturePath == picturePath : data->writePosition == position) {
-      found = data;
-      break;
-    }
-  }
-  if (!found) return 0;
-  urlAddress = found->urlAddress;
-  urlTitle = found->urlTitle;
-  detailText = found->detailText;
-  youTubeURL = found->youTubeURL;
-  videoFileURL = found->videoFileURL;
-  subImageFile = found->subImageFile;
-  audioFile = found->audioFile;
-  if (!urlAddress.empty() && urlTitle.empty()) urlTitle = urlAddress;
-  InitChild();
-  return 1;
 }
 
 void TElement::PositionForBG() {

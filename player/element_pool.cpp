@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/stream.h"
-#include "player/content_file.h"
+#include "player/content_records.h"
 #include "player/log.h"
 #include "player/stream_address.h"
 
@@ -70,5 +70,17 @@ int32_t TElementPool::ReadFromStream(const std::shared_ptr<TStream>& stream) {
   }
   retained = 1;
   sourceStream = stream;
+  return 1;
+}
+
+int32_t ReadPoolRecord(const std::shared_ptr<TStream>& stream) {
+  if (!stream || stream->Eof()) return 0;
+  auto pool = std::make_shared<TElementPool>();
+  if (pool->ReadFromStream(stream) == 0) return 0;
+  {
+    const MutexLock lock(PoolListMutex);
+    PoolList.AddFirst(pool);
+  }
+  Log("Added Pool: " + pool->name + " from stream", 3);
   return 1;
 }

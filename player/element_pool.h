@@ -52,6 +52,10 @@ class TElementPool : public std::enable_shared_from_this<TElementPool> {
   void Free();
 };
 
+// Reads a pool record and lists the pool first in PoolList: 1, or 0 at the end
+// of the stream or for a damaged record.
+int32_t ReadPoolRecord(const std::shared_ptr<TStream>& stream);
+
 // Told of every picture a pool record takes in as it is written: its file, and
 // whether it could be written. The writer runs for a long time on a big show;
 // a program around it shows its progress and names a picture that fails.

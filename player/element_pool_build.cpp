@@ -19,6 +19,7 @@
 #include "player/picture_loading.h"
 #include "player/shared_state.h"
 #include "player/stream_address.h"
+#include "player/text_utils.h"
 
 namespace {
 
@@ -26,11 +27,6 @@ constexpr int32_t kEscapeKey = 27;
 int32_t processor_count_override = 0;
 
 std::string BackgroundText(int32_t background) { return std::to_string(background); }
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 // On the main thread the viewer can stop a build with Escape or by closing.
 bool ViewerStopped() { return KeyHit(kEscapeKey) != 0 || AppTerminateRequested(); }

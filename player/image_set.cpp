@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/stream.h"
-#include "player/content_file.h"
+#include "player/content_records.h"
 #include "player/icon_codec.h"
 #include "player/log.h"
 #include "player/shape_table.h"
@@ -118,5 +118,13 @@ int32_t TImageSet::InitFromStream(TStream& stream) {
   } else if (!SetList.Contains(shared_from_this())) {
     SetList.AddLast(shared_from_this());
   }
+  return 1;
+}
+
+int32_t ReadSetRecord(const std::shared_ptr<TStream>& stream) {
+  if (!stream || stream->Eof()) return 0;
+  auto set = std::make_shared<TImageSet>();
+  if (set->InitFromStream(*stream) == 0) return 0;
+  Log("Added Set: " + set->name + " from stream", 3);
   return 1;
 }

@@ -88,6 +88,10 @@ class TImageSet : public std::enable_shared_from_this<TImageSet> {
   void Free(int32_t freeElements);
 };
 
+// Reads a set record and files the set (see InitFromStream): 1, or 0 at the
+// end of the stream or for a damaged record.
+int32_t ReadSetRecord(const std::shared_ptr<TStream>& stream);
+
 // Decimal numbers joined by U+0000; "" for a Null list.
 std::string IntListToString(const std::shared_ptr<TList<intobject>>& list);
 

@@ -11,7 +11,6 @@
 #include "platform/gl_name_queue.h"
 #include "platform/millisecs.h"
 #include "platform/stream.h"
-#include "player/content_file.h"
 #include "player/log.h"
 #include "player/shared_state.h"
 #include "player/stream_address.h"

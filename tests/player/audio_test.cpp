@@ -10,7 +10,7 @@
 #include "content_model_support.h"
 #include "media_synth.h"
 #include "platform/stream.h"
-#include "player/content_file.h"
+#include "player/content_records.h"
 #include "player/element.h"
 #include "player/log.h"
 #include "player/stream_address.h"

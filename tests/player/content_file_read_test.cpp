@@ -10,6 +10,7 @@
 #include "content_model_support.h"
 #include "platform/stream.h"
 #include "player/content_file.h"
+#include "player/content_records.h"
 #include "player/custom_shape.h"
 #include "player/element.h"
 #include "player/element_pool.h"

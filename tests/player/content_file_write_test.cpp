@@ -8,6 +8,7 @@
 #include "platform/pixmap.h"
 #include "platform/stream.h"
 #include "player/content_file.h"
+#include "player/content_records.h"
 #include "player/custom_shape.h"
 #include "player/element.h"
 #include "player/element_pool.h"

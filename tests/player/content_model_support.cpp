@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "player/content_file.h"
+#include "player/content_records.h"
 #include "player/custom_shape.h"
 #include "player/element.h"
 #include "player/element_pool.h"

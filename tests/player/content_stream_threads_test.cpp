@@ -12,7 +12,7 @@
 #include "media_synth.h"
 #include "platform/stream.h"
 #include "player/audio.h"
-#include "player/content_file.h"
+#include "player/content_records.h"
 #include "player/stream_address.h"
 #include "support/temp_folder.h"
 

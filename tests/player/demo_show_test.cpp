@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "player/audio.h"
 #include "player/content_file.h"
+#include "player/content_records.h"
 #include "player/custom_shape.h"
 #include "player/element.h"
 #include "player/element_pool.h"

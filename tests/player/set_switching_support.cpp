@@ -15,7 +15,7 @@
 #include "platform/millisecs.h"
 #include "platform/pixmap.h"
 #include "platform/stream.h"
-#include "player/content_file.h"
+#include "player/content_records.h"
 #include "player/core_3d.h"
 #include "player/element.h"
 #include "player/element_fades.h"

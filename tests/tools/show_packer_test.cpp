@@ -13,6 +13,7 @@
 #include "platform/pixmap.h"
 #include "platform/stream.h"
 #include "player/content_file.h"
+#include "player/content_records.h"
 #include "player/element_pool.h"
 #include "player/log.h"
 #include "support/run_process.h"
