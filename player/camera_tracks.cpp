@@ -8,6 +8,7 @@
 
 #include "engine/api.h"
 #include "player/scene_cameras.h"
+#include "player/scene_math.h"
 #include "player/shared_state.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include "player/shared_state.h"
 #include "player/sparks.h"
 #include "player/trigger_menu.h"
+#include "player/worker_threads.h"
 
 int64_t LastCollectTime = 0;
 

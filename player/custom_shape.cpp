@@ -12,7 +12,7 @@
 #include "player/content_records.h"
 #include "player/icon_codec.h"
 #include "player/log.h"
-#include "player/scene_cameras.h"
+#include "player/scene_math.h"
 #include "player/shape_table.h"
 
 TList<TCustomShape> CustomShapes;

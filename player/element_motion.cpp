@@ -8,6 +8,7 @@
 #include "player/log.h"
 #include "player/picture_loading.h"
 #include "player/scene_cameras.h"
+#include "player/scene_math.h"
 #include "player/shared_state.h"
 
 TMutex ElementQueueMutex;

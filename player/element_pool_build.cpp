@@ -20,6 +20,7 @@
 #include "player/shared_state.h"
 #include "player/stream_address.h"
 #include "player/text_utils.h"
+#include "player/worker_threads.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "player/scene_cameras.h"
 #include "player/shape_table.h"
 #include "player/shared_state.h"
+#include "player/worker_threads.h"
 
 std::shared_ptr<TImageSet> CurrentSet;
 std::shared_ptr<std::thread> WatchThread;

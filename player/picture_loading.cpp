@@ -367,15 +367,6 @@ std::shared_ptr<TTexture> LoadPictureTexture(const std::string& address, int32_t
   return RequestTexture(pixmap, flags);
 }
 
-void WaitChildThreads() {
-  const int32_t count = ChildThreadCount.load();
-  if (count == 0) return;
-  AbortLoading = 1;
-  Log("Waiting on " + std::to_string(count) + " child threads", 5);
-  while (ChildThreadCount.load() != 0) Delay(10);
-  AbortLoading = 0;
-}
-
 std::shared_ptr<TTexture> PixTTexture::LoadTexturePixMap(const PixmapPtr& pixmap, int flags,
                                                          std::shared_ptr<TTexture> texture) {
   return LoadAnimTexturePixMap(pixmap, flags, 0, 0, 0, 1, std::move(texture));

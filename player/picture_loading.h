@@ -125,7 +125,3 @@ std::shared_ptr<TSprite> LoadPictureSprite(const std::string& address, const std
                                            int32_t level, int32_t overlayType);
 std::shared_ptr<TTexture> LoadPictureTexture(const std::string& address, int32_t level, int32_t flags,
                                              int32_t overlayType);
-
-// Stops every counted worker thread and waits for them; AbortLoading is lowered
-// again afterwards.
-void WaitChildThreads();

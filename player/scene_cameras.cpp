@@ -9,6 +9,7 @@
 #include "engine/api.h"
 #include "engine/world.h"
 #include "player/custom_shape.h"
+#include "player/scene_math.h"
 
 std::shared_ptr<TPivot> CameraPivot;
 std::shared_ptr<TCamera> MainCamera;
@@ -40,11 +41,9 @@ float CameraTargetRoll = 0.0f;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 // A twentieth of the way per unit step.
 constexpr float kEaseRate = 0.05f;
 constexpr float kLookEaseRate = 0.065f;
-constexpr float kFarAngle = 360.0f * 1024.0f;
 
 // The distance the camera pivot eases to in the distance modes; false for the
 // modes that place the pivot otherwise.
@@ -297,32 +296,4 @@ int32_t PositionAtScreenPoint(const std::shared_ptr<TEntity>& entity, float sx, 
   const float f = z / HUDDepth;
   PositionEntity(entity, f * x, f * y, z, 0);
   return 0;
-}
-
-double RingRadius(int32_t n) {
-  return (2.0 * n) / kPi / 2.0;
-}
-
-double SphereRadius(int32_t n) {
-  return std::sqrt(n / 12.566370614359172);
-}
-
-float EaseShare(float rate, float step) {
-  return std::min(rate * step, 1.0f);
-}
-
-float WrapAngle(float a) {
-  // A non-finite angle never comes into range, and a far-out one would take a
-  // turn per 360 degrees (or, past float precision, never change at all).
-  if (!std::isfinite(a)) return a;
-  if (std::fabs(a) > kFarAngle) a = std::fmod(a, 360.0f);
-  while (a < -180.0f) a += 360.0f;
-  while (a >= 180.0f) a -= 360.0f;
-  return a;
-}
-
-double Distance2D(float x1, float y1, float x2, float y2) {
-  const double dx = static_cast<double>(x2) - x1;
-  const double dy = static_cast<double>(y2) - y1;
-  return std::sqrt(dx * dx + dy * dy);
 }

@@ -63,15 +63,3 @@ int32_t AddCameraWaypoint(float x, float y, float z, float pitch, float yaw, flo
 int32_t FollowWaypoints(float step);
 // Places a child of a camera so that it shows at screen point (sx, sy). 0.
 int32_t PositionAtScreenPoint(const std::shared_ptr<TEntity>& entity, float sx, float sy, int32_t keepDepth);
-
-// The radius of a ring of n pictures 2 units wide: n / pi.
-double RingRadius(int32_t n);
-// The radius of a sphere whose surface is n.
-double SphereRadius(int32_t n);
-// The angle brought into [-180, 180).
-float WrapAngle(float a);
-// The share of the way to its target an eased value moves in one step: rate x
-// step, but never past the target, so a long step (a slow frame at a high show
-// speed) lands on it instead of overshooting further every frame.
-float EaseShare(float rate, float step);
-double Distance2D(float x1, float y1, float x2, float y2);

@@ -10,6 +10,7 @@
 #include "platform/random.h"
 #include "player/custom_shape.h"
 #include "player/scene_cameras.h"
+#include "player/scene_math.h"
 #include "player/shape_table.h"
 
 namespace {

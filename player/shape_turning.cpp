@@ -9,6 +9,7 @@
 #include "engine/api.h"
 #include "player/custom_shape.h"
 #include "player/scene_cameras.h"
+#include "player/scene_math.h"
 #include "player/shape_table.h"
 #include "player/shared_state.h"
 

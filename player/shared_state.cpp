@@ -1,10 +1,7 @@
-// Definitions of the shared state and the counted worker start.
+// Definitions of the shared state.
 #include "player/shared_state.h"
 
-#include <thread>
-
 #include "platform/stream.h"
-#include "player/audio.h"
 
 TMutex GraphicsMutex;
 TMutex SetPoolMutex;
@@ -41,15 +38,4 @@ void ResetSharedState() {
   activeTimeout = 120000;
   autoSpriteTime = 10000;
   MemorySlack = 2097152;
-}
-
-void StartCountedThread(std::function<void()> body, bool is_pool_loader) {
-  ++ChildThreadCount;
-  if (is_pool_loader) ++PoolThreadCount;
-  std::thread([body = std::move(body), is_pool_loader] {
-    body();
-    ReleaseAudioThreadState();
-    if (is_pool_loader) --PoolThreadCount;
-    --ChildThreadCount;
-  }).detach();
 }

@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "platform/mutex.h"
@@ -41,7 +40,3 @@ constexpr bool KIOSK_BUILD = false;
 
 // Puts every value above back to its start value (for tests and a clean start).
 void ResetSharedState();
-
-// Starts a detached worker thread. The counters go up before the thread runs, so
-// a wait that starts right after cannot miss it; they go down when it ends.
-void StartCountedThread(std::function<void()> body, bool is_pool_loader);

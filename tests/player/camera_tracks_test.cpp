@@ -1,6 +1,7 @@
 // Camera tracks: the waypoints of each track shape, the motion defaults, the
 // snap to the start, and the look pivot's parent on and off a track.
 #include "player/camera_tracks.h"
+#include "player/scene_math.h"
 
 #include <gtest/gtest.h>
 

@@ -21,6 +21,7 @@
 #include "player/picture_loading.h"
 #include "player/program.h"
 #include "player/shared_state.h"
+#include "player/worker_threads.h"
 #include "support/temp_folder.h"
 
 extern std::shared_ptr<TCamera> MainCamera;

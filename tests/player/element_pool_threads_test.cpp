@@ -10,6 +10,7 @@
 #include "player/log.h"
 #include "player/picture_loading.h"
 #include "player/shared_state.h"
+#include "player/worker_threads.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "platform/stream.h"
 #include "player/program.h"
 #include "player/shared_state.h"
+#include "player/worker_threads.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "player/picture_loading.h"
 #include "player/shared_state.h"
+#include "player/worker_threads.h"
 
 namespace {
 

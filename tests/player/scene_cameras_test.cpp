@@ -2,6 +2,7 @@
 // helpers, the eased distance modes, the corner placement, waypoint following
 // and screen-point placement.
 #include "player/scene_cameras.h"
+#include "player/scene_math.h"
 
 #include <gtest/gtest.h>
 

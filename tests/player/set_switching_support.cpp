@@ -27,6 +27,7 @@
 #include "player/shape_table.h"
 #include "player/shared_state.h"
 #include "player/stream_address.h"
+#include "player/worker_threads.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // Shape layouts against hand-worked places and, for the random layouts, the
 // same seeded draws made in the order the layout makes them.
+#include "player/scene_math.h"
 #include "player/shape_layout.h"
 
 #include <gtest/gtest.h>

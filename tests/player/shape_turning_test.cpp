@@ -1,5 +1,6 @@
 // Shape turning: the revolving axis and its rate per shape, the easing of the
 // other angles, the wrap into [-180, 180), the parking shape and custom shapes.
+#include "player/scene_math.h"
 #include "player/shape_turning.h"
 
 #include <gtest/gtest.h>
