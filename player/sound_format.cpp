@@ -42,7 +42,24 @@ size_t FindChunk(const std::vector<uint8_t>& bytes, const char* tag, Read read) 
   return 0;
 }
 
+// Whether every chunk up to the sound data lies within the bytes: the mixer
+// allocates a chunk's declared length before it reads it (a 28-byte clip could
+// ask for gigabytes). The sound data is streamed, never allocated, so a clip
+// cut short in its data still plays.
+template <class Read>
+bool ChunksFit(const std::vector<uint8_t>& bytes, const char* soundTag, Read read) {
+  size_t at = 12;
+  while (at + 8 <= bytes.size()) {
+    const uint64_t length = read(bytes, at + 4, 4);
+    const uint64_t remaining = bytes.size() - (at + 8);
+    if (length > remaining) return HasTag(bytes, at, soundTag);
+    at += 8 + length + (length & 1);
+  }
+  return true;
+}
+
 bool PlausibleWav(const std::vector<uint8_t>& bytes) {
+  if (!ChunksFit(bytes, "data", Little)) return false;
   const size_t format = FindChunk(bytes, "fmt ", Little);
   if (format == 0) return true;
   if (format + 8 > bytes.size()) return false;
@@ -59,6 +76,7 @@ double ExtendedReal(const std::vector<uint8_t>& bytes, size_t at) {
 }
 
 bool PlausibleAiff(const std::vector<uint8_t>& bytes) {
+  if (!ChunksFit(bytes, "SSND", Big)) return false;
   const size_t common = FindChunk(bytes, "COMM", Big);
   if (common == 0) return true;
   if (common + 18 > bytes.size()) return false;

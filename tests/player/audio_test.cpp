@@ -13,6 +13,7 @@
 #include "player/content_records.h"
 #include "player/element.h"
 #include "player/log.h"
+#include "player/sound_format.h"
 #include "player/stream_address.h"
 #include "support/temp_folder.h"
 
@@ -175,7 +176,7 @@ TEST_F(Audio, RecordsFromTheContentFileOutliveTheirElement) {
   }
 }
 
-TEST_F(Audio, ClipsDeclaringChannelsOrRatesTheMixerCannotTakeAreRefused) {
+TEST_F(Audio, ClipsDeclaringWhatTheMixerCannotTakeAreRefused) {
   FixtureBytes file;
   file.Int(2);
   std::vector<int32_t> refused;
@@ -191,8 +192,16 @@ TEST_F(Audio, ClipsDeclaringChannelsOrRatesTheMixerCannotTakeAreRefused) {
   file.Save(folder_ / "show.qlw");
   SetContentStream(TStream::OpenRead(folder_ / "show.qlw"), folder_ / "show.qlw");
   for (const int32_t at : refused) EXPECT_FALSE(LoadAudio(StreamAddress(at))) << at;
-  // The show goes on: ordinary clips still load and play.
-  for (const auto& clip : {WavDeclaring(8, 384000), WavDeclaring(2, 8000), AiffDeclaring(2)}) {
+  // A LIST chunk declaring 3.3 GB in a 28-byte clip: the mixer would allocate
+  // it before finding the file too short.
+  EXPECT_FALSE(
+      DeclaresPlayableFormat({'R', 'I', 'F',  'F',  0xc4, 0x00, 0x09, 0x00, 'W',  'A',  'V',  'E',  'L',  'I',
+                              'S', 'T', 0x11, 0xc3, 0xa9, 0xc4, 0x93, 0xc6, 0xce, 0xc8, 0xc3, 0x83, 0xc5, 0xc1}));
+  // The show goes on: ordinary clips still load and play, one cut short in its
+  // sound data too.
+  std::vector<uint8_t> cutShort = WavDeclaring(1, 22050);
+  cutShort.resize(cutShort.size() - 100);
+  for (const auto& clip : {WavDeclaring(8, 384000), WavDeclaring(2, 8000), AiffDeclaring(2), cutShort}) {
     const auto sound = TSound::FromBytes(clip);
     ASSERT_TRUE(sound);
     PlayMusic(sound);
