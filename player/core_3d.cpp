@@ -22,6 +22,7 @@
 #include "player/osd_item.h"
 #include "player/picture_loading.h"
 #include "player/scene_cameras.h"
+#include "player/settings.h"
 #include "player/shape_table.h"
 #include "player/shared_state.h"
 #include "player/sparks.h"

@@ -7,10 +7,7 @@
 #include <cstdint>
 #include <string>
 
-// The refresh rate Start3D asks for when it is given none (0).
-constexpr int32_t kDefaultHertz = 60;
-
-// Always 1. attachOnly non-zero prepares the context that is already open.
+// Always 1. hertz 0 asks for kDefaultHertz. attachOnly non-zero prepares the context that is already open.
 int32_t Start3D(int32_t width, int32_t height, int32_t depth, int32_t mode, int32_t hertz,
                 const std::string& sparkPicture, int32_t attachOnly);
 int32_t End3D();

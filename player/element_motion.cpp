@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/api.h"
+#include "player/camera_nodes.h"
 #include "player/element.h"
 #include "player/log.h"
 #include "player/picture_loading.h"
-#include "player/scene_cameras.h"
 #include "player/scene_math.h"
 #include "player/shared_state.h"
 

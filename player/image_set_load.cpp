@@ -1,6 +1,6 @@
 // Loading a set: its pools built, its pictures fitted into the video-memory
-// budget and parked for the fly-in; unloading it; the tool set; set display
-// files and the watch folder.
+// budget and parked for the fly-in; the hand-over to a follow-up set; unloading
+// it; the tool set; set display files and the watch folder.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,6 +12,8 @@
 #include "engine/api.h"
 #include "platform/file_system.h"
 #include "platform/input.h"
+#include "platform/program_error.h"
+#include "platform/random.h"
 #include "platform/stream.h"
 #include "player/element.h"
 #include "player/element_fades.h"
@@ -38,7 +40,9 @@ constexpr int32_t kEscapeKey = 27;
 // 1 once the current watch-folder pass has ended.
 std::atomic<int32_t> watch_pass_done{1};
 
-bool IsExistingFile(const std::string& path) { return FileType(path) == FileKind::kFile; }
+bool IsExistingFile(const std::string& path) {
+  return FileType(path) == FileKind::kFile;
+}
 
 // Modification time in seconds as decimal text, or "" when there is no such file.
 std::string ModificationTime(const std::string& path) {
@@ -48,7 +52,9 @@ std::string ModificationTime(const std::string& path) {
 }
 
 // A set name becomes "Sets/" + name + ".set": it must name a file right there.
-bool IsSafeSetName(const std::string& name) { return IsSafePoolName(name); }
+bool IsSafeSetName(const std::string& name) {
+  return IsSafePoolName(name);
+}
 
 int32_t ItemValue(const std::string& item) {
   const long value = std::strtol(item.c_str(), nullptr, 10);
@@ -135,8 +141,8 @@ int32_t TImageSet::Init(const std::string& path, int32_t isToolSet) {
   backgroundPath = DisplayList(stream->ReadLine());
   const std::string shapes = DisplayList(stream->ReadLine());
   const int64_t seconds = ItemValue(stream->ReadLine());
-  viewDuration = static_cast<int32_t>(std::clamp<int64_t>(seconds * 1000, std::numeric_limits<int32_t>::min(),
-                                                          std::numeric_limits<int32_t>::max()));
+  viewDuration = static_cast<int32_t>(
+      std::clamp<int64_t>(seconds * 1000, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
   nextSet = DisplayList(stream->ReadLine());
   randomize = ItemValue(stream->ReadLine());
   const std::string times = stream->Eof() ? "" : DisplayList(stream->ReadLine());
@@ -235,6 +241,19 @@ void TImageSet::UnloadElements() {
   // Given back once: a second unload (a re-read display file deactivates the
   // set again) must not hand the same bytes back twice.
   vramsize = 0;
+}
+
+void TImageSet::Free(int32_t freeElements) {
+  if (freeElements == 0) return;
+  {
+    const MutexLock lock(SetPoolMutex);
+    for (const auto& element : sprites->ToArray()) {
+      if (element) element->Free(1);
+    }
+  }
+  for (const auto& element : backgrounds->ToArray()) {
+    if (element) element->Free(1);
+  }
 }
 
 int32_t TImageSet::UsingPool(const std::shared_ptr<TElementPool>& pool) const {
@@ -424,6 +443,29 @@ void TImageSet::LoadSet() {
   UpdateFrameDelta();
 }
 
+void TImageSet::SwitchToNextSet() {
+  if (this == ToolSet.get() && toolSetPrepared == 0) PrepareToolSet(ToolSet);
+  Log(name + " is switching to next set", 8);
+  const auto items = SplitListString(nextSet);
+  if (!items.empty()) {
+    const std::string& pick = items[static_cast<size_t>(Rand(0, static_cast<int32_t>(items.size()) - 1))];
+    if (!pick.empty()) {
+      if (const auto set = FindSet(pick)) {
+        set->LoadSet();
+        return;
+      }
+    }
+  }
+  if (this == ToolSet.get()) {
+    Log("Tool set has no target sets. Please give tool set a start point.", 1);
+    ExitNow(0);
+  }
+  Log("Set " + name + " has no followup sets, using the toolset to start over", 2);
+  // The tool set may switch to this very set; keep it alive meanwhile.
+  const auto tool_set = ToolSet;
+  tool_set->SwitchToNextSet();
+}
+
 void PrepareToolSet(const std::shared_ptr<TImageSet>& set) {
   if (!set) return;
   ToolSet = set;
@@ -471,8 +513,9 @@ void LoadNextSetFiles(const std::shared_ptr<TImageSet>& set) {
 void WatchFolderThread(const std::string& folder) {
   ++ChildThreadCount;
   for (const auto& entry : ReadDirectory(folder)) {
-    const bool known = std::any_of(WatchedFiles.begin(), WatchedFiles.end(),
-                                   [&entry](const std::shared_ptr<std::string>& seen) { return seen && *seen == entry; });
+    const bool known =
+        std::any_of(WatchedFiles.begin(), WatchedFiles.end(),
+                    [&entry](const std::shared_ptr<std::string>& seen) { return seen && *seen == entry; });
     if (known) continue;
     WatchedFiles.AddLast(std::make_shared<std::string>(entry));
     const std::string address = folder + "/" + entry;
@@ -497,7 +540,9 @@ void StartWatchPass(const std::string& folder) {
   WatchThread = std::make_shared<std::thread>([folder] { WatchFolderThread(folder); });
 }
 
-bool WatchPassEnded() { return watch_pass_done != 0; }
+bool WatchPassEnded() {
+  return watch_pass_done != 0;
+}
 
 std::shared_ptr<TImageSet> FindSet(const std::string& setName) {
   for (const auto& set : SetList) {

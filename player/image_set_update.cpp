@@ -1,6 +1,6 @@
 // The current set's per-frame update: motion toward the shape, joining
-// pictures, auto-activation, shape changes and the hand-over to a follow-up
-// set; and the set's answers to the viewer's clicks.
+// pictures, auto-activation, shape changes and the set's expiry; and the set's
+// answers to the viewer's clicks.
 #include <algorithm>
 #include <iostream>
 
@@ -12,18 +12,10 @@
 #include "player/list_utils.h"
 #include "player/log.h"
 #include "player/scene_cameras.h"
-#include "player/shape_layout.h"
+#include "player/shape_table.h"
 #include "player/shape_turning.h"
 #include "player/shared_state.h"
 #include "player/sparks.h"
-#include "platform/program_error.h"
-#include "platform/random.h"
-
-namespace {
-
-constexpr int32_t kLeavingShape = 100;
-
-}  // namespace
 
 int32_t TImageSet::Update(float step, int32_t allowSwitch, float speed) {
   if (!watchFolder.empty() && ChildThreadCount == 0 && (!WatchThread || WatchPassEnded())) {
@@ -89,7 +81,7 @@ int32_t TImageSet::Update(float step, int32_t allowSwitch, float speed) {
   if (autoActivate != 0) {
     const bool others_idle = ChildThreadCount - PoolThreadCount == 0;
     if (others_idle && autoActivateList && !autoActivateList->IsEmpty() && active == 0 && expired == 0 &&
-        activeShape != kLeavingShape) {
+        activeShape != kParkingShape) {
       const auto element = autoActivateList->RemoveFirst();
       if (element) {
         element->MakeActive(MainCamera, nullptr, 0);
@@ -111,9 +103,9 @@ int32_t TImageSet::Update(float step, int32_t allowSwitch, float speed) {
       ForceShape(activeShape);
     } else {
       AdvanceShape(1, 0);
-      if (ViewIsTrack != 0 && activeShape == kLeavingShape) ExpireSet(allowSwitch);
+      if (ViewIsTrack != 0 && activeShape == kParkingShape) ExpireSet(allowSwitch);
     }
-  } else if (activeShape == kLeavingShape) {
+  } else if (activeShape == kParkingShape) {
     if (arrived - waiting == spritesCountTarget) ExpireSet(allowSwitch);
   } else if (viewDuration > 0 && timeLeft != 0 && ChildThreadCount == 0 && allPlaced) {
     timeLeft = static_cast<int32_t>(static_cast<float>(timeLeft) - step * 60.0f);
@@ -126,57 +118,6 @@ int32_t TImageSet::Update(float step, int32_t allowSwitch, float speed) {
   return active;
 }
 
-void TImageSet::AdvanceShape(int32_t repositionAll, int32_t snap) {
-  if (stepShapes->IsEmpty()) {
-    Deconstruct();
-    return;
-  }
-  const auto shape = stepShapes->RemoveFirst();
-  activeShape = shape ? shape->value : 0;
-  if (stepTimes) {
-    const auto time = stepTimes->RemoveFirst();
-    viewDuration = time ? time->value : 0;
-  }
-  timeLeft = viewDuration;
-  UpdateViewMotion(activeShape, spritesCountTarget, snap);
-  if (repositionAll != 0) RepositionAllElements();
-}
-
-void TImageSet::ForceShape(int32_t shape) {
-  stepShapes->AddFirst(intobject::NewValue(shape));
-  AdvanceShape(1, 0);
-}
-
-void TImageSet::Deconstruct() {
-  activeShape = kLeavingShape;
-  timeLeft = 0;
-  const MutexLock lock(SetPoolMutex);
-  const auto pictures = sprites->ToArray();
-  float nearest = 1000.0f;
-  // Loaders may be building sprites meanwhile: distances are measured under
-  // the graphics lock.
-  const auto distance_to_camera = [&nearest](const TElement& element) {
-    if (!element.sprite || !CameraPivot) return nearest;
-    const MutexLock graphics(GraphicsMutex);
-    return EntityDistance(element.sprite, CameraPivot);
-  };
-  for (const auto& element : pictures) {
-    if (element) nearest = std::min(nearest, distance_to_camera(*element));
-  }
-  int32_t i = 0;
-  for (const auto& element : pictures) {
-    if (!element) continue;
-    if (element->active == 0) {
-      if (element->AtDestination() != 0) {
-        element->changeTime = 1.0f + (distance_to_camera(*element) - nearest) * 250.0f;
-      } else {
-        RepositionElement(element, i);
-      }
-    }
-    ++i;
-  }
-}
-
 void TImageSet::ExpireSet(int32_t allowSwitch) {
   expired = 1;
   if (FadeList.IsEmpty() && ToolSet && !ToolSet->backgrounds->IsEmpty()) {
@@ -187,29 +128,6 @@ void TImageSet::ExpireSet(int32_t allowSwitch) {
       SparkList.IsEmpty()) {
     SwitchToNextSet();
   }
-}
-
-void TImageSet::SwitchToNextSet() {
-  if (this == ToolSet.get() && toolSetPrepared == 0) PrepareToolSet(ToolSet);
-  Log(name + " is switching to next set", 8);
-  const auto items = SplitListString(nextSet);
-  if (!items.empty()) {
-    const std::string& pick = items[static_cast<size_t>(Rand(0, static_cast<int32_t>(items.size()) - 1))];
-    if (!pick.empty()) {
-      if (const auto set = FindSet(pick)) {
-        set->LoadSet();
-        return;
-      }
-    }
-  }
-  if (this == ToolSet.get()) {
-    Log("Tool set has no target sets. Please give tool set a start point.", 1);
-    ExitNow(0);
-  }
-  Log("Set " + name + " has no followup sets, using the toolset to start over", 2);
-  // The tool set may switch to this very set; keep it alive meanwhile.
-  const auto tool_set = ToolSet;
-  tool_set->SwitchToNextSet();
 }
 
 std::shared_ptr<TElement> TImageSet::HandleInputHit(int32_t x, int32_t y) {
@@ -247,55 +165,4 @@ std::shared_ptr<TElement> TImageSet::GetActiveElement() {
     if (element && element->active != 0) return element;
   }
   return nullptr;
-}
-
-void TImageSet::DeactivateAllElements() {
-  const MutexLock lock(SetPoolMutex);
-  int32_t i = 0;
-  for (const auto& element : sprites->ToArray()) {
-    if (!element) continue;
-    if (element->active != 0) {
-      element->MakeInactive(nullptr);
-      RepositionElement(element, i);
-    }
-    ++i;
-  }
-}
-
-void TImageSet::RepositionAllElements() {
-  const MutexLock lock(SetPoolMutex);
-  int32_t i = 0;
-  for (const auto& element : sprites->ToArray()) {
-    if (!element) continue;
-    if (element->active == 0) RepositionElement(element, i);
-    ++i;
-  }
-}
-
-void TImageSet::RepositionElement(const std::shared_ptr<TElement>& element, int32_t index) {
-  if (!element) return;
-  if (element->active != 0) element->MakeInactive(nullptr);
-  {
-    const MutexLock graphics(GraphicsMutex);
-    if (element->sprite) ShowEntity(element->sprite);
-  }
-  {
-    const MutexLock lock(SetPoolMutex);
-    const MutexLock graphics(GraphicsMutex);
-    ShapeLayout(*element, index, activeShape, *sprites, anchorPivot, spritesCountTarget);
-    element->UpdateStepValues(1);
-  }
-}
-
-void TImageSet::Free(int32_t freeElements) {
-  if (freeElements == 0) return;
-  {
-    const MutexLock lock(SetPoolMutex);
-    for (const auto& element : sprites->ToArray()) {
-      if (element) element->Free(1);
-    }
-  }
-  for (const auto& element : backgrounds->ToArray()) {
-    if (element) element->Free(1);
-  }
 }

@@ -11,16 +11,6 @@
 #include "player/custom_shape.h"
 #include "player/scene_math.h"
 
-std::shared_ptr<TPivot> CameraPivot;
-std::shared_ptr<TCamera> MainCamera;
-std::shared_ptr<TPivot> LookPivot;
-std::shared_ptr<TPivot> TrackCentre;
-std::shared_ptr<TCamera> OverlayCamera;
-
-float HUDDepth = 0.0f;
-float DoubleAspect = 0.0f;
-float DoubleInvAspect = 0.0f;
-
 int32_t ViewMode = 0;
 int32_t ViewCount = 0;
 TList<TPivot> CameraWaypoints;

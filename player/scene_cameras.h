@@ -6,22 +6,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/camera.h"
 #include "engine/entity.h"
 #include "engine/pivot.h"
 #include "platform/object_list.h"
-
-// Scene nodes, made by SetupCameras and freed by FreeCameras.
-extern std::shared_ptr<TPivot> CameraPivot;
-extern std::shared_ptr<TCamera> MainCamera;
-extern std::shared_ptr<TPivot> LookPivot;
-extern std::shared_ptr<TPivot> TrackCentre;
-extern std::shared_ptr<TCamera> OverlayCamera;
-
-// Display ratios, set when the cameras are made.
-extern float HUDDepth;
-extern float DoubleAspect;
-extern float DoubleInvAspect;
+#include "player/camera_nodes.h"
 
 // View state; it outlives the scene nodes from one play cycle to the next.
 extern int32_t ViewMode;

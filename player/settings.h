@@ -29,6 +29,10 @@ class TSettings {
 // The settings the main body loaded.
 extern std::shared_ptr<TSettings> Settings;
 
+// The refresh rate the 3D display asks for when it is given none (0), and the
+// one the settings window shows for a mode that reports none.
+constexpr int32_t kDefaultHertz = 60;
+
 constexpr int32_t kSettingsFileSize = 28;
 constexpr int32_t kSettingsVersion = 1;
 constexpr int32_t kDefaultTextureLevel = 3;

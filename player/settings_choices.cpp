@@ -3,7 +3,6 @@
 
 #include <cctype>
 
-#include "player/core_3d.h"
 #include "player/settings.h"
 #include "player/shared_state.h"
 
