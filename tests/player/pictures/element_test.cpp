@@ -205,7 +205,7 @@ TEST_F(Elements, FadeListCrossFadesOneBackgroundAfterAnother) {
   EXPECT_EQ(UpdateFades(1.0f), 1);  // empty: bring in the next one
 }
 
-TEST_F(Elements, SingleBackgroundFadesOutAndBackIn) {
+TEST_F(Elements, OnlyBackgroundAskedInAgainStaysOrFadesBackIn) {
   const auto a = MakeElement(true);
   TList<TElement> list;
   list.AddLast(a);
