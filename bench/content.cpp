@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "bench/bench_start.h"
-#include "player/content_file.h"
-#include "player/element.h"
-#include "player/element_pool.h"
-#include "player/image_set.h"
-#include "player/log.h"
-#include "player/wrapper_header.h"
+#include "player/app/log.h"
+#include "player/content/content_records.h"
+#include "player/content/wrapper_header.h"
+#include "player/pictures/element.h"
+#include "player/pictures/element_pool.h"
+#include "player/show/content_file.h"
+#include "player/show/image_set.h"
 
 namespace {
 

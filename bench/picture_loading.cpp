@@ -6,7 +6,7 @@
 // each iteration, each on a thread of its own; the counters give their times,
 // their ratio and the page faults of each (fresh memory costs a fault per 4 KiB):
 //   taskset -c 2 build/bench/bench_picture_loading
-#include "player/picture_loading.h"
+#include "player/pictures/picture_loading.h"
 
 #include <FreeImage.h>
 #include <benchmark/benchmark.h>

@@ -29,12 +29,16 @@ if(VISTALOOM_FUZZ)
   target_compile_options(vistaloom_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
-# Adds every source of a folder to a library target, so a new file pair needs no
-# edit of the build.
+# Adds every source of a folder, and of the subfolders named after the target,
+# to a library target, so a new file pair needs no edit of the build.
 function(vistaloom_library name)
-  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(_patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(_subfolder IN LISTS ARGN)
+    list(APPEND _patterns ${CMAKE_CURRENT_SOURCE_DIR}/${_subfolder}/*.cpp)
+  endforeach()
+  file(GLOB _sources CONFIGURE_DEPENDS ${_patterns})
   list(FILTER _sources EXCLUDE REGEX ".*/main\\.cpp$")
-  add_library(${name} STATIC ${_sources} ${ARGN})
+  add_library(${name} STATIC ${_sources})
   target_link_libraries(${name} PUBLIC vistaloom_options)
   target_include_directories(${name} PUBLIC ${VISTALOOM_ROOT})
 endfunction()

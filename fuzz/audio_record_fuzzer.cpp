@@ -7,8 +7,8 @@
 
 #include "fuzz_support.h"
 #include "platform/stream.h"
-#include "player/audio.h"
-#include "player/content_file.h"
+#include "player/content/audio.h"
+#include "player/content/content_records.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   StartFuzzTarget();

@@ -6,12 +6,13 @@
 
 #include "content_model_support.h"
 #include "fuzz_support.h"
-#include "player/audio.h"
-#include "player/content_file.h"
-#include "player/element.h"
-#include "player/element_pool.h"
-#include "player/picture_loading.h"
-#include "player/wrapper_header.h"
+#include "player/content/audio.h"
+#include "player/content/content_records.h"
+#include "player/content/wrapper_header.h"
+#include "player/pictures/element.h"
+#include "player/pictures/element_pool.h"
+#include "player/pictures/picture_loading.h"
+#include "player/show/content_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "player/custom_shape.h"
+#include "player/content/custom_shape.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   StartFuzzTarget();

@@ -6,7 +6,7 @@
 
 #include "fuzz_support.h"
 #include "platform/stream.h"
-#include "player/custom_shape.h"
+#include "player/content/custom_shape.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   StartFuzzTarget();

@@ -10,7 +10,7 @@
 
 #include "fuzz_support.h"
 #include "platform/pixmap.h"
-#include "player/icon_codec.h"
+#include "player/content/icon_codec.h"
 
 namespace {
 constexpr int64_t kIconMemoryBudgetMb = 128;

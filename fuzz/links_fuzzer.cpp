@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "player/element_links.h"
+#include "player/content/element_links.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   StartFuzzTarget();

@@ -16,8 +16,8 @@
 #include "media_synth.h"
 #include "platform/pixmap.h"
 #include "platform/stream.h"
-#include "player/custom_shape.h"
-#include "player/log.h"
+#include "player/app/log.h"
+#include "player/content/custom_shape.h"
 #include "show_packer.h"
 
 namespace fs = std::filesystem;

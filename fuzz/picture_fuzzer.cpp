@@ -8,7 +8,7 @@
 #include "engine/texture.h"
 #include "fuzz_support.h"
 #include "platform/stream.h"
-#include "player/picture_loading.h"
+#include "player/pictures/picture_loading.h"
 
 namespace {
 

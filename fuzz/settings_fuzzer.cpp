@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "fuzz_support.h"
-#include "player/settings.h"
-#include "player/shape_table.h"
+#include "player/content/shape_table.h"
+#include "player/desktop/settings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   StartFuzzTarget();

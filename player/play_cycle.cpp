@@ -1,15 +1,14 @@
 // Steps of a play cycle around the run loop.
 #include "player/play_cycle.h"
 
-#include "player/element_fades.h"
-#include "player/hud_wheel.h"
-#include "player/image_set.h"
-#include "player/loading_bar.h"
-#include "player/picture_loading.h"
-#include "player/program.h"
-#include "player/scene_cameras.h"
-#include "player/shape_table.h"
-#include "player/shared_state.h"
+#include "player/app/shared_state.h"
+#include "player/content/shape_table.h"
+#include "player/pictures/element_fades.h"
+#include "player/pictures/loading_bar.h"
+#include "player/pictures/picture_loading.h"
+#include "player/show/image_set.h"
+#include "player/show/scene_cameras.h"
+#include "player/ui/hud_wheel.h"
 
 void InitPlayerModules() {
   static bool done = false;

@@ -2,41 +2,38 @@
 #include "player/program.h"
 
 #include <atomic>
-#include <vector>
 
 #include "platform/allocation.h"
+#include "platform/display.h"
 #include "platform/fatal_signals.h"
 #include "platform/file_system.h"
+#include "platform/input.h"
 #include "platform/millisecs.h"
 #include "platform/platform_log.h"
 #include "platform/program_error.h"
 #include "platform/random.h"
-#include "player/log.h"
-#include "player/pending_parts.h"
-#include "player/settings.h"
-#include "player/shared_state.h"
-
-std::array<int32_t, 20> AllowedShapes = {};
-std::shared_ptr<TWrapperHeader> ContentHeader;
-std::shared_ptr<TCircleHUDElement> ShapesWheel;
-std::shared_ptr<TCircleHUDElement> SetsWheel;
-std::shared_ptr<TCircleHUDElement> DraggedWheel;
-std::shared_ptr<TElement> DetailsElement;
-std::shared_ptr<TImageSet> SavedSet;
-float FrameDelta = 0.0f;
-int64_t LastFrameTime = 0;
-int64_t LastCollectTime = 0;
+#include "player/app/frame_timer.h"
+#include "player/app/log.h"
+#include "player/app/program_identity.h"
+#include "player/app/shared_state.h"
+#include "player/content/shape_table.h"
+#include "player/desktop/file_association.h"
+#include "player/desktop/settings.h"
+#include "player/desktop/settings_window.h"
+#include "player/play_cycle.h"
+#include "player/show/content_file.h"
+#include "player/ui/core_3d.h"
+#include "player/ui/hud_wheel.h"
+#include "player/ui/info_boxes.h"
+#include "player/ui/osd_item.h"
+#include "player/ui/overlay_2d.h"
+#include "player/ui/run_loop.h"
 
 namespace {
 
 constexpr int32_t kActiveTimeout = 3600000;
 constexpr int32_t kKioskActiveTimeout = 60000;
 constexpr int kStartLogLevel = 10;
-
-std::vector<std::string>& Arguments() {
-  static std::vector<std::string> arguments;
-  return arguments;
-}
 
 // One play cycle; returns true when another cycle should follow.
 bool PlayCycle(const std::string& path) {
@@ -80,19 +77,6 @@ void StartDisplay() {
   Start3D(width, height, 32, 1, hertz, "", 0);
 }
 
-const char* WindowTitle() { return KIOSK_BUILD ? kKioskWindowTitle : kWindowTitle; }
-
-int ProgramArgumentCount() { return static_cast<int>(Arguments().size()); }
-
-std::string ProgramArgument(int index) {
-  if (index < 0 || index >= ProgramArgumentCount()) return "";
-  return Arguments()[static_cast<size_t>(index)];
-}
-
-void SetProgramArguments(int argc, char** argv) {
-  Arguments().assign(argv, argv + argc);
-}
-
 std::string InitialContentPath() {
   return FileType(kTestContentFile) == FileKind::kFile ? kTestContentFile : "";
 }
@@ -103,11 +87,6 @@ void InitCore() {
   done = true;
   InitPlayerModules();
   LastCollectTime = MilliSecs();
-}
-
-void UpdateFrameDelta() {
-  FrameDelta = static_cast<float>(MilliSecs() - LastFrameTime) / 60.0f;
-  LastFrameTime = MilliSecs();
 }
 
 void StartSession() {

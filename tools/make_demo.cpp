@@ -14,8 +14,8 @@
 
 #include "media_synth.h"
 #include "platform/file_system.h"
-#include "player/custom_shape.h"
-#include "player/log.h"
+#include "player/app/log.h"
+#include "player/content/custom_shape.h"
 #include "show_packer.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <iostream>
 #include <string>
 
-#include "player/log.h"
+#include "player/app/log.h"
 #include "show_packer.h"
 
 namespace {

@@ -17,12 +17,12 @@
 #include "platform/picture_formats.h"
 #include "platform/pixmap.h"
 #include "platform/stream.h"
-#include "player/content_file.h"
-#include "player/custom_shape.h"
-#include "player/element.h"
-#include "player/element_links.h"
-#include "player/element_pool.h"
-#include "player/image_set.h"
+#include "player/content/custom_shape.h"
+#include "player/content/element_links.h"
+#include "player/pictures/element.h"
+#include "player/pictures/element_pool.h"
+#include "player/show/content_file.h"
+#include "player/show/image_set.h"
 
 namespace {
 

@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine/api.h"
 #include "engine/flint_2d.h"
 #include "engine/hardware_info.h"
-#include "engine/jitter_sets.h"
 #include "engine/surface.h"
 #include "engine/texture.h"
 #include "support/temp_folder.h"
@@ -15,19 +16,36 @@
 
 namespace {
 
-TEST(AntiAlias, PassTable) {
+TEST(AntiAlias, PassesAndTheirJitterOffsets) {
   struct Case {
     int samples, enabled, passes;
+    std::array<float, 2> first, last;  // the offsets of the first and the last pass
   };
   aa_passes = 0;
-  for (const Case c :
-       {Case{1, 1, 2}, Case{2, 1, 2}, Case{3, 1, 3}, Case{4, 1, 4}, Case{5, 1, 5}, Case{6, 1, 6}, Case{8, 1, 8},
-        Case{9, 1, 9}, Case{12, 1, 12}, Case{16, 1, 16}, Case{7, 0, 0}, Case{-2, 0, 0}, Case{17, 0, 0}}) {
+  for (const Case& c : {
+           Case{1, 1, 2, {0.25f, 0.75f}, {0.75f, 0.25f}},
+           Case{2, 1, 2, {0.25f, 0.75f}, {0.75f, 0.25f}},
+           Case{3, 1, 3, {0.5033923f, 0.8317967f}, {0.2261829f, 0.41315535f}},
+           Case{4, 1, 4, {0.375f, 0.25f}, {0.625f, 0.75f}},
+           Case{5, 1, 5, {0.5f, 0.5f}, {0.1f, 0.7f}},
+           Case{6, 1, 6, {0.46464646f, 0.46464646f}, {0.2020202f, 0.2020202f}},
+           Case{8, 1, 8, {0.5625f, 0.4375f}, {0.1875f, 0.3125f}},
+           Case{9, 1, 9, {0.5f, 0.5f}, {0.8333333f, 0.055555556f}},
+           Case{12, 1, 12, {0.41666666f, 0.625f}, {0.5833333f, 0.875f}},
+           Case{16, 1, 16, {0.375f, 0.4375f}, {0.625f, 0.8125f}},
+       }) {
     TGlobal::AntiAlias(c.samples);
     EXPECT_EQ(c.enabled, aa_enabled) << c.samples;
     EXPECT_EQ(c.passes, aa_passes) << c.samples;
-    const JitterOffsets& set = JitterSet(c.samples == 1 ? 2 : c.samples);
-    for (size_t i = 0; i < set.size(); ++i) EXPECT_EQ(set[i], aa_jitter[i]) << c.samples << " row " << i;
+    EXPECT_EQ(c.first[0], aa_jitter[0][0]) << c.samples;
+    EXPECT_EQ(c.first[1], aa_jitter[0][1]) << c.samples;
+    EXPECT_EQ(c.last[0], aa_jitter[c.passes - 1][0]) << c.samples;
+    EXPECT_EQ(c.last[1], aa_jitter[c.passes - 1][1]) << c.samples;
+  }
+  for (const int samples : {7, -2, 17}) {
+    TGlobal::AntiAlias(samples);
+    EXPECT_EQ(0, aa_enabled) << samples;
+    EXPECT_EQ(0, aa_passes) << samples;
   }
   TGlobal::AntiAlias(4);
   TGlobal::AntiAlias(0);

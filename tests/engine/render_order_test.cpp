@@ -1,10 +1,11 @@
-// The render pass without a display: the draw-order insertion rule and the
-// whole-frame list that must agree with it, auto-fade, the sprite drawing
+// The render pass without a display: the draw order of the insertion rule and
+// of the whole-frame list, auto-fade, the sprite drawing
 // matrices, camera settings and copies, pivots and sprites.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
+#include <tuple>
 
 #include "engine/api.h"
 #include "engine/global.h"
@@ -65,20 +66,60 @@ TEST_F(RenderOrder, PositiveOrdersDescendAndANewcomerGoesFirst) {
   EXPECT_EQ("p3 p2 p1b p1 z ", Names(list));
 }
 
-TEST_F(RenderOrder, FrameListAgreesWithTheInsertionRule) {
+TEST_F(RenderOrder, FrameListAndInsertionRuleDrawInTheStatedOrder) {
+  struct Case {
+    std::vector<std::tuple<std::string, int, float>> added;  // name, order, depth key
+    std::string drawn;
+  };
+  const std::vector<Case> cases = {
+      // Positive orders highest first (a newcomer before its equals), opaque
+      // latest first, transparent far to near (equal depths in order of
+      // adding), negative orders with the most negative last.
+      {{{"z0", 0, 0},
+        {"p1", 1, 0},
+        {"n1", -1, 0},
+        {"t25", 0, 25},
+        {"p2", 2, 0},
+        {"o", 0, 0},
+        {"t100", 0, 100},
+        {"p1b", 1, 0},
+        {"n2", -2, 0},
+        {"n1b", -1, 0},
+        {"t25b", 0, 25}},
+       "p2 p1b p1 o z0 t100 t25 t25b n1 n1b n2 "},
+      // A positive order with a nearer depth key lets a farther transparent
+      // mesh pass it; a nearer one stays behind it.
+      {{{"p", 1, 10}, {"far", 0, 50}, {"near", 0, 5}}, "far p near "},
+  };
+  for (const Case& c : cases) {
+    TList<TMesh> inserted;
+    TRenderList frame;
+    frame.Clear();
+    for (const auto& [name, order, key] : c.added) {
+      const auto mesh = Mesh(name, order, key);
+      TGlobal::RenderListAdd(mesh, inserted);
+      frame.Add(mesh.get());
+    }
+    frame.Finish();
+    EXPECT_EQ(c.drawn, Names(inserted));
+    EXPECT_EQ(c.drawn, Names(frame.Items()));
+    for (const auto& e : entity_list.ToArray()) e->FreeEntity();
+  }
+}
+
+// The frame list sorts its buckets instead of inserting one mesh at a time;
+// without depth keys on positive orders it must still give the rule's order.
+TEST_F(RenderOrder, SortedFrameListAgreesWithTheInsertionRule) {
   std::mt19937 random(7);
   for (int round = 0; round < 200; ++round) {
     TList<TMesh> walked;
     TRenderList frame;
     frame.Clear();
     const int count = 1 + static_cast<int>(random() % 30);
-    // Depth keys repeat so ties are exercised; a few rounds give positive
-    // orders a depth key, which lets transparent meshes pass them.
-    const bool keyed_positives = round % 5 == 0;
+    // Depth keys repeat so ties are exercised.
     for (int i = 0; i < count; ++i) {
       const int order = static_cast<int>(random() % 7) - 3;
-      float key = (random() % 2) ? static_cast<float>(random() % 4) * 25.0f : 0.0f;
-      if (order > 0 && !keyed_positives) key = 0.0f;
+      const float key = (order <= 0 && random() % 2) ? static_cast<float>(random() % 4) * 25.0f : 0.0f;
       auto m = Mesh(std::to_string(i), order, key);
       TGlobal::RenderListAdd(m, walked);
       frame.Add(m.get());

@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "player/content_file.h"
-#include "player/custom_shape.h"
-#include "player/element.h"
-#include "player/element_pool.h"
-#include "player/image_set.h"
-#include "player/shape_table.h"
+#include "player/content/content_records.h"
+#include "player/content/custom_shape.h"
+#include "player/content/shape_table.h"
+#include "player/pictures/element.h"
+#include "player/pictures/element_pool.h"
+#include "player/show/image_set.h"
 
 namespace {
 void ResetContentModel() {

@@ -12,9 +12,10 @@
 #include "platform/file_system.h"
 #include "platform/pixmap.h"
 #include "platform/stream.h"
-#include "player/content_file.h"
-#include "player/element_pool.h"
-#include "player/log.h"
+#include "player/app/log.h"
+#include "player/content/content_records.h"
+#include "player/pictures/element_pool.h"
+#include "player/show/content_file.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
 

@@ -1,0 +1,112 @@
+// The music channel on SDL2_mixer. The mixer counts a paused clip as playing;
+// the queries here keep the two states apart.
+#include "player/content/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <mutex>
+
+#include "player/app/log.h"
+#include "player/content/sound_format.h"
+
+namespace {
+
+std::mutex audio_mutex;
+bool audio_open = false;
+bool channel_allocated = false;
+int32_t paused_flag = 0;
+std::shared_ptr<TSound> channel_sound;  // the clip on the channel, kept alive while there
+
+bool OpenMixer() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) == 0) return true;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return false;
+}
+
+}  // namespace
+
+bool InitAudio() {
+  const std::lock_guard lock(audio_mutex);
+  if (audio_open) return true;
+  Mix_Init(MIX_INIT_OGG);
+  if (!OpenMixer()) {
+    // No sound device: the dummy driver plays silently at the same pace.
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (!OpenMixer()) {
+      Log(std::string("Audio unavailable: ") + SDL_GetError(), 1);
+      return false;
+    }
+  }
+  audio_open = true;
+  return true;
+}
+
+void CloseAudio() {
+  const std::lock_guard lock(audio_mutex);
+  if (!audio_open) return;
+  Mix_HaltMusic();
+  channel_sound.reset();
+  channel_allocated = false;
+  paused_flag = 0;
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audio_open = false;
+}
+
+void ReleaseAudioThreadState() {
+  SDL_TLSCleanup();
+}
+
+std::shared_ptr<TSound> TSound::FromBytes(std::vector<uint8_t> bytes) {
+  if (bytes.empty() || !DeclaresPlayableFormat(bytes) || !InitAudio()) return nullptr;
+  std::shared_ptr<TSound> sound(new TSound());
+  sound->bytes_ = std::move(bytes);
+  SDL_RWops* source = SDL_RWFromConstMem(sound->bytes_.data(), static_cast<int>(sound->bytes_.size()));
+  if (source == nullptr) return nullptr;
+  sound->music_ = Mix_LoadMUS_RW(source, 1);
+  if (sound->music_ == nullptr) return nullptr;
+  return sound;
+}
+
+TSound::~TSound() {
+  if (music_ != nullptr) Mix_FreeMusic(music_);
+}
+
+int32_t IsMusicPlaying() {
+  if (!channel_allocated) return 0;
+  return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0 ? 1 : 0;
+}
+
+int32_t IsMusicPaused() {
+  if (!channel_allocated) return 0;
+  // A clip that ended by itself is neither playing nor paused.
+  return Mix_PlayingMusic() != 0 && Mix_PausedMusic() != 0 && paused_flag != 0 ? 1 : 0;
+}
+
+void PauseMusic() {
+  if (IsMusicPlaying() == 0) return;
+  Mix_PauseMusic();
+  paused_flag = 1;
+}
+
+void ResumeMusic() {
+  if (IsMusicPaused() == 0) return;
+  Mix_ResumeMusic();
+  paused_flag = 0;
+}
+
+void PlayMusic(const std::shared_ptr<TSound>& sound) {
+  PauseMusic();
+  if (!sound || !InitAudio()) return;
+  channel_allocated = true;
+  // Starting the new clip replaces the old one on the channel; only then may
+  // the old clip (and its memory block) go.
+  if (Mix_PlayMusic(sound->Music(), 1) != 0) {
+    Log(std::string("Audio could not play: ") + Mix_GetError(), 1);
+  }
+  Mix_ResumeMusic();
+  channel_sound = sound;
+  paused_flag = 0;
+}

@@ -1,0 +1,337 @@
+// The content file's records in bytes: little-endian numbers, strings as
+// counted UTF-16, picture and audio records one after another with no padding,
+// and the open content file that pictures and clips are read back from through
+// their "stream::" addresses.
+//
+// Everything read here comes from outside: every length is checked against the
+// bytes that remain, so a damaged record gives Null, never a crash.
+#include "player/content/content_records.h"
+
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <climits>
+#include <iostream>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/stream.h"
+#include "platform/utf16.h"
+#include "player/app/log.h"
+#include "player/app/shared_state.h"
+#include "player/app/text_utils.h"
+#include "player/content/audio.h"
+#include "player/content/stream_address.h"
+
+int64_t ContentFileOffsetLimit = INT32_MAX;
+
+namespace {
+
+constexpr int64_t kCopyBlock = 4096;
+
+std::string content_stream_path;
+
+bool IsText(const TStream& stream) {
+  return stream.NumberFormat() == TStream::Numbers::kTextLines;
+}
+
+// --- FreeImage over our streams -------------------------------------------
+
+// A window [start, end) of a stream that FreeImage sees as a whole file, so a
+// decoder can never read past its record and a short read is reported as such.
+struct StreamWindow {
+  TStream* stream;
+  int64_t start;
+  int64_t end;
+};
+
+unsigned DLL_CALLCONV WindowRead(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+  auto* window = static_cast<StreamWindow*>(handle);
+  if (size == 0) return 0;
+  const int64_t left = std::max<int64_t>(0, window->end - window->stream->Pos());
+  const int64_t items = std::min<int64_t>(count, left / size);
+  const int64_t got = window->stream->Read(buffer, items * size);
+  return static_cast<unsigned>(got / size);
+}
+
+unsigned DLL_CALLCONV WindowWrite(void*, unsigned, unsigned, fi_handle) {
+  return 0;
+}
+
+int DLL_CALLCONV WindowSeek(fi_handle handle, long offset, int origin) {
+  auto* window = static_cast<StreamWindow*>(handle);
+  int64_t target = offset;
+  if (origin == SEEK_CUR) target += window->stream->Pos() - window->start;
+  if (origin == SEEK_END) target += window->end - window->start;
+  if (target < 0 || window->start + target > window->end) return -1;
+  return window->stream->Seek(window->start + target) ? 0 : -1;
+}
+
+long DLL_CALLCONV WindowTell(fi_handle handle) {
+  auto* window = static_cast<StreamWindow*>(handle);
+  return static_cast<long>(window->stream->Pos() - window->start);
+}
+
+FreeImageIO WindowIO() {
+  FreeImageIO io{};
+  io.read_proc = WindowRead;
+  io.write_proc = WindowWrite;
+  io.seek_proc = WindowSeek;
+  io.tell_proc = WindowTell;
+  return io;
+}
+
+// Decodes the picture in the next length bytes; the stream ends after them.
+TDecodedPicture DecodeWindow(TStream& stream, int64_t length, int32_t flags) {
+  StreamWindow window{&stream, stream.Pos(), stream.Pos() + length};
+  FreeImageIO io = WindowIO();
+  const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromHandle(&io, &window, 0);
+  stream.Seek(window.start);
+  TDecodedPicture picture;
+  if (format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format)) {
+    picture = WrapDecodedPicture(FreeImage_LoadFromHandle(format, &io, &window, flags));
+  }
+  stream.Seek(window.end);
+  return picture;
+}
+
+// A picture file (a path, "incbin::" name or "stream::" address) decoded.
+TDecodedPicture DecodePictureFile(const std::string& address) {
+  if (IsStreamAddress(address)) return LoadStreamPicture(address);
+  const auto stream = TStream::OpenRead(address);
+  if (!stream) return nullptr;
+  return DecodeWindow(*stream, stream->Size(), 0);
+}
+
+unsigned DLL_CALLCONV GrowRead(void*, unsigned, unsigned, fi_handle) {
+  return 0;
+}
+unsigned DLL_CALLCONV GrowWrite(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+  auto* stream = static_cast<TStream*>(handle);
+  return static_cast<unsigned>(stream->Write(buffer, static_cast<int64_t>(size) * count) / std::max(size, 1u));
+}
+int DLL_CALLCONV GrowSeek(fi_handle handle, long offset, int origin) {
+  auto* stream = static_cast<TStream*>(handle);
+  int64_t target = offset;
+  if (origin == SEEK_CUR) target += stream->Pos();
+  if (origin == SEEK_END) target += stream->Size();
+  return stream->Seek(target) ? 0 : -1;
+}
+long DLL_CALLCONV GrowTell(fi_handle handle) {
+  return static_cast<long>(static_cast<TStream*>(handle)->Pos());
+}
+
+// The picture saved in a FreeImage format; empty when the save fails.
+std::vector<uint8_t> EncodePicture(FIBITMAP* bitmap, int32_t format, int32_t flags) {
+  const auto memory = TStream::FromBytes();
+  FreeImageIO io{GrowRead, GrowWrite, GrowSeek, GrowTell};
+  if (!FreeImage_SaveToHandle(static_cast<FREE_IMAGE_FORMAT>(format), bitmap, &io, memory.get(), flags)) return {};
+  return memory->Bytes();
+}
+
+bool CopyFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+  const auto stream = TStream::OpenRead(path);
+  if (!stream) return false;
+  bytes.resize(static_cast<size_t>(stream->Size()));
+  int64_t done = 0;
+  while (done < static_cast<int64_t>(bytes.size())) {
+    const int64_t block = std::min<int64_t>(kCopyBlock, static_cast<int64_t>(bytes.size()) - done);
+    if (stream->Read(bytes.data() + done, block) != block) return false;
+    done += block;
+  }
+  return true;
+}
+
+// The bytes an image record carries for a picture file.
+bool ImageRecordBytes(const std::string& pictureFile, int32_t level, int32_t format, int32_t flags,
+                      std::vector<uint8_t>& bytes) {
+  TDecodedPicture picture = DecodePictureFile(pictureFile);
+  if (!picture) return false;
+  if (FreeImage_GetBPP(picture.get()) != 24) {
+    picture = WrapDecodedPicture(FreeImage_ConvertTo24Bits(picture.get()));
+    if (!picture) return false;
+  }
+  if (level < 0) level = TextureLevel;
+  const int64_t largest = int64_t{64} << std::clamp(level, 0, 24);
+  const int64_t width = FreeImage_GetWidth(picture.get());
+  const int64_t height = FreeImage_GetHeight(picture.get());
+  if (width > largest || height > largest) {
+    const TDecodedPicture thumbnail =
+        WrapDecodedPicture(FreeImage_MakeThumbnail(picture.get(), static_cast<int>(largest), TRUE));
+    if (!thumbnail) return false;
+    bytes = EncodePicture(thumbnail.get(), format, flags);
+  } else if (!IsStreamAddress(pictureFile) && FreeImage_GetFIFFromFilename(pictureFile.c_str()) == format) {
+    if (!CopyFileBytes(pictureFile, bytes)) return false;
+  } else {
+    bytes = EncodePicture(picture.get(), format, flags);
+  }
+  return !bytes.empty();
+}
+
+bool FitsOffsetLimit(const TStream& stream, int64_t extra) {
+  return stream.Pos() + extra <= ContentFileOffsetLimit;
+}
+
+}  // namespace
+
+TDecodedPicture WrapDecodedPicture(FIBITMAP* bitmap) {
+  if (bitmap == nullptr) return nullptr;
+  return TDecodedPicture(bitmap, [](FIBITMAP* b) { FreeImage_Unload(b); });
+}
+
+// --- strings and the content stream ------------------------------------------
+
+void WriteString16(TStream& stream, const std::string& text) {
+  if (!IsText(stream)) {
+    WriteCountedUtf16(stream, text);
+    return;
+  }
+  const std::u16string units = Utf8ToUtf16(text);
+  stream.WriteInt(static_cast<int32_t>(units.size()));
+  for (const char16_t unit : units) stream.WriteInt(static_cast<int32_t>(unit));
+}
+
+bool ReadString16(TStream& stream, std::string& text) {
+  if (!IsText(stream)) return TryReadCountedUtf16(stream, text);
+  int32_t count = 0;
+  // Each unit is a line of at least a digit and its line end.
+  if (!stream.TryReadInt(count) || count < 0 || count > stream.Remaining() / 2) return false;
+  std::u16string units(static_cast<size_t>(count), u'\0');
+  for (auto& unit : units) {
+    int32_t value = 0;
+    if (!stream.TryReadInt(value)) return false;
+    unit = static_cast<char16_t>(value & 0xFFFF);
+  }
+  text = Utf16ToUtf8(units);
+  return true;
+}
+
+std::string ContentStreamPath() {
+  return ContentStream ? content_stream_path : "";
+}
+
+void SetContentStream(const std::shared_ptr<TStream>& stream, const std::string& path) {
+  const MutexLock lock(ImageMutex);
+  if (ContentStream && ContentStream != stream) ContentStream->Close();
+  ContentStream = stream;
+  content_stream_path = stream ? path : "";
+}
+
+// --- records ----------------------------------------------------------------
+
+int32_t SkipImageRecord(TStream& stream) {
+  int32_t version = 0;
+  if (!stream.TryReadInt(version)) return -1;
+  if (version != 1) return 0;
+  int32_t length = 0;
+  if (!stream.TryReadInt(length) || length < 0 || length > stream.Remaining()) return -1;
+  stream.Seek(stream.Pos() + length);
+  return 1;
+}
+
+int32_t SkipAudioRecord(TStream& stream) {
+  int32_t type = 0;
+  if (!stream.TryReadInt(type)) return -1;
+  if (type != 1 && type != 2) return 0;
+  int32_t length = 0;
+  if (!stream.TryReadInt(length) || length < 0 || length > stream.Remaining()) return -1;
+  stream.Seek(stream.Pos() + length);
+  return 1;
+}
+
+TDecodedPicture ReadImageRecord(TStream& stream, int64_t offset, int32_t flags) {
+  const MutexLock lock(ImageMutex);
+  if (offset > 0 && !stream.Seek(offset)) return nullptr;
+  int32_t version = 0;
+  int32_t length = 0;
+  if (!stream.TryReadInt(version) || version != 1) return nullptr;
+  if (!stream.TryReadInt(length) || length < 0 || length > stream.Remaining()) return nullptr;
+  return DecodeWindow(stream, length, flags);
+}
+
+std::shared_ptr<TSound> ReadAudioRecord(TStream& stream, int64_t offset) {
+  std::vector<uint8_t> bytes;
+  {
+    const MutexLock lock(ImageMutex);
+    if (offset > 0 && !stream.Seek(offset)) return nullptr;
+    int32_t type = 0;
+    if (!stream.TryReadInt(type)) return nullptr;
+    if (type != 1 && type != 2) {
+      Log("Unknown audio version: " + std::to_string(type), 1);
+      return nullptr;
+    }
+    int32_t length = 0;
+    if (!stream.TryReadInt(length) || length < 0 || length > stream.Remaining()) return nullptr;
+    // The mixer reads a sound's source while it plays: the sound gets its own
+    // copy, and playback never touches the shared stream.
+    bytes.resize(static_cast<size_t>(length));
+    if (!stream.TryReadBytes(bytes.data(), length)) return nullptr;
+  }
+  return TSound::FromBytes(std::move(bytes));
+}
+
+TDecodedPicture LoadStreamPicture(const std::string& address, int32_t flags) {
+  const MutexLock lock(ImageMutex);
+  if (!ContentStream) {
+    Log("Attempted to load FreeImage from null stream", 1);
+    return nullptr;
+  }
+  return ReadImageRecord(*ContentStream, StreamAddressOffset(address), flags);
+}
+
+int32_t WriteImageRecord(TStream& stream, const std::string& pictureFile, int32_t level, int32_t format,
+                         int32_t flags) {
+  std::vector<uint8_t> bytes;
+  if (!ImageRecordBytes(pictureFile, level, format, flags, bytes)) return 0;
+  const int64_t start = stream.Pos();
+  if (start == 0 || !FitsOffsetLimit(stream, 8 + static_cast<int64_t>(bytes.size()))) {
+    Log("The content file would pass its largest offset at " + pictureFile, 1);
+    return 0;
+  }
+  stream.WriteInt(1);
+  stream.WriteInt(static_cast<int32_t>(bytes.size()));
+  stream.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+  return static_cast<int32_t>(start);
+}
+
+int32_t WriteAudioRecord(const std::string& audioFile, TStream& stream) {
+  const std::string extension = Lower(ExtractExt(audioFile));
+  int32_t type = 0;
+  if (extension == "wav") type = 1;
+  if (extension == "ogg") type = 2;
+  if (type == 0) {
+    std::cout << "Unknown audio format" << std::endl;
+    stream.WriteInt(0);
+    return 0;
+  }
+  std::vector<uint8_t> bytes;
+  if (!CopyFileBytes(audioFile, bytes) || bytes.size() > INT32_MAX ||
+      !FitsOffsetLimit(stream, 8 + static_cast<int64_t>(bytes.size()))) {
+    Log("Audio could not be written: " + audioFile, 1);
+    stream.WriteInt(0);
+    return 0;
+  }
+  stream.WriteInt(type);
+  stream.WriteInt(static_cast<int32_t>(bytes.size()));
+  stream.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+  return 0;
+}
+
+std::shared_ptr<TSound> LoadAudio(const std::string& address) {
+  if (IsStreamAddress(address)) {
+    std::cout << "loading audio from stream " << address << std::endl;
+    const MutexLock lock(ImageMutex);
+    if (!ContentStream) {
+      Log("Attempted to load audio from null stream", 1);
+      return nullptr;
+    }
+    return ReadAudioRecord(*ContentStream, StreamAddressOffset(address));
+  }
+  const auto stream = TStream::OpenRead(address);
+  if (!stream) return nullptr;
+  const int64_t size = stream->Size();
+  if (size <= 0 || size > INT32_MAX) return nullptr;
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (!stream->TryReadBytes(bytes.data(), size)) return nullptr;
+  return TSound::FromBytes(std::move(bytes));
+}

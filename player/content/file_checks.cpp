@@ -1,0 +1,30 @@
+// File checks and OpenURLAndExit.
+#include "player/content/file_checks.h"
+
+#include <sys/stat.h>
+
+#include "platform/file_system.h"
+#include "platform/picture_formats.h"
+#include "platform/program_error.h"
+#include "platform/url_opener.h"
+#include "player/content/stream_address.h"
+
+int IsUsableImageFile(const std::string& path) {
+  if (IsStreamAddress(path)) return 1;
+  if (FileType(path) != FileKind::kFile || !IsKnownPictureFileName(path)) return 0;
+  const int64_t size = FileSize(path);
+  return size > 2048 && size < 10485760 ? 1 : 0;
+}
+
+int IsHiddenFile(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return 1;
+  const std::string name = StripDir(path);
+  return !name.empty() && name[0] == '.' ? 1 : 0;
+}
+
+void OpenURLAndExit(const std::string& url) {
+  RunExitHooks();  // the display closes first
+  OpenURL(url);
+  ExitNow(0);
+}

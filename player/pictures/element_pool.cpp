@@ -1,0 +1,86 @@
+// A pool's record in the content file: its name, kind and picture records.
+// Reading skips the pictures; each is read later through its stream address.
+#include "player/pictures/element_pool.h"
+
+#include <algorithm>
+
+#include "platform/stream.h"
+#include "player/app/log.h"
+#include "player/content/content_records.h"
+#include "player/content/stream_address.h"
+
+TList<TElementPool> PoolList;
+TMutex PoolListMutex;
+
+namespace {
+
+PoolWriteObserver& WriteObserver() {
+  static PoolWriteObserver observer;
+  return observer;
+}
+
+}  // namespace
+
+void SetPoolWriteObserver(PoolWriteObserver observer) {
+  WriteObserver() = std::move(observer);
+}
+
+std::vector<int32_t> TElementPool::WriteToStream(TStream& stream, int32_t level, int32_t limit, int32_t format,
+                                                 int32_t flags) const {
+  if (retained == 0) return {};
+  const auto file_count = static_cast<int32_t>(files.size());
+  // Any negative limit means every picture: a negative count would make the
+  // record unreadable.
+  if (limit < 0 || file_count < limit) limit = file_count;
+  stream.WriteInt(POOL_VERSION);
+  WriteString16(stream, name);
+  stream.WriteInt(background);
+  stream.WriteInt(limit);
+  std::vector<int32_t> offsets;
+  offsets.reserve(static_cast<size_t>(limit));
+  for (int32_t i = 0; i < limit; ++i) {
+    const std::string& file = files[static_cast<size_t>(i)];
+    Log("Wrapping file " + std::to_string(i + 1) + "/" + std::to_string(limit) + " " + file, 1);
+    const int32_t offset = WriteImageRecord(stream, file, level, format, flags);
+    if (WriteObserver()) WriteObserver()(file, offset != 0);
+    if (offset == 0) {
+      Log("picture could not be written to stream", 1);
+      return {};
+    }
+    offsets.push_back(offset);
+  }
+  return offsets;
+}
+
+int32_t TElementPool::ReadFromStream(const std::shared_ptr<TStream>& stream) {
+  int32_t version = 0;
+  if (!stream || !stream->TryReadInt(version)) return 0;
+  if (version != POOL_VERSION) {
+    Log("Unknown pool format", 1);
+    return 0;
+  }
+  int32_t count = 0;
+  if (!ReadString16(*stream, name) || !stream->TryReadInt(background) || !stream->TryReadInt(count)) return 0;
+  // Every image record takes at least its two words.
+  if (count < 0 || count > stream->Remaining() / 8) return 0;
+  files.clear();
+  for (int32_t i = 0; i < count; ++i) {
+    files.push_back(StreamAddress(stream->Pos()));
+    if (SkipImageRecord(*stream) != 1) return 0;
+  }
+  retained = 1;
+  sourceStream = stream;
+  return 1;
+}
+
+int32_t ReadPoolRecord(const std::shared_ptr<TStream>& stream) {
+  if (!stream || stream->Eof()) return 0;
+  auto pool = std::make_shared<TElementPool>();
+  if (pool->ReadFromStream(stream) == 0) return 0;
+  {
+    const MutexLock lock(PoolListMutex);
+    PoolList.AddFirst(pool);
+  }
+  Log("Added Pool: " + pool->name + " from stream", 3);
+  return 1;
+}

@@ -1,0 +1,113 @@
+// A named group of pictures (the picture records of one pool in the content
+// file, or the picture files of one folder) and the elements built from them.
+// Pools build their elements once (on a loader thread where the machine has
+// more than one processor) and share them with every set that names them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/mutex.h"
+#include "platform/object_list.h"
+
+class TElement;
+class TStream;
+
+class TElementPool : public std::enable_shared_from_this<TElementPool> {
+ public:
+  static constexpr int32_t POOL_VERSION = 1;
+
+  std::string name;
+  int32_t retained = 0;  // 1: its pictures live in the content file
+  std::vector<std::string> files;
+  int32_t quality = -1;
+  std::shared_ptr<TList<TElement>> elements;
+  int32_t background = 0;
+  int32_t inSets = 0;
+  int32_t locked = 0;
+  int32_t loadTime = 0;
+  std::shared_ptr<TList<TElement>> threadPool;
+  std::shared_ptr<TStream> sourceStream;
+
+  // Writes the pool record; the offsets of the image records written, or an
+  // empty array on failure or for a pool that is not retained.
+  std::vector<int32_t> WriteToStream(TStream& stream, int32_t level, int32_t limit, int32_t format,
+                                     int32_t flags) const;
+  // Reads a pool record, skipping its pictures: 1, or 0 when damaged.
+  int32_t ReadFromStream(const std::shared_ptr<TStream>& stream);
+
+  // Fills in a folder pool and builds it.
+  void init(const std::string& name, const std::vector<std::string>& files, int32_t quality, int32_t background,
+            const std::shared_ptr<TList<TElement>>& targetList);
+  // Builds the elements: on a loader thread when asked on the main thread with
+  // a target list (the loader also appends to that list), else right here.
+  void PrepareElements(const std::shared_ptr<TList<TElement>>& targetList);
+  // Frees every element and leaves the pool unbuilt.
+  void ClearElements();
+  // 1 keeps the pool from eviction; 0 releases it and hides its sprites.
+  void SetLock(int32_t lock);
+  void Free();
+};
+
+// Reads a pool record and lists the pool first in PoolList: 1, or 0 at the end
+// of the stream or for a damaged record.
+int32_t ReadPoolRecord(const std::shared_ptr<TStream>& stream);
+
+// Told of every picture a pool record takes in as it is written: its file, and
+// whether it could be written. The writer runs for a long time on a big show;
+// a program around it shows its progress and names a picture that fails.
+using PoolWriteObserver = std::function<void(const std::string& file, bool written)>;
+void SetPoolWriteObserver(PoolWriteObserver observer);  // nullptr: nobody is told
+
+// A pool name becomes a folder under "Pictures/": true when it names exactly
+// one folder there (not empty, no separators, not "." or "..").
+bool IsSafePoolName(const std::string& name);
+
+// The first pool of this name and kind; a cleared content pool is rebuilt when
+// create is set. An unknown name makes a folder pool from "Pictures/" + name
+// when create is set, else Null.
+std::shared_ptr<TElementPool> GetPool(const std::string& name, int32_t quality, int32_t background, int32_t create,
+                                      const std::shared_ptr<TList<TElement>>& targetList);
+// Makes room for addCount elements of addBytes texture bytes by clearing or
+// freeing unlocked pools, quickest to rebuild first.
+void EvictPools(int32_t addCount, int64_t addBytes);
+void FreeAllPools();
+void PoolLoaderThread(const std::shared_ptr<TElementPool>& pool);
+
+// Builds an element per usable picture address (folders are walked) and
+// appends it to list (made when Null); when targetList is set, elements that fit
+// the free video memory are parked for the fly-in and appended there too.
+// 1 when the list was worked through (or the viewer stopped it), 0 when aborted.
+int32_t CreateElementsFromFiles(const std::vector<std::string>& files, int32_t background,
+                                std::shared_ptr<TList<TElement>>& list, int32_t level,
+                                const std::shared_ptr<TList<TElement>>& targetList);
+std::shared_ptr<TList<TElement>> CreateElementsFromFolder(const std::string& folder, int32_t background,
+                                                          std::shared_ptr<TList<TElement>> list, int32_t level);
+
+// The processor record of the system query (field names as the system gives them).
+struct SYSTEM_INFO {
+  uint16_t wProcessorArchitecture = 0;
+  uint16_t wReserved = 0;
+  uint32_t dwPageSize = 0;
+  void* lpMinimumApplicationAddress = nullptr;
+  void* lpMaximumApplicationAddress = nullptr;
+  uintptr_t dwActiveProcessorMask = 0;
+  uint32_t dwNumberOfProcessors = 0;
+  uint32_t dwProcessorType = 0;
+  uint32_t dwAllocationGranularity = 0;
+  uint16_t wProcessorLevel = 0;
+  uint16_t wProcessorRevision = 0;
+};
+void GetSystemInfo(SYSTEM_INFO* info);
+int32_t ProcessorCount();
+// Tests pin the processor count; 0 asks the system again.
+void SetProcessorCountOverride(int32_t count);
+// Texture bytes held by the listed pools' elements: what eviction keeps within
+// the budget plus MemorySlack.
+int64_t PoolBytes();
+
+extern TList<TElementPool> PoolList;
+extern TMutex PoolListMutex;  // every walk and change of PoolList

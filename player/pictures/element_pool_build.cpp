@@ -1,0 +1,408 @@
+// Building, sharing, evicting and freeing pools, and the loader threads that
+// build them off the main thread. SetPoolMutex guards a pool's element list and
+// build state; PoolListMutex guards PoolList and is never held while a pool
+// builds, so the set/pool lock can always be taken before it.
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "engine/api.h"
+#include "platform/file_system.h"
+#include "platform/input.h"
+#include "platform/millisecs.h"
+#include "player/app/log.h"
+#include "player/app/shared_state.h"
+#include "player/app/text_utils.h"
+#include "player/content/element_links.h"
+#include "player/content/file_checks.h"
+#include "player/content/stream_address.h"
+#include "player/pictures/element.h"
+#include "player/pictures/element_pool.h"
+#include "player/pictures/loading_bar.h"
+#include "player/pictures/picture_loading.h"
+#include "player/pictures/worker_threads.h"
+
+namespace {
+
+constexpr int32_t kEscapeKey = 27;
+int32_t processor_count_override = 0;
+
+std::string BackgroundText(int32_t background) { return std::to_string(background); }
+
+// On the main thread the viewer can stop a build with Escape or by closing.
+bool ViewerStopped() { return KeyHit(kEscapeKey) != 0 || AppTerminateRequested(); }
+
+int64_t AddressSize(const std::string& address) { return FileSize(address); }
+
+// Links files pair a parent picture with its sub-picture by picture address.
+void ApplyLinks(const std::string& name, TList<TElement>& elements) {
+  TElementLinkList links;
+  links.LoadLinksFile("Pictures/" + name + "/links.pbl");
+  const auto all = elements.ToArray();
+  const auto named = [&all](const std::string& wanted) -> std::shared_ptr<TElement> {
+    for (const auto& element : all) {
+      if (element && element->name == wanted) return element;
+    }
+    return nullptr;
+  };
+  for (const auto& link : links) {
+    if (!link || link->parent.empty() || link->child.empty() || link->parent == link->child) continue;
+    const auto parent = named(link->parent);
+    if (!parent) continue;
+    const auto child = named(link->child);
+    if (!child) continue;
+    parent->childElement = child;
+    child->parentElement = parent;
+  }
+}
+
+// Whether bytes more still fit what is left of the video-memory budget. The
+// main thread changes FreeVideoMemory under SetPoolMutex.
+bool FitsFreeVideoMemory(int64_t bytes) {
+  const MutexLock lock(SetPoolMutex);
+  return FreeVideoMemory >= bytes;
+}
+
+// A build for the shown set makes only the pictures the budget still has room
+// for: the set would leave the others out, and their textures would only take
+// memory.
+std::shared_ptr<TElement> BuildElement(const std::string& address, const std::string& name, int32_t background,
+                                       int32_t flags, int32_t level, const std::string& picturePath,
+                                       bool withinBudget = false) {
+  const auto pixmap = LoadElementPixmap(address, level, 0);
+  if (!pixmap) return nullptr;
+  if (withinBudget && !FitsFreeVideoMemory(int64_t{4} * pixmap->Width() * pixmap->Height())) return nullptr;
+  auto element = std::make_shared<TElement>();
+  if (element->init(pixmap, name, background, flags, picturePath) == 0) return nullptr;
+  return element;
+}
+
+// Parks an element for the fly-in and lists it in the shown set when its
+// texture fits what is left of the budget.
+void OfferToTarget(const std::shared_ptr<TElement>& element, int32_t background,
+                   const std::shared_ptr<TList<TElement>>& targetList) {
+  if (!targetList || !FitsFreeVideoMemory(element->vramsize)) return;
+  {
+    const MutexLock graphics(GraphicsMutex);
+    if (background != 0) {
+      element->PositionForBG();
+    } else {
+      element->PositionForFlyIn();
+      element->changeTime = 1.0f;
+    }
+  }
+  const MutexLock lock(SetPoolMutex);
+  targetList->AddLast(element);
+}
+
+// Every entry of a folder as folder + "/" + entry (ReadDirectory skips "." and "..").
+std::vector<std::string> FolderAddresses(const std::string& folder) {
+  std::vector<std::string> addresses;
+  for (const auto& entry : ReadDirectory(folder)) addresses.push_back(folder + "/" + entry);
+  return addresses;
+}
+
+int32_t CreateFromList(const std::vector<std::string>& files, int32_t background,
+                       const std::shared_ptr<TList<TElement>>& list, int32_t level,
+                       const std::shared_ptr<TList<TElement>>& targetList, int64_t total, int64_t& done) {
+  const bool main_thread = IsMainThread();
+  for (const auto& address : files) {
+    if (main_thread) {
+      if (ViewerStopped()) return 2;
+    } else {
+      if (AbortLoading != 0) {
+        Log("Load elements file list exited early", 8);
+        return 0;
+      }
+      Delay(33);
+    }
+    if (IsUsableImageFile(address) != 0) {
+      if (main_thread) DrawProgress(total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.0f, 1, 1, 1.0f);
+      const int32_t flags = Lower(StripDir(address)).find("masked") != std::string::npos ? 5 : 0;
+      if (const auto element =
+              BuildElement(address, address, background, flags, level, address, targetList != nullptr)) {
+        if (IsStreamAddress(address)) {
+          element->CopyDataFromPosition(static_cast<int32_t>(StreamAddressOffset(address)));
+        }
+        {
+          const MutexLock lock(SetPoolMutex);
+          list->AddLast(element);
+        }
+        OfferToTarget(element, background, targetList);
+      }
+    } else if (FileType(address) == FileKind::kFolder) {
+      const int32_t result = CreateFromList(FolderAddresses(address), background, list, level, targetList, total, done);
+      if (result != 1) return result;
+    }
+    done += AddressSize(address);
+  }
+  return 1;
+}
+
+}  // namespace
+
+void TElementPool::init(const std::string& poolName, const std::vector<std::string>& poolFiles, int32_t poolQuality,
+                        int32_t isBackground, const std::shared_ptr<TList<TElement>>& targetList) {
+  Log("Loading pool: " + poolName + "     bg: " + BackgroundText(isBackground), 3);
+  name = poolName;
+  files = poolFiles;
+  quality = poolQuality;
+  background = isBackground;
+  inSets = 0;
+  PrepareElements(targetList);
+}
+
+void TElementPool::PrepareElements(const std::shared_ptr<TList<TElement>>& targetList) {
+  if (targetList) threadPool = targetList;
+  if (threadPool && IsMainThread()) {
+    {
+      // Locked and listed as building before the loader starts, so neither an
+      // eviction nor a second GetPool can take or start it meanwhile.
+      const MutexLock lock(SetPoolMutex);
+      locked = 1;
+      if (!elements) elements = std::make_shared<TList<TElement>>();
+    }
+    const auto self = shared_from_this();
+    StartCountedThread([self] { PoolLoaderThread(self); }, true);
+    return;
+  }
+  const auto count = static_cast<int32_t>(files.size());
+  const int64_t side = MaxTextureSide(quality);
+  std::shared_ptr<TList<TElement>> built;
+  {
+    const MutexLock lock(SetPoolMutex);
+    locked = 1;
+    if (!elements) elements = std::make_shared<TList<TElement>>();
+    built = elements;
+  }
+  EvictPools(count, static_cast<int64_t>(count) * side * side * 4);
+  const int64_t started = MilliSecs();
+  const auto target = threadPool;
+  const int32_t ok = CreateElementsFromFiles(files, background, built, quality, target);
+  threadPool.reset();
+  if (ok == 0) {
+    ClearElements();
+    const MutexLock lock(SetPoolMutex);
+    if (elements == built) elements.reset();
+    return;
+  }
+  {
+    const MutexLock lock(SetPoolMutex);
+    if (elements != built) {
+      // Cleared by another thread meanwhile: the pool's list was taken away.
+      Log("PICTURES FAILED TO BE CREATED!", 1);
+      elements = std::make_shared<TList<TElement>>();
+    }
+  }
+  if (background == 0 && IsSafePoolName(name)) ApplyLinks(name, *built);
+  {
+    const MutexLock lock(SetPoolMutex);
+    loadTime = static_cast<int32_t>(MilliSecs() - started);
+  }
+  EvictPools(0, 0);
+  const MutexLock lock(SetPoolMutex);
+  if (elements && elements->IsEmpty()) {
+    elements.reset();
+    Log("Pool " + name + " is empty", 1);
+  } else {
+    Log("Pool " + name + " prepared", 1);
+  }
+}
+
+void TElementPool::ClearElements() {
+  std::shared_ptr<TList<TElement>> old;
+  {
+    const MutexLock lock(SetPoolMutex);
+    old.swap(elements);
+  }
+  if (!old) return;
+  for (const auto& element : old->ToArray()) {
+    if (element) element->Free(1);
+  }
+  old->Clear();
+}
+
+void TElementPool::SetLock(int32_t lock) {
+  std::shared_ptr<TList<TElement>> shown;
+  {
+    const MutexLock guard(SetPoolMutex);
+    locked = lock;
+    if (lock == 0) shown = elements;
+  }
+  if (!shown) return;
+  const MutexLock graphics(GraphicsMutex);
+  for (const auto& element : shown->ToArray()) {
+    if (element && element->sprite) HideEntity(element->sprite);
+  }
+}
+
+void TElementPool::Free() {
+  Log("Freeing pool: " + name + "     bg: " + BackgroundText(background), 1);
+  {
+    const MutexLock lock(SetPoolMutex);
+    if (locked != 0) Log(" - Freeing LOCKED POOL!", 1);
+    locked = 0;
+  }
+  ClearElements();
+}
+
+bool IsSafePoolName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+std::shared_ptr<TElementPool> GetPool(const std::string& name, int32_t quality, int32_t background, int32_t create,
+                                      const std::shared_ptr<TList<TElement>>& targetList) {
+  std::shared_ptr<TElementPool> found;
+  {
+    const MutexLock lock(PoolListMutex);
+    for (const auto& pool : PoolList) {
+      if (pool && pool->name == name && pool->background == background) {
+        found = pool;
+        break;
+      }
+    }
+  }
+  if (found) {
+    bool rebuild = false;
+    {
+      const MutexLock lock(SetPoolMutex);
+      rebuild = found->retained != 0 && !found->elements && create != 0;
+    }
+    if (rebuild) found->PrepareElements(targetList);
+    return found;
+  }
+  if (create == 0) return nullptr;
+  // The name becomes a folder under "Pictures/": it must stay inside it.
+  if (!IsSafePoolName(name)) {
+    Log("Pool name refused: " + name, 1);
+    return nullptr;
+  }
+  const std::string folder = "Pictures/" + name;
+  auto pool = std::make_shared<TElementPool>();
+  {
+    const MutexLock lock(PoolListMutex);
+    PoolList.AddFirst(pool);
+  }
+  pool->init(name, FolderAddresses(folder), quality, background, targetList);
+  return pool;
+}
+
+void EvictPools(int32_t addCount, int64_t addBytes) {
+  // The pools' own texture bytes, not the whole heap: the heap of a running
+  // show is far above any slack, which evicted every unlocked pool at every
+  // build. Pools are kept while they and the new one fit the budget.
+  while (ElementCap != 0 &&
+         (ElementCount + addCount > ElementCap || PoolBytes() + addBytes > TargetVideoMemory + MemorySlack)) {
+    std::vector<std::shared_ptr<TElementPool>> pools;
+    {
+      const MutexLock lock(PoolListMutex);
+      pools = PoolList.ToArray();
+    }
+    std::shared_ptr<TElementPool> chosen;
+    {
+      const MutexLock lock(SetPoolMutex);
+      for (const auto& pool : pools) {
+        if (!pool || pool->locked != 0 || !pool->elements) continue;
+        if (!chosen || pool->inSets < chosen->inSets ||
+            (pool->inSets == chosen->inSets && pool->loadTime < chosen->loadTime)) {
+          chosen = pool;
+        }
+      }
+    }
+    if (!chosen) return;
+    if (chosen->retained != 0) {
+      chosen->ClearElements();
+    } else {
+      chosen->Free();
+      const MutexLock lock(PoolListMutex);
+      PoolList.Remove(chosen);
+    }
+  }
+}
+
+void FreeAllPools() {
+  std::vector<std::shared_ptr<TElementPool>> pools;
+  {
+    const MutexLock lock(PoolListMutex);
+    pools = PoolList.ToArray();
+    PoolList.Clear();
+  }
+  for (const auto& pool : pools) {
+    if (pool) pool->Free();
+  }
+}
+
+// The counters go up when the thread is started (StartCountedThread), so a
+// wait begun right after the start cannot miss the loader.
+void PoolLoaderThread(const std::shared_ptr<TElementPool>& pool) {
+  if (pool) pool->PrepareElements(nullptr);
+}
+
+int32_t CreateElementsFromFiles(const std::vector<std::string>& files, int32_t background,
+                                std::shared_ptr<TList<TElement>>& list, int32_t level,
+                                const std::shared_ptr<TList<TElement>>& targetList) {
+  Log("Element load of " + std::to_string(files.size()) + " pics", 8);
+  if (!list) list = std::make_shared<TList<TElement>>();
+  int64_t total = 0;
+  for (const auto& address : files) total += AddressSize(address);
+  if (IsMainThread()) FlushKeys();
+  int64_t done = 0;
+  if (CreateFromList(files, background, list, level, targetList, total, done) == 0) return 0;
+  Log("Load elements file list done", 8);
+  return 1;
+}
+
+std::shared_ptr<TList<TElement>> CreateElementsFromFolder(const std::string& folder, int32_t background,
+                                                          std::shared_ptr<TList<TElement>> list, int32_t level) {
+  if (!list) list = std::make_shared<TList<TElement>>();
+  const bool main_thread = IsMainThread();
+  const int32_t flags = Lower(StripDir(folder)).find("masked") != std::string::npos ? 5 : 0;
+  for (const auto& entry : ReadDirectory(folder)) {
+    if (main_thread ? ViewerStopped() : AbortLoading != 0) break;
+    const std::string address = folder + "/" + entry;
+    if (IsUsableImageFile(address) != 0) {
+      if (const auto element = BuildElement(address, entry, background, flags, level, "")) {
+        const MutexLock lock(SetPoolMutex);
+        list->AddLast(element);
+      }
+    } else if (FileType(address) == FileKind::kFolder) {
+      CreateElementsFromFolder(address, background, list, level);
+    }
+  }
+  return list;
+}
+
+void GetSystemInfo(SYSTEM_INFO* info) {
+  if (info == nullptr) return;
+  *info = SYSTEM_INFO{};
+  const long count = sysconf(_SC_NPROCESSORS_ONLN);
+  info->dwNumberOfProcessors = count > 0 ? static_cast<uint32_t>(count) : 1;
+  const long page = sysconf(_SC_PAGESIZE);
+  info->dwPageSize = page > 0 ? static_cast<uint32_t>(page) : 4096;
+}
+
+int32_t ProcessorCount() {
+  if (processor_count_override > 0) return processor_count_override;
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return static_cast<int32_t>(info.dwNumberOfProcessors);
+}
+
+void SetProcessorCountOverride(int32_t count) { processor_count_override = count; }
+
+int64_t PoolBytes() {
+  std::vector<std::shared_ptr<TElementPool>> pools;
+  {
+    const MutexLock lock(PoolListMutex);
+    pools = PoolList.ToArray();
+  }
+  int64_t bytes = 0;
+  const MutexLock lock(SetPoolMutex);
+  for (const auto& pool : pools) {
+    if (!pool || !pool->elements) continue;
+    for (const auto& element : *pool->elements) {
+      if (element) bytes += element->vramsize;
+    }
+  }
+  return bytes;
+}

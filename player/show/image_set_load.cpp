@@ -1,0 +1,555 @@
+// Loading a set: its pools built, its pictures fitted into the video-memory
+// budget and parked for the fly-in; the hand-over to a follow-up set; unloading
+// it; the tool set; set display files and the watch folder.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+
+#include "engine/api.h"
+#include "platform/file_system.h"
+#include "platform/input.h"
+#include "platform/program_error.h"
+#include "platform/random.h"
+#include "platform/stream.h"
+#include "player/app/frame_timer.h"
+#include "player/app/list_utils.h"
+#include "player/app/log.h"
+#include "player/app/shared_state.h"
+#include "player/content/shape_table.h"
+#include "player/pictures/element.h"
+#include "player/pictures/element_fades.h"
+#include "player/pictures/element_pool.h"
+#include "player/pictures/loading_bar.h"
+#include "player/pictures/picture_loading.h"
+#include "player/pictures/worker_threads.h"
+#include "player/show/image_set.h"
+#include "player/show/scene_cameras.h"
+
+std::shared_ptr<TImageSet> CurrentSet;
+std::shared_ptr<std::thread> WatchThread;
+TList<std::string> WatchedFiles;
+
+namespace {
+
+constexpr int32_t kEscapeKey = 27;
+
+// 1 once the current watch-folder pass has ended.
+std::atomic<int32_t> watch_pass_done{1};
+
+bool IsExistingFile(const std::string& path) { return FileType(path) == FileKind::kFile; }
+
+// Modification time in seconds as decimal text, or "" when there is no such file.
+std::string ModificationTime(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return "";
+  return std::to_string(static_cast<int64_t>(info.st_mtime));
+}
+
+// A set name becomes "Sets/" + name + ".set": it must name a file right there.
+bool IsSafeSetName(const std::string& name) { return IsSafePoolName(name); }
+
+int32_t ItemValue(const std::string& item) {
+  const long value = std::strtol(item.c_str(), nullptr, 10);
+  return static_cast<int32_t>(
+      std::clamp<long>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// Set display files write the list separator as ", " or ",".
+std::string DisplayList(std::string line) {
+  for (const std::string separator : {", ", ","}) {
+    for (size_t at = line.find(separator); at != std::string::npos; at = line.find(separator, at + 1)) {
+      line.replace(at, separator.size(), std::string(1, '\0'));
+    }
+  }
+  return line;
+}
+
+void AppendMissing(const std::shared_ptr<TList<TElement>>& source, TList<TElement>& target) {
+  if (!source) return;
+  // A loader may already have listed some of the pool's elements itself.
+  for (const auto& element : source->ToArray()) {
+    if (element && !target.Contains(element)) target.AddLast(element);
+  }
+}
+
+std::shared_ptr<TList<intobject>> CopyIntList(const TList<intobject>& list) {
+  auto copy = std::make_shared<TList<intobject>>();
+  for (const auto& item : list) {
+    if (item) copy->AddLast(intobject::NewValue(item->value));
+  }
+  return copy;
+}
+
+std::shared_ptr<TElementPool> UnbuiltCopy(const TElementPool& pool) {
+  auto copy = std::make_shared<TElementPool>();
+  copy->name = pool.name;
+  copy->retained = pool.retained;
+  copy->files = pool.files;
+  copy->quality = pool.quality;
+  copy->background = pool.background;
+  copy->sourceStream = pool.sourceStream;
+  return copy;
+}
+
+// The tool set's pools are its own: never found, shared or evicted again. A
+// pool of the content file leaves an unbuilt copy in its place, so a set that
+// names the same pool still finds it there (rather than looking for a folder of
+// that name under "Pictures/").
+void TakeToolSetPool(const std::shared_ptr<TElementPool>& pool) {
+  if (!pool) return;
+  const MutexLock lock(PoolListMutex);
+  const auto link = PoolList.FindLink(pool);
+  if (link == PoolList.end()) return;
+  if (pool->retained != 0) PoolList.InsertBeforeLink(UnbuiltCopy(*pool), link);
+  PoolList.RemoveLink(link);
+}
+
+void ParkBackground(TElement& element) {
+  const MutexLock graphics(GraphicsMutex);
+  element.PositionForBG();
+  if (element.sprite) EntityAlpha(element.sprite, 0.1f);
+}
+
+}  // namespace
+
+std::vector<std::string> SplitListString(const std::string& text) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  while (true) {
+    const size_t end = text.find('\0', start);
+    items.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return items;
+}
+
+int32_t TImageSet::Init(const std::string& path, int32_t isToolSet) {
+  const auto stream = TStream::OpenRead(path);
+  if (!stream) return 0;
+  changeTime = ModificationTime(path);
+  name = StripExt(StripDir(path));
+  picturePath = DisplayList(stream->ReadLine());
+  backgroundPath = DisplayList(stream->ReadLine());
+  const std::string shapes = DisplayList(stream->ReadLine());
+  const int64_t seconds = ItemValue(stream->ReadLine());
+  viewDuration = static_cast<int32_t>(std::clamp<int64_t>(seconds * 1000, std::numeric_limits<int32_t>::min(),
+                                                          std::numeric_limits<int32_t>::max()));
+  nextSet = DisplayList(stream->ReadLine());
+  randomize = ItemValue(stream->ReadLine());
+  const std::string times = stream->Eof() ? "" : DisplayList(stream->ReadLine());
+  stream->Close();
+
+  InitShapeTable();
+  shapesQue->Clear();
+  for (const auto& item : SplitListString(shapes)) {
+    const int32_t shape = ItemValue(item);
+    if (shape == 0) continue;
+    if (viewDuration == 0 && IsBuiltInShape(shape) && ShapeIsTrack[shape] == 0) {
+      Log("Warning: set \"" + name + "\" uses timed shape " + ShapeNames[shape] + " with infinite time", 1);
+    }
+    shapesQue->AddLast(intobject::NewValue(shape));
+  }
+  timesQue.reset();
+  if (!times.empty()) {
+    timesQue = std::make_shared<TList<intobject>>();
+    for (const auto& item : SplitListString(times)) {
+      const int32_t time = ItemValue(item);
+      if (time != 0) timesQue->AddLast(intobject::NewValue(time));
+    }
+  }
+  DeactivateSet();
+  if (isToolSet != 0) {
+    PrepareToolSet(shared_from_this());
+  } else if (!SetList.Contains(shared_from_this())) {
+    SetList.AddLast(shared_from_this());
+  }
+  return 1;
+}
+
+void TImageSet::DeactivateSet() {
+  DeactivateAllElements();
+  std::cout << "Deactivating " << name << std::endl;
+  WaitChildThreads();
+  if (WatchThread) {
+    if (WatchThread->joinable()) WatchThread->join();
+    WatchThread.reset();
+  }
+  WatchedFiles.Clear();
+  if (this != ToolSet.get()) {
+    SetPoolLocks(0);
+    DropFades(*backgrounds);
+  }
+  UnloadElements();
+  if (anchorPivot) {
+    const MutexLock graphics(GraphicsMutex);
+    FreeEntity(anchorPivot);
+    anchorPivot.reset();
+  }
+}
+
+void TImageSet::TrimToVram(int64_t cap) {
+  int32_t count = 0;
+  {
+    const MutexLock lock(SetPoolMutex);
+    for (const auto* list : {sprites.get(), backgrounds.get()}) {
+      for (const auto& element : *list) {
+        if (element) vramsize += element->vramsize;
+      }
+    }
+    const bool tool_set = this == ToolSet.get();
+    while (vramsize > cap && !(sprites->IsEmpty() && backgrounds->IsEmpty())) {
+      const bool take_background = backgrounds->Count() > 2 || sprites->IsEmpty();
+      TList<TElement>& list = take_background ? *backgrounds : *sprites;
+      const auto element = list.Last();
+      if (!element) {
+        Log(take_background ? "Failed to remove a background on TrimToVram" : "Failed to remove a sprite on TrimToVram",
+            4);
+        break;
+      }
+      vramsize -= element->vramsize;
+      list.RemoveLink(std::prev(list.end()));
+      if (tool_set) element->Free(1);
+      ++count;
+    }
+  }
+  Log("Trimmed " + std::to_string(count) + " elements from " + name + " For vramcap " +
+          std::to_string(static_cast<float>(cap) / 1024.0f / 1024.0f) + "mb",
+      4);
+}
+
+void TImageSet::UnloadElements() {
+  const MutexLock lock(SetPoolMutex);
+  if (autoActivateList) {
+    autoActivateList->Clear();
+    autoActivateList.reset();
+  }
+  sprites->Clear();
+  sprites = std::make_shared<TList<TElement>>();
+  backgrounds->Clear();
+  imagesLoaded = 0;
+  spritesCountTarget = 0;
+  FreeVideoMemory += vramsize;
+  // Given back once: a second unload (a re-read display file deactivates the
+  // set again) must not hand the same bytes back twice.
+  vramsize = 0;
+}
+
+void TImageSet::Free(int32_t freeElements) {
+  if (freeElements == 0) return;
+  {
+    const MutexLock lock(SetPoolMutex);
+    for (const auto& element : sprites->ToArray()) {
+      if (element) element->Free(1);
+    }
+  }
+  for (const auto& element : backgrounds->ToArray()) {
+    if (element) element->Free(1);
+  }
+}
+
+int32_t TImageSet::UsingPool(const std::shared_ptr<TElementPool>& pool) const {
+  if (!pool) return 0;
+  return IncludesPool(pool->name, pool->background);
+}
+
+int32_t TImageSet::IncludesPool(const std::string& poolName, int32_t background) const {
+  const auto items = SplitListString(background != 0 ? backgroundPath : picturePath);
+  return std::find(items.begin(), items.end(), poolName) != items.end() ? 1 : 0;
+}
+
+void TImageSet::LoadPools(int32_t isToolSet) {
+  const auto items = SplitListString(picturePath);
+  const bool main_thread = IsMainThread();
+  int32_t p = 0;
+  bool stopped = false;
+  for (const auto& item : items) {
+    ++p;
+    if (item.empty()) continue;
+    if (IsExistingFile(item)) {
+      if (stopped) continue;
+      if (main_thread && KeyHit(kEscapeKey) != 0) {
+        stopped = true;
+        continue;
+      }
+      DrawProgress(static_cast<float>(p) / static_cast<float>(items.size()), 1, 0, 1.0f);
+      const auto pixmap = LoadElementPixmap(item, -1, 0);
+      if (!pixmap) continue;
+      auto element = std::make_shared<TElement>();
+      if (element->init(pixmap, item, 0, 0, item) == 0) continue;
+      const MutexLock lock(SetPoolMutex);
+      sprites->AddLast(element);
+      continue;
+    }
+    std::shared_ptr<TElementPool> pool;
+    // The tool set builds its pictures here: its trimming must see them all.
+    if (ProcessorCount() > 1 && isToolSet == 0) {
+      const MutexLock lock(SetPoolMutex);
+      pool = GetPool(item, -1, 0, 1, sprites);
+      if (pool && pool->retained != 0) spritesCountTarget += static_cast<int32_t>(pool->files.size());
+    } else {
+      pool = GetPool(item, -1, 0, 1, nullptr);
+    }
+    if (!pool) continue;
+    {
+      const MutexLock lock(SetPoolMutex);
+      AppendMissing(pool->elements, *sprites);
+    }
+    if (isToolSet != 0) TakeToolSetPool(pool);
+  }
+  for (const auto& item : SplitListString(backgroundPath)) {
+    if (item.empty()) continue;
+    const auto pool = GetPool(item, 4, 1, 1, nullptr);
+    if (!pool) continue;
+    {
+      const MutexLock lock(SetPoolMutex);
+      AppendMissing(pool->elements, *backgrounds);
+    }
+    if (isToolSet != 0) TakeToolSetPool(pool);
+  }
+  imagesLoaded = 1;
+}
+
+void TImageSet::SetPoolLocks(int32_t lock) {
+  for (const auto& item : SplitListString(picturePath)) {
+    if (item.empty() || IsExistingFile(item)) continue;
+    if (const auto pool = GetPool(item, -1, 0, 0, nullptr)) {
+      pool->SetLock(lock);
+      pool->ClearElements();
+    }
+  }
+  for (const auto& item : SplitListString(backgroundPath)) {
+    if (item.empty() || IsExistingFile(item)) continue;
+    if (const auto pool = GetPool(item, -1, 1, 0, nullptr)) pool->SetLock(lock);
+  }
+}
+
+void TImageSet::PrepPictures() {
+  vramsize = 0;
+  SetPoolLocks(1);
+  const MutexLock lock(SetPoolMutex);
+  LoadPools(0);
+  if (randomize != 0) {
+    ShuffleList(sprites.get());
+    ShuffleList(backgrounds.get());
+  }
+  const int64_t avail = TargetVideoMemory - UsedVideoMemory;
+  const auto background_share = static_cast<double>(avail) * 0.15;
+  std::vector<std::shared_ptr<TElement>> rejected;
+  for (const auto& element : backgrounds->ToArray()) {
+    if (!element) continue;
+    if (static_cast<double>(vramsize + element->vramsize) > background_share) {
+      backgrounds->Remove(element);
+      rejected.push_back(element);
+      continue;
+    }
+    vramsize += element->vramsize;
+    ParkBackground(*element);
+  }
+  int32_t k = 0;
+  for (const auto& element : sprites->ToArray()) {
+    if (!element) continue;
+    if (vramsize + element->vramsize > avail || element->parentElement) {
+      sprites->Remove(element);
+      continue;
+    }
+    vramsize += element->vramsize;
+    ++k;
+    {
+      const MutexLock graphics(GraphicsMutex);
+      element->PositionForVRAMQue();
+    }
+    element->changeTime = 250.0f * static_cast<float>(k);
+  }
+  lastSpriteCount = k;
+  for (const auto& element : rejected) {
+    if (vramsize + element->vramsize >= avail) continue;
+    backgrounds->AddLast(element);
+    vramsize += element->vramsize;
+    ParkBackground(*element);
+  }
+  const MutexLock graphics(GraphicsMutex);
+  // Drawing the parked pictures once makes the driver upload their textures
+  // before the show starts.
+  RenderWorld();
+  for (const auto& element : *sprites) {
+    if (!element || !element->sprite) continue;
+    PositionEntity(element->sprite, 4, -2, -2);
+    EntityAlpha(element->sprite, 1.0f);
+  }
+  for (const auto& element : *backgrounds) {
+    if (element && element->sprite) EntityAlpha(element->sprite, 0.0f);
+  }
+  if (spritesCountTarget == 0) spritesCountTarget = sprites->Count();
+  FreeVideoMemory -= vramsize;
+}
+
+void TImageSet::LoadSet() {
+  Log("+ Loading set display for: " + name, 2);
+  const auto self = shared_from_this();
+  if (!changeTime.empty()) {
+    const std::string file = "Sets/" + name + ".set";
+    if (IsSafeSetName(name) && IsExistingFile(file)) {
+      if (ModificationTime(file) != changeTime) {
+        Log("Reloading " + name + " set data", 2);
+        Init(file, 0);
+        LoadNextSetFiles(self);
+      }
+    } else {
+      Log("Deleting " + name + " set from list", 2);
+      // Unlisted before the switch: a follow-up list that names this set (or
+      // leads back to it) must not load it again, without end.
+      SetList.Remove(self);
+      Free(0);
+      SwitchToNextSet();
+      return;
+    }
+  }
+  if (CurrentSet) CurrentSet->DeactivateSet();
+  CurrentSet = self;
+  expired = 0;
+  {
+    const MutexLock graphics(GraphicsMutex);
+    anchorPivot = CreatePivot();
+  }
+  if (!shapesQue->IsEmpty()) stepShapes = CopyIntList(*shapesQue);
+  if (timesQue) stepTimes = CopyIntList(*timesQue);
+  {
+    const MutexLock graphics(GraphicsMutex);
+    if (CameraPivot) {
+      PositionEntity(CameraPivot, 0, 0, -static_cast<float>(sprites->Count() + 2));
+      RotateEntity(CameraPivot, 0, 0, 0);
+    }
+    if (MainCamera) RotateEntity(MainCamera, 0, 0, 0);
+  }
+  PrepPictures();
+  AdvanceShape(0, 1);
+  SetFadeDirection(1);
+  FadeInNextBackground(*backgrounds, 0);
+  if (ProgressBarVisible != 0 && this != ToolSet.get()) FadeProgress(1, 500);
+  Log("- Set Load Complete", 3);
+  FlushKeys();
+  FlushMouse();
+  // The loading time must not become one long frame step.
+  UpdateFrameDelta();
+  UpdateFrameDelta();
+}
+
+void TImageSet::SwitchToNextSet() {
+  if (this == ToolSet.get() && toolSetPrepared == 0) PrepareToolSet(ToolSet);
+  Log(name + " is switching to next set", 8);
+  const auto items = SplitListString(nextSet);
+  if (!items.empty()) {
+    const std::string& pick = items[static_cast<size_t>(Rand(0, static_cast<int32_t>(items.size()) - 1))];
+    if (!pick.empty()) {
+      if (const auto set = FindSet(pick)) {
+        set->LoadSet();
+        return;
+      }
+    }
+  }
+  if (this == ToolSet.get()) {
+    Log("Tool set has no target sets. Please give tool set a start point.", 1);
+    ExitNow(0);
+  }
+  Log("Set " + name + " has no followup sets, using the toolset to start over", 2);
+  // The tool set may switch to this very set; keep it alive meanwhile.
+  const auto tool_set = ToolSet;
+  tool_set->SwitchToNextSet();
+}
+
+void PrepareToolSet(const std::shared_ptr<TImageSet>& set) {
+  if (!set) return;
+  ToolSet = set;
+  set->toolSetPrepared = 1;
+  set->LoadPools(1);
+  if (set->randomize != 0) {
+    {
+      const MutexLock lock(SetPoolMutex);
+      ShuffleList(set->sprites.get());
+    }
+    ShuffleList(set->backgrounds.get());
+  }
+  for (const auto& element : set->backgrounds->ToArray()) {
+    if (!element) continue;
+    const MutexLock graphics(GraphicsMutex);
+    element->PositionForBG();
+  }
+  // On a small budget a quarter of it less the display's buffers leaves
+  // nothing; the tool set still keeps its first background for between sets.
+  int64_t cap = TargetVideoMemory / 4 - UsedVideoMemory;
+  if (const auto first = set->backgrounds->First()) cap = std::max<int64_t>(cap, first->vramsize);
+  set->TrimToVram(cap);
+  UsedVideoMemory += set->vramsize;
+}
+
+int32_t AddSetFromFile(const std::string& setName) {
+  if (!IsSafeSetName(setName)) return 0;
+  const std::string file = "Sets/" + setName + ".set";
+  if (!IsExistingFile(file)) return 0;
+  if (FindSet(setName)) return 2;
+  auto set = std::make_shared<TImageSet>();
+  set->Init(file, 0);
+  Log("Added Set: " + set->name, 3);
+  LoadNextSetFiles(set);
+  return 1;
+}
+
+void LoadNextSetFiles(const std::shared_ptr<TImageSet>& set) {
+  if (!set) return;
+  for (const auto& item : SplitListString(set->nextSet)) {
+    if (!item.empty()) AddSetFromFile(item);
+  }
+}
+
+void WatchFolderThread(const std::string& folder) {
+  ++ChildThreadCount;
+  for (const auto& entry : ReadDirectory(folder)) {
+    const bool known = std::any_of(WatchedFiles.begin(), WatchedFiles.end(),
+                                   [&entry](const std::shared_ptr<std::string>& seen) { return seen && *seen == entry; });
+    if (known) continue;
+    WatchedFiles.AddLast(std::make_shared<std::string>(entry));
+    const std::string address = folder + "/" + entry;
+    const auto pixmap = LoadElementPixmap(address, -1, 0);
+    if (!pixmap) continue;
+    auto element = std::make_shared<TElement>();
+    if (element->init(pixmap, address, 0, 0, address) == 0) continue;
+    {
+      const MutexLock graphics(GraphicsMutex);
+      element->PositionForFlyIn();
+    }
+    element->changeTime = 1.0f;
+    const MutexLock lock(SetPoolMutex);
+    if (CurrentSet) CurrentSet->sprites->AddLast(element);
+  }
+  --ChildThreadCount;
+  watch_pass_done = 1;
+}
+
+void StartWatchPass(const std::string& folder) {
+  watch_pass_done = 0;
+  WatchThread = std::make_shared<std::thread>([folder] { WatchFolderThread(folder); });
+}
+
+bool WatchPassEnded() { return watch_pass_done != 0; }
+
+std::shared_ptr<TImageSet> FindSet(const std::string& setName) {
+  for (const auto& set : SetList) {
+    if (set && set->name == setName) return set;
+  }
+  return nullptr;
+}
+
+void FreeAllSets() {
+  CurrentSet.reset();
+  for (const auto& set : SetList.ToArray()) {
+    if (set) set->Free(1);
+  }
+  SetList.Clear();
+  if (ToolSet) ToolSet->Free(1);
+  ToolSet = std::make_shared<TImageSet>();
+}

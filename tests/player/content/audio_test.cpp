@@ -1,0 +1,219 @@
+// The music channel under SDL's dummy driver: WAV and Ogg clips from files and
+// from content-file records, the playing/paused states, and clips that outlive
+// the element that started them.
+#include "player/content/audio.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "media_synth.h"
+#include "platform/stream.h"
+#include "player/app/log.h"
+#include "player/content/content_records.h"
+#include "player/content/sound_format.h"
+#include "player/content/stream_address.h"
+#include "player/content_bytes_support.h"
+#include "player/content_model_support.h"
+#include "player/pictures/element.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class Audio : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(InitAudio()); }
+  void TearDown() override { CloseAudio(); }
+  ScopedContentModel model_;
+  TempFolder folder_;
+};
+
+std::pair<int32_t, int32_t> State() {
+  return {IsMusicPlaying(), IsMusicPaused()};
+}
+
+void PatchLittleEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// A short WAV clip whose header declares the given channels and rate.
+std::vector<uint8_t> WavDeclaring(uint32_t channels, uint32_t rate) {
+  std::vector<uint8_t> wav = SynthWav(0.05f, 400, 400);
+  PatchLittleEndian(wav, 22, channels, 2);
+  PatchLittleEndian(wav, 24, rate, 4);
+  return wav;
+}
+
+// A short AIFF clip: big-endian chunks, the rate (22050 Hz) as an 80-bit real.
+std::vector<uint8_t> AiffDeclaring(uint16_t channels) {
+  std::vector<uint8_t> aiff = {'F',
+                               'O',
+                               'R',
+                               'M',
+                               0,
+                               0,
+                               0,
+                               246,
+                               'A',
+                               'I',
+                               'F',
+                               'F',
+                               'C',
+                               'O',
+                               'M',
+                               'M',
+                               0,
+                               0,
+                               0,
+                               18,
+                               static_cast<uint8_t>(channels >> 8),
+                               static_cast<uint8_t>(channels),
+                               0,
+                               0,
+                               0,
+                               100,
+                               0,
+                               16,
+                               0x40,
+                               0x0D,
+                               0xAC,
+                               0x44,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               'S',
+                               'S',
+                               'N',
+                               'D',
+                               0,
+                               0,
+                               0,
+                               208,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0};
+  aiff.resize(aiff.size() + 200, 0x11);
+  return aiff;
+}
+
+TEST_F(Audio, StatesOfTheChannel) {
+  for (const std::string kind : {"wav", "ogg"}) {
+    SCOPED_TRACE(kind);
+    FixtureBytes bytes;
+    bytes.data = kind == "wav" ? SynthWav(3.0f, 300, 600) : SynthOgg(3.0f, 300, 600);
+    bytes.Save(folder_ / ("clip." + kind));
+    const auto clip = LoadAudio(folder_ / ("clip." + kind));
+    ASSERT_TRUE(clip);
+
+    using S = std::pair<int32_t, int32_t>;
+    ResumeMusic();  // nothing to resume
+    EXPECT_EQ(State(), S(0, 0));
+    PlayMusic(clip);
+    EXPECT_EQ(State(), S(1, 0));
+    PauseMusic();
+    PauseMusic();
+    EXPECT_EQ(State(), S(0, 1));  // the mixer calls a paused clip playing; we do not
+    ResumeMusic();
+    EXPECT_EQ(State(), S(1, 0));
+    PauseMusic();
+    PlayMusic(clip);  // a new activation starts over and is not paused
+    EXPECT_EQ(State(), S(1, 0));
+    CloseAudio();
+    ASSERT_TRUE(InitAudio());
+  }
+}
+
+TEST_F(Audio, ClipEndsByItself) {
+  FixtureBytes bytes;
+  bytes.data = SynthWav(0.05f, 400, 400);
+  bytes.Save(folder_ / "short.wav");
+  PlayMusic(LoadAudio(folder_ / "short.wav"));
+  for (int i = 0; i < 200 && IsMusicPlaying(); ++i) SDL_Delay(10);
+  EXPECT_EQ(State(), std::make_pair(0, 0));
+}
+
+TEST_F(Audio, RecordsFromTheContentFileOutliveTheirElement) {
+  FixtureBytes file;
+  file.Int(2);
+  const int32_t wav_at = file.Pos();
+  file.Audio(1, SynthWav(3.0f, 200, 800));
+  const int32_t ogg_at = file.Pos();
+  file.Audio(2, SynthOgg(3.0f, 800, 200));
+  const int32_t odd_at = file.Pos();
+  file.Audio(3, {1, 2, 3});
+  const int32_t cut_at = file.Pos();
+  file.Int(1).Int(500000);
+  file.Save(folder_ / "show.qlw");
+
+  SetLogLevel(10);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(LoadAudio(StreamAddress(wav_at)));  // no content file open
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Attempted to load audio from null stream"), std::string::npos);
+
+  SetContentStream(TStream::OpenRead(folder_ / "show.qlw"), folder_ / "show.qlw");
+  for (const int64_t bad : {int64_t{odd_at}, int64_t{cut_at}, int64_t{1} << 33}) {
+    EXPECT_FALSE(LoadAudio(StreamAddress(bad))) << bad;
+  }
+  for (const int32_t at : {wav_at, ogg_at}) {
+    auto element = std::make_shared<TElement>();
+    element->audioFile = StreamAddress(at);
+    element->audioData = LoadAudio(element->audioFile);
+    ASSERT_TRUE(element->audioData) << at;
+    PlayMusic(element->audioData);
+    element.reset();
+    // Playback reads the clip's own copy, never the shared stream.
+    SetContentStream(nullptr, "");
+    SDL_Delay(50);
+    EXPECT_EQ(IsMusicPlaying(), 1);
+    SetContentStream(TStream::OpenRead(folder_ / "show.qlw"), folder_ / "show.qlw");
+  }
+}
+
+TEST_F(Audio, ClipsDeclaringWhatTheMixerCannotTakeAreRefused) {
+  FixtureBytes file;
+  file.Int(2);
+  std::vector<int32_t> refused;
+  // No channels (the mixer divides by the count), more than the mixer's eight,
+  // and rates no sound is recorded at (the mixer's buffer sizes overflow).
+  for (const auto& [channels, rate] :
+       {std::pair{0u, 22050u}, {31u, 4194560u}, {2u, 4194560u}, {9u, 22050u}, {2u, 0u}, {1u, 384001u}}) {
+    refused.push_back(file.Pos());
+    file.Audio(1, WavDeclaring(channels, rate));
+  }
+  refused.push_back(file.Pos());
+  file.Audio(1, AiffDeclaring(0));
+  file.Save(folder_ / "show.qlw");
+  SetContentStream(TStream::OpenRead(folder_ / "show.qlw"), folder_ / "show.qlw");
+  for (const int32_t at : refused) EXPECT_FALSE(LoadAudio(StreamAddress(at))) << at;
+  // A LIST chunk declaring 3.3 GB in a 28-byte clip: the mixer would allocate
+  // it before finding the file too short.
+  EXPECT_FALSE(
+      DeclaresPlayableFormat({'R', 'I', 'F',  'F',  0xc4, 0x00, 0x09, 0x00, 'W',  'A',  'V',  'E',  'L',  'I',
+                              'S', 'T', 0x11, 0xc3, 0xa9, 0xc4, 0x93, 0xc6, 0xce, 0xc8, 0xc3, 0x83, 0xc5, 0xc1}));
+  // The show goes on: ordinary clips still load and play, one cut short in its
+  // sound data too.
+  std::vector<uint8_t> cutShort = WavDeclaring(1, 22050);
+  cutShort.resize(cutShort.size() - 100);
+  for (const auto& clip : {WavDeclaring(8, 384000), WavDeclaring(2, 8000), AiffDeclaring(2), cutShort}) {
+    const auto sound = TSound::FromBytes(clip);
+    ASSERT_TRUE(sound);
+    PlayMusic(sound);
+    EXPECT_EQ(IsMusicPlaying(), 1);
+  }
+}
+
+TEST_F(Audio, UnreadableSoundsAreNull) {
+  folder_.WriteFile("noise.wav", "RIFF but not really a wave file");
+  EXPECT_FALSE(LoadAudio(folder_ / "noise.wav"));
+  EXPECT_FALSE(LoadAudio(folder_ / "missing.ogg"));
+  EXPECT_FALSE(TSound::FromBytes({}));
+}
+
+}  // namespace

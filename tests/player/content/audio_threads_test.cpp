@@ -1,0 +1,28 @@
+// Sounds loaded on the player's worker threads: a worker leaves none of the
+// mixer's per-thread state behind when it ends (LeakSanitizer, in the
+// sanitized build, reports it otherwise).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "player/app/shared_state.h"
+#include "player/content/audio.h"
+#include "player/pictures/picture_loading.h"
+#include "player/pictures/worker_threads.h"
+
+namespace {
+
+TEST(AudioThreads, CountedWorkersThatLoadedSoundsLeaveNoThreadStateBehind) {
+  ASSERT_TRUE(InitAudio());
+  std::atomic<int> refused{0};
+  for (int i = 0; i < 4; ++i) {
+    // Bytes the mixer refuses: the failure leaves its error text on the thread.
+    StartCountedThread([&] { refused += TSound::FromBytes({'n', 'o', 't', 'a', 'c', 'l', 'i', 'p'}) ? 0 : 1; }, false);
+  }
+  WaitChildThreads();
+  EXPECT_EQ(refused.load(), 4);
+  CloseAudio();
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// Picture loading without a display: decoding from files and content-file
+// records, the ignore list, the power-of-two sizes, overlay icons and the
+// mailbox's refusal after an abort.
+#include "player/pictures/picture_loading.h"
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/pixmap.h"
+#include "platform/stream.h"
+#include "player/app/shared_state.h"
+#include "player/pictures/worker_threads.h"
+#include "player/program.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+PixmapPtr Solid(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+  PixmapPtr pixmap = TPixmap::Create(width, height);
+  pixmap->Fill(r, g, b, 255);
+  return pixmap;
+}
+
+std::string WritePng(const TempFolder& folder, const std::string& name, const TPixmap& pixmap) {
+  const auto stream = TStream::OpenWrite(folder / name);
+  EXPECT_TRUE(stream && SavePixmapPng(pixmap, *stream, 1));
+  return folder / name;
+}
+
+std::string JpegBytes(int width, int height) {
+  FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
+  FIMEMORY* memory = FreeImage_OpenMemory();
+  FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory, JPEG_QUALITYNORMAL);
+  BYTE* data = nullptr;
+  DWORD size = 0;
+  FreeImage_AcquireMemory(memory, &data, &size);
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  FreeImage_CloseMemory(memory);
+  FreeImage_Unload(bitmap);
+  return bytes;
+}
+
+bool Ignored(const std::string& address) {
+  return std::find(IgnoredPictures.begin(), IgnoredPictures.end(), address) != IgnoredPictures.end();
+}
+
+class PictureLoading : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { RegisterEmbeddedFiles(); }
+  void SetUp() override {
+    ResetSharedState();
+    InitImageLoading();
+  }
+  void TearDown() override { ResetSharedState(); }
+  TempFolder folder_;
+};
+
+}  // namespace
+
+TEST(PictureSizes, MaxTextureSideAndNextPow2) {
+  ResetSharedState();
+  EXPECT_EQ(MaxTextureSide(0), 64);
+  EXPECT_EQ(MaxTextureSide(3), 512);
+  EXPECT_EQ(MaxTextureSide(5), 2048);
+  EXPECT_EQ(MaxTextureSide(-1), 256);  // the global TextureLevel, 2 at start
+  const std::pair<int, int> cases[] = {{-5, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 4}, {300, 512}, {512, 512}, {513, 1024}};
+  for (const auto& [n, expected] : cases) EXPECT_EQ(NextPow2(n), expected) << n;
+}
+
+TEST_F(PictureLoading, SidesRoundUpThenHalveToTheLevel) {
+  struct Case {
+    int width, height, level, texture_width, texture_height;
+  };
+  const Case cases[] = {
+      {300, 1200, 2, 256, 256}, {1000, 600, 3, 512, 512}, {1000, 600, 5, 1024, 1024},
+      {1, 1, 2, 1, 1},          {100, 30, 2, 128, 32},
+  };
+  for (const Case& c : cases) {
+    const std::string path = WritePng(folder_, "p.png", *Solid(c.width, c.height, 10, 20, 30));
+    const TPicture picture = LoadImageChecked(path, c.level, 0);
+    ASSERT_TRUE(picture) << c.width << "x" << c.height;
+    EXPECT_EQ(picture->Width(), c.texture_width);
+    EXPECT_EQ(picture->Height(), c.texture_height);
+    EXPECT_EQ(LastPictureWidth, c.width);
+    EXPECT_EQ(LastPictureHeight, c.height);
+  }
+}
+
+TEST_F(PictureLoading, ReducedJpegDecodeKeepsTextureSizeAndFullPictureSize) {
+  // A wide JPEG whose shorter side still reaches the level may be decoded
+  // smaller, but the texture must come out as from the full picture.
+  folder_.WriteFile("wide.jpg", JpegBytes(4096, 1100));
+  const TPicture picture = LoadImageChecked(folder_ / "wide.jpg", 3, 0);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->Width(), 512);
+  EXPECT_EQ(picture->Height(), 512);
+  EXPECT_EQ(LastPictureWidth, 4096);
+  EXPECT_EQ(LastPictureHeight, 1100);
+
+  folder_.WriteFile("long.jpg", JpegBytes(4000, 1000));
+  const TPicture narrow = LoadImageChecked(folder_ / "long.jpg", 3, 0);
+  ASSERT_TRUE(narrow);
+  EXPECT_EQ(narrow->Width(), 512);
+  EXPECT_EQ(narrow->Height(), 512);
+}
+
+TEST_F(PictureLoading, UndecodableAddressesAreIgnoredFromThenOn) {
+  folder_.WriteFile("broken.png", "not a picture");
+  const std::string broken = folder_ / "broken.png";
+  const std::string missing = folder_ / "missing.png";
+  for (const std::string& address : {broken, missing, std::string("stream::1234")}) {
+    EXPECT_FALSE(LoadImageChecked(address, 2, 0)) << address;
+    EXPECT_TRUE(Ignored(address)) << address;
+  }
+  // Once ignored, a good picture at the same address is not tried again.
+  WritePng(folder_, "broken.png", *Solid(8, 8, 1, 2, 3));
+  EXPECT_FALSE(LoadImageChecked(broken, 2, 0));
+  EXPECT_EQ(std::count(IgnoredPictures.begin(), IgnoredPictures.end(), broken), 1);
+}
+
+TEST_F(PictureLoading, StreamAddressesReadTheContentFileRecord) {
+  // Record at offset 16: int32 version 1, int32 length, the PNG bytes.
+  const std::vector<uint8_t> png = EncodePng(*Solid(40, 20, 200, 0, 0), 1);
+  const auto content = TStream::FromBytes(std::vector<uint8_t>(16, 0));
+  content->Seek(16);
+  content->WriteInt(1);
+  content->WriteInt(static_cast<int32_t>(png.size()));
+  content->WriteBytes(png.data(), static_cast<int64_t>(png.size()));
+  content->WriteInt(1);
+  content->WriteInt(1000);  // a record that claims more bytes than remain
+  const int64_t damaged = 16 + 8 + static_cast<int64_t>(png.size());
+  ContentStream = content;
+
+  const TPicture picture = LoadImageChecked("stream::16", 2, 0);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->Width(), 64);
+  EXPECT_EQ(picture->Height(), 32);
+  EXPECT_EQ(picture->PixelAt(0, 0)[0], 200);
+  EXPECT_EQ(LastPictureWidth, 40);
+
+  EXPECT_FALSE(LoadImageChecked("stream::" + std::to_string(damaged), 2, 0));
+  EXPECT_FALSE(LoadImageChecked("stream::0", 2, 0));
+
+  content->Seek(16);
+  const TPicture again = LoadImageFromStream(*content, 0);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->Width(), 64);
+  EXPECT_EQ(again->Height(), 32);
+  EXPECT_EQ(content->Pos(), damaged);  // left after the record
+}
+
+TEST_F(PictureLoading, OverlayIconsSitRightAlignedOnTheTopEdge) {
+  const std::string path = WritePng(folder_, "plain.png", *Solid(640, 480, 0, 0, 0));
+  const TPicture marked = LoadImageChecked(path, 4, 3);  // details icon, then speaker
+  ASSERT_TRUE(marked);
+  ASSERT_EQ(marked->Width(), 1024);
+  const auto changed_in = [&](int x0, int x1, int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const uint8_t* p = marked->PixelAt(x, y);
+        if (p[0] || p[1] || p[2]) return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_EQ(marked->Height(), 512);
+  // Icons of 64 source pixels (a tenth of 640) at x 576 and 512, scaled by 1.6
+  // across and 512/480 down: the two slots fill the right end of the top edge.
+  EXPECT_TRUE(changed_in(922, 1024, 0, 68));
+  EXPECT_TRUE(changed_in(820, 921, 0, 68));
+  EXPECT_FALSE(changed_in(0, 815, 0, 512));
+  EXPECT_FALSE(changed_in(0, 1024, 72, 512));
+}
+
+TEST_F(PictureLoading, IconHelperLeavesThePictureAloneWithoutAnIcon) {
+  const PixmapPtr picture = Solid(100, 50, 5, 5, 5);
+  EXPECT_EQ(AddImageIcon("", picture, 0), picture);
+  EXPECT_EQ(AddImageIcon(folder_ / "none.png", picture, 0), picture);
+  EXPECT_EQ(picture->PixelAt(99, 0)[0], 5);
+  // A picture under ten pixels has no room for an icon.
+  const PixmapPtr tiny = Solid(5, 5, 5, 5, 5);
+  EXPECT_EQ(AddImageIcon("incbin::Bin/Speaker.png", tiny, 0)->PixelAt(4, 0)[0], 5);
+}
+
+TEST_F(PictureLoading, AbortStopsLoadsAndTextureRequests) {
+  const std::string path = WritePng(folder_, "p.png", *Solid(16, 16, 1, 1, 1));
+  AbortLoading = 1;
+  EXPECT_FALSE(LoadImageChecked(path, 2, 0));
+  EXPECT_FALSE(Ignored(path));  // an abort is not a decoding failure
+  std::shared_ptr<TTexture> from_worker = std::make_shared<TTexture>();
+  std::thread([&] { from_worker = RequestTexture(Solid(4, 4, 0, 0, 0), 0); }).join();
+  EXPECT_FALSE(from_worker);
+  EXPECT_EQ(TextureMailbox.state.load(), TTextureMailbox::kEmpty);
+  EXPECT_FALSE(TextureMailbox.request);
+  AbortLoading = 0;
+  EXPECT_TRUE(LoadImageChecked(path, 2, 0));
+}
+
+TEST_F(PictureLoading, WaitChildThreadsReturnsAtOnceWithoutWorkers) {
+  WaitChildThreads();
+  EXPECT_EQ(AbortLoading.load(), 0);
+}
+
+TEST_F(PictureLoading, MakeSpriteRefusesANullPixmap) {
+  EXPECT_FALSE(MakeSprite(nullptr, nullptr, 0));
+  EXPECT_FALSE(LoadPictureSprite(folder_ / "missing.png", nullptr, 2, 0));
+}

@@ -1,0 +1,70 @@
+// The texture mailbox and the worker wait under threads: a waiting worker gives
+// up on an abort without the slots changing under it, and WaitChildThreads
+// stops a worker that waits on the mailbox.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "player/app/shared_state.h"
+#include "player/pictures/picture_loading.h"
+#include "player/pictures/worker_threads.h"
+
+namespace {
+
+void WaitForRequest() {
+  while (TextureMailbox.state.load() != TTextureMailbox::kRequested) std::this_thread::yield();
+}
+
+class Mailbox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedState();
+    InitImageLoading();
+  }
+  void TearDown() override { ResetSharedState(); }
+};
+
+}  // namespace
+
+TEST_F(Mailbox, WaitingWorkerWithdrawsItsRequestOnAbort) {
+  std::shared_ptr<TTexture> result = std::make_shared<TTexture>();
+  std::thread worker([&] { result = RequestTexture(TPixmap::Create(2, 2), 8); });
+  WaitForRequest();
+  EXPECT_EQ(TextureMailbox.flags, 8);
+  AbortLoading = 1;
+  worker.join();
+  EXPECT_FALSE(result);
+  EXPECT_EQ(TextureMailbox.state.load(), TTextureMailbox::kEmpty);
+  EXPECT_FALSE(TextureMailbox.request);
+  // The main thread finds nothing to serve afterwards.
+  ServeTextureMailbox();
+  EXPECT_FALSE(TextureMailbox.result);
+}
+
+TEST_F(Mailbox, WaitChildThreadsStopsAWorkerWaitingOnTheMailbox) {
+  std::atomic<bool> got_null{false};
+  StartCountedThread(
+      [&] {
+        const MutexLock build_lock(SpriteBuildMutex);
+        got_null = RequestTexture(TPixmap::Create(2, 2), 0) == nullptr;
+      },
+      false);
+  WaitForRequest();
+  WaitChildThreads();
+  EXPECT_EQ(ChildThreadCount.load(), 0);
+  EXPECT_EQ(AbortLoading.load(), 0);  // loading works again afterwards
+  EXPECT_TRUE(got_null);
+}
+
+TEST_F(Mailbox, IgnoreListTakesFailuresFromManyThreads) {
+  std::vector<std::thread> loaders;
+  for (int i = 0; i < 4; ++i) {
+    loaders.emplace_back([i] {
+      for (int j = 0; j < 5; ++j) LoadImageChecked("/nonexistent/" + std::to_string(i * 10 + j) + ".png", 2, 0);
+    });
+  }
+  for (auto& loader : loaders) loader.join();
+  EXPECT_EQ(IgnoredPictures.size(), 20u);
+}

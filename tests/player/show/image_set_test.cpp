@@ -1,0 +1,391 @@
+// Sets: set display files, follow-up files, the budget hand-back, trimming,
+// shape stepping, joining pictures and the hand-over fallback.
+#include "player/show/image_set.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/api.h"
+#include "platform/file_system.h"
+#include "platform/millisecs.h"
+#include "platform/program_error.h"
+#include "platform/random.h"
+#include "player/app/log.h"
+#include "player/app/shared_state.h"
+#include "player/pictures/element.h"
+#include "player/pictures/element_pool.h"
+#include "player/program.h"
+#include "player/show/scene_cameras.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::vector<int32_t> Values(const std::shared_ptr<TList<intobject>>& list) {
+  std::vector<int32_t> values;
+  if (!list) return values;
+  for (const auto& item : *list) values.push_back(item->value);
+  return values;
+}
+
+std::shared_ptr<TElement> ElementOfSize(int32_t bytes) {
+  auto element = std::make_shared<TElement>();
+  element->vramsize = bytes;
+  return element;
+}
+
+class SetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedState();
+    SetLogLevel(10);
+    SetList.Clear();
+    ToolSet = std::make_shared<TImageSet>();
+    CurrentSet.reset();
+  }
+  void TearDown() override {
+    SetList.Clear();
+    ToolSet = std::make_shared<TImageSet>();
+    CurrentSet.reset();
+    ResetSharedState();
+  }
+  TempFolder folder_;
+  ScopedWorkingFolder working_{folder_.path()};
+};
+
+TEST_F(SetTest, DisplayFilesAreReadLineByLine) {
+  ASSERT_TRUE(CreateDirectories(folder_ / "Sets"));
+  struct Case {
+    std::string text;
+    std::string pictures;
+    std::vector<int32_t> shapes;
+    int32_t viewDuration;
+    std::vector<int32_t> times;
+    bool hasTimes;
+  };
+  const std::string nul(1, '\0');
+  const std::vector<Case> cases = {
+      // Six lines: no times list; line 4 is in seconds.
+      {"Beach, Pictures/x.jpg\r\nSky\r\n3, 5\r\n7\r\nNext\r\n1\r\n", "Beach" + nul + "Pictures/x.jpg", {3, 5}, 7000,
+       {}, false},
+      // A seventh line: milliseconds as written; zero and text items are skipped.
+      {"A,B\nSky\n3,0,x,5\n0\nNext\n0\n1500, 3000\n", "A" + nul + "B", {3, 5}, 0, {1500, 3000}, true},
+      // A view time too large for milliseconds is held at the largest one.
+      {"A\nSky\n3\n99999999999\nNext\n0\n", "A", {3}, 2147483647, {}, false},
+  };
+  for (const Case& c : cases) {
+    folder_.WriteFile("Sets/Show.set", c.text);
+    auto set = std::make_shared<TImageSet>();
+    ASSERT_EQ(set->Init("Sets/Show.set", 0), 1);
+    EXPECT_EQ(set->name, "Show");
+    EXPECT_EQ(set->picturePath, c.pictures);
+    EXPECT_EQ(set->backgroundPath, "Sky");
+    EXPECT_EQ(Values(set->shapesQue), c.shapes);
+    EXPECT_EQ(set->viewDuration, c.viewDuration);
+    EXPECT_EQ(set->nextSet, "Next");
+    EXPECT_EQ(set->timesQue != nullptr, c.hasTimes);
+    EXPECT_EQ(Values(set->timesQue), c.times);
+    EXPECT_FALSE(set->changeTime.empty());
+    // Reading it again keeps it listed once.
+    set->Init("Sets/Show.set", 0);
+    EXPECT_EQ(SetList.Count(), 1);
+    SetList.Clear();
+  }
+}
+
+TEST_F(SetTest, TimedShapesWithoutATimeAreWarnedAboutOnce) {
+  ASSERT_TRUE(CreateDirectories(folder_ / "Sets"));
+  folder_.WriteFile("Sets/Loose.set", "A\nB\n3, 3\n0\n\n0\n");
+  auto set = std::make_shared<TImageSet>();
+  testing::internal::CaptureStdout();
+  set->Init("Sets/Loose.set", 0);
+  const std::string log = testing::internal::GetCapturedStdout();
+  const std::string warning = "Warning: set \"Loose\" uses timed shape ";
+  const size_t first = log.find(warning);
+  ASSERT_NE(first, std::string::npos) << log;
+  // One warning per such shape in the list.
+  EXPECT_NE(log.find(warning, first + 1), std::string::npos);
+}
+
+TEST_F(SetTest, AMissingDisplayFileLeavesTheSetAlone) {
+  auto set = std::make_shared<TImageSet>();
+  set->name = "Kept";
+  EXPECT_EQ(set->Init("Sets/None.set", 0), 0);
+  EXPECT_EQ(set->name, "Kept");
+  EXPECT_TRUE(SetList.IsEmpty());
+}
+
+TEST_F(SetTest, SetFilesPullInTheirFollowUpsOnceAndRefuseEscapingNames) {
+  ASSERT_TRUE(CreateDirectories(folder_ / "Sets"));
+  folder_.WriteFile("Sets/A.set", "p\nb\n1\n5\nB, A\n0\n");
+  folder_.WriteFile("Sets/B.set", "p\nb\n1\n5\nA\n0\n");
+  folder_.WriteFile("Outside.set", "p\nb\n1\n5\n\n0\n");
+  EXPECT_EQ(AddSetFromFile("Missing"), 0);
+  EXPECT_EQ(AddSetFromFile("../Outside"), 0);
+  EXPECT_EQ(AddSetFromFile("Sets/../../Outside"), 0);
+  EXPECT_EQ(AddSetFromFile("A"), 1);
+  EXPECT_EQ(SetList.Count(), 2);
+  EXPECT_NE(FindSet("B"), nullptr);
+  EXPECT_EQ(AddSetFromFile("B"), 2);
+  EXPECT_EQ(SetList.Count(), 2);
+}
+
+TEST_F(SetTest, PoolNamesInTheListsAreMatchedWhole) {
+  TImageSet set;
+  set.picturePath = std::string("Beach\0Pictures/x.jpg", 20);
+  set.backgroundPath = "Sky";
+  EXPECT_EQ(set.IncludesPool("Beach", 0), 1);
+  EXPECT_EQ(set.IncludesPool("Bea", 0), 0);
+  EXPECT_EQ(set.IncludesPool("Sky", 0), 0);
+  EXPECT_EQ(set.IncludesPool("Sky", 1), 1);
+  auto pool = std::make_shared<TElementPool>();
+  pool->name = "Sky";
+  pool->background = 1;
+  EXPECT_EQ(set.UsingPool(pool), 1);
+  EXPECT_EQ(set.UsingPool(nullptr), 0);
+}
+
+TEST_F(SetTest, PoolElementsJoinTheSetOnceAndToolSetPoolsLeaveACopyInTheList) {
+  auto pool = std::make_shared<TElementPool>();
+  pool->name = "Shared";
+  pool->retained = 1;
+  pool->files = {"stream::8", "stream::64"};
+  pool->elements = std::make_shared<TList<TElement>>();
+  const auto first = std::make_shared<TElement>();
+  const auto second = std::make_shared<TElement>();
+  pool->elements->AddLast(first);
+  pool->elements->AddLast(second);
+  PoolList.AddLast(pool);
+  SetProcessorCountOverride(2);
+  auto set = std::make_shared<TImageSet>();
+  set->picturePath = "Shared";
+  // A loader has already listed the first element in the set.
+  set->sprites->AddLast(first);
+  set->LoadPools(0);
+  EXPECT_EQ(set->sprites->ToArray(), (std::vector<std::shared_ptr<TElement>>{first, second}));
+  EXPECT_EQ(set->spritesCountTarget, 2);
+  EXPECT_EQ(set->imagesLoaded, 1);
+  EXPECT_TRUE(PoolList.Contains(pool));
+
+  set->LoadPools(1);
+  EXPECT_FALSE(PoolList.Contains(pool));
+  // The tool set took the pool as its own; the content file's pool of that
+  // name is still there for the other sets, unbuilt.
+  const auto copy = GetPool("Shared", -1, 0, 0, nullptr);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, pool);
+  EXPECT_EQ(copy->retained, 1);
+  EXPECT_EQ(copy->files, pool->files);
+  EXPECT_EQ(copy->elements, nullptr);
+  SetProcessorCountOverride(0);
+  PoolList.Clear();
+}
+
+TEST_F(SetTest, ASetGivesItsTextureBytesBackOnlyOnce) {
+  TImageSet set;
+  set.vramsize = 4096;
+  FreeVideoMemory = 1000;
+  set.UnloadElements();
+  EXPECT_EQ(FreeVideoMemory, 5096);
+  set.UnloadElements();
+  EXPECT_EQ(FreeVideoMemory, 5096);
+}
+
+TEST_F(SetTest, TrimmingTakesBackgroundsFirstWhileMoreThanTwoRemain) {
+  auto set = std::make_shared<TImageSet>();
+  std::vector<std::shared_ptr<TElement>> pictures, backgrounds;
+  for (int i = 0; i < 3; ++i) {
+    pictures.push_back(ElementOfSize(100));
+    set->sprites->AddLast(pictures.back());
+  }
+  for (int i = 0; i < 4; ++i) {
+    backgrounds.push_back(ElementOfSize(1000));
+    set->backgrounds->AddLast(backgrounds.back());
+  }
+  set->name = "Trim";
+  testing::internal::CaptureStdout();
+  // 4300 bytes: two backgrounds go (4 -> 2), then pictures from the end.
+  set->TrimToVram(2150);
+  std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(set->backgrounds->Count(), 2);
+  EXPECT_EQ(set->sprites->Count(), 1);
+  EXPECT_EQ(set->sprites->First(), pictures[0]);
+  EXPECT_EQ(set->backgrounds->Last(), backgrounds[1]);
+  EXPECT_EQ(set->vramsize, 2100);  // 4300 − 2000 − 200
+  EXPECT_NE(log.find("Trimmed 4 elements from Trim For vramcap"), std::string::npos) << log;
+
+  // A cap below one picture empties both lists.
+  auto tiny = std::make_shared<TImageSet>();
+  for (int i = 0; i < 2; ++i) tiny->sprites->AddLast(ElementOfSize(100));
+  for (int i = 0; i < 3; ++i) tiny->backgrounds->AddLast(ElementOfSize(100));
+  testing::internal::CaptureStdout();
+  tiny->TrimToVram(50);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(tiny->sprites->IsEmpty());
+  EXPECT_TRUE(tiny->backgrounds->IsEmpty());
+  EXPECT_EQ(tiny->vramsize, 0);
+}
+
+TEST_F(SetTest, ShapesAreTakenInOrderThenTheSetLeaves) {
+  // The camera answers each new shape; scene nodes without a display suffice.
+  CameraPivot = CreatePivot();
+  TrackCentre = CreatePivot();
+  LookPivot = CreatePivot();
+  TImageSet set;
+  set.stepShapes->AddLast(intobject::NewValue(3));
+  set.stepShapes->AddLast(intobject::NewValue(5));
+  set.stepTimes = std::make_shared<TList<intobject>>();
+  set.stepTimes->AddLast(intobject::NewValue(1000));
+  set.AdvanceShape(0, 1);
+  EXPECT_EQ(set.activeShape, 3);
+  EXPECT_EQ(set.viewDuration, 1000);
+  EXPECT_EQ(set.timeLeft, 1000);
+  set.AdvanceShape(0, 0);
+  EXPECT_EQ(set.activeShape, 5);
+  EXPECT_EQ(set.viewDuration, 0);  // the times ran out: no limit
+  set.ForceShape(7);
+  EXPECT_EQ(set.activeShape, 7);
+  set.AdvanceShape(0, 0);
+  EXPECT_EQ(set.activeShape, 100);
+  EXPECT_EQ(set.timeLeft, 0);
+  for (auto* node : {&CameraPivot, &TrackCentre, &LookPivot}) {
+    FreeEntity(*node);
+    node->reset();
+  }
+}
+
+TEST_F(SetTest, PicturesThatJoinGetStaggeredFlyInsAndTheirBytesCounted) {
+  auto set = std::make_shared<TImageSet>();
+  set->anchorPivot = CreatePivot();
+  for (int i = 0; i < 3; ++i) set->sprites->AddLast(ElementOfSize(64));
+  set->sprites->First()->changeTime = 500.0f;
+  set->lastSpriteCount = 1;
+  set->spritesCountTarget = 3;
+  FreeVideoMemory = 1000;
+  EXPECT_EQ(set->Update(1.0f, 0, 1.0f), 0);
+  const auto pictures = set->sprites->ToArray();
+  EXPECT_FLOAT_EQ(pictures[1]->changeTime, 750.0f);
+  EXPECT_FLOAT_EQ(pictures[2]->changeTime, 1000.0f);
+  EXPECT_EQ(set->vramsize, 128);
+  EXPECT_EQ(FreeVideoMemory, 1000 - 128);
+  EXPECT_EQ(set->lastSpriteCount, 3);
+  FreeEntity(set->anchorPivot);
+}
+
+TEST_F(SetTest, PicturesThatNeverArriveDoNotHoldTheLeavingSetOnceTheLoadersAreDone) {
+  CameraPivot = CreatePivot();
+  TrackCentre = CreatePivot();
+  LookPivot = CreatePivot();
+  auto set = std::make_shared<TImageSet>();
+  set->anchorPivot = CreatePivot();
+  // Two pictures have arrived at their leaving places; the pool listed three
+  // files, but the third was too large for the budget or could not be decoded.
+  for (int i = 0; i < 2; ++i) {
+    auto picture = ElementOfSize(64);
+    picture->sprite = CreateSprite();
+    picture->destination = CreatePivot();
+    picture->positionChanges = 1;
+    set->sprites->AddLast(picture);
+  }
+  set->lastSpriteCount = 2;
+  set->spritesCountTarget = 3;
+  set->activeShape = 100;
+  testing::internal::CaptureStdout();
+  PoolThreadCount = 1;  // a loader may still bring the third
+  set->Update(1.0f, 0, 1.0f);
+  EXPECT_EQ(set->spritesCountTarget, 3);
+  EXPECT_EQ(set->expired, 0);
+  PoolThreadCount = 0;
+  set->Update(1.0f, 0, 1.0f);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(set->spritesCountTarget, 2);
+  EXPECT_EQ(set->expired, 1);
+  for (const auto& picture : set->sprites->ToArray()) {
+    FreeEntity(picture->sprite);
+    FreeEntity(picture->destination);
+  }
+  FreeEntity(set->anchorPivot);
+  for (auto* node : {&CameraPivot, &TrackCentre, &LookPivot}) {
+    FreeEntity(*node);
+    node->reset();
+  }
+}
+
+TEST_F(SetTest, SetsAndCapsAbove2GiBAreCountedIn64Bits) {
+  constexpr int64_t kGiB = int64_t{1} << 30;
+  auto set = std::make_shared<TImageSet>();
+  set->anchorPivot = CreatePivot();
+  for (int i = 0; i < 3; ++i) set->sprites->AddLast(ElementOfSize(static_cast<int32_t>(kGiB)));
+  set->spritesCountTarget = 3;
+  FreeVideoMemory = 8 * kGiB;
+  set->Update(1.0f, 0, 1.0f);
+  EXPECT_EQ(set->vramsize, 3 * kGiB);
+  EXPECT_EQ(FreeVideoMemory, 5 * kGiB);
+  // A cap of 6 GiB keeps all three.
+  set->vramsize = 0;
+  testing::internal::CaptureStdout();
+  set->TrimToVram(6 * kGiB);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(set->sprites->Count(), 3);
+  FreeEntity(set->anchorPivot);
+}
+
+TEST_F(SetTest, OnASmallBudgetTheToolSetKeepsOneBackground) {
+  ToolSet->name = "Tools";
+  for (int i = 0; i < 3; ++i) ToolSet->backgrounds->AddLast(ElementOfSize(4 << 20));
+  ToolSet->sprites->AddLast(ElementOfSize(1 << 18));
+  TargetVideoMemory = 16 << 20;
+  UsedVideoMemory = 1280 * 1024 * 8;  // the display's buffers: more than a quarter of the budget
+  testing::internal::CaptureStdout();
+  PrepareToolSet(ToolSet);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(ToolSet->backgrounds->Count(), 1);
+  EXPECT_TRUE(ToolSet->sprites->IsEmpty());
+  EXPECT_EQ(UsedVideoMemory, 1280 * 1024 * 8 + (4 << 20));
+}
+
+TEST_F(SetTest, ADeletedSetThatFollowsItselfEndsItsSearchForASet) {
+  ASSERT_TRUE(CreateDirectories(folder_ / "Sets"));
+  auto gone = std::make_shared<TImageSet>();
+  gone->name = "Gone";
+  gone->changeTime = "1";  // read from a display file that no longer exists
+  gone->nextSet = "Gone";
+  SetList.AddLast(gone);
+  ToolSet->name = "Tools";
+  ToolSet->nextSet = "Gone";
+  // Once it has left the list nothing is left to show: the program ends
+  // instead of loading the same set again and again.
+  EXPECT_EXIT(gone->LoadSet(), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SetTest, WithoutFollowUpsTheToolSetEndsTheProgram) {
+  auto set = std::make_shared<TImageSet>();
+  set->name = "Lonely";
+  set->nextSet = "NoSuchSet";
+  ToolSet->name = "Tools";
+  EXPECT_EXIT(set->SwitchToNextSet(), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SetTest, LaunchesInARowChooseTheFirstSetIndependently) {
+  // The session's first draw is the tool set's choice among its follow-up
+  // sets. Launches a few seconds apart, minutes after the machine started.
+  constexpr int kLaunches = 300;
+  std::vector<int> counts(3, 0);
+  int repeats = 0;
+  int previous = -1;
+  testing::internal::CaptureStdout();
+  for (int launch = 0; launch < kLaunches; ++launch) {
+    const int64_t now = 400000 + launch * 3500 + (launch * 37) % 500;
+    SetMilliSecsSource([now] { return now; });
+    StartSession();
+    const int pick = Rand(0, 2);
+    ++counts[static_cast<size_t>(pick)];
+    repeats += pick == previous;
+    previous = pick;
+  }
+  testing::internal::GetCapturedStdout();
+  SetMilliSecsSource(nullptr);
+  for (const int count : counts) EXPECT_NEAR(count, kLaunches / 3, kLaunches / 12);
+  // Independent choices repeat the last one about a third of the time.
+  EXPECT_NEAR(repeats, kLaunches / 3, kLaunches / 12);
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// Shows under a video-memory budget on a real display, with the real loaders:
+// a shown set builds only the pictures that fit, pools that fit stay built from
+// visit to visit, a paused show still hands over, and a show of a few hundred
+// photo-sized pictures with a damaged one in every pool keeps switching sets
+// and shapes while its memory stays within the budget.
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bench/photo_bitmap.h"
+#include "engine/api.h"
+#include "platform/display.h"
+#include "platform/millisecs.h"
+#include "player/app/log.h"
+#include "player/app/shared_state.h"
+#include "player/content_bytes_support.h"
+#include "player/content_model_support.h"
+#include "player/pictures/element.h"
+#include "player/pictures/element_fades.h"
+#include "player/pictures/element_pool.h"
+#include "player/pictures/picture_loading.h"
+#include "player/play_cycle.h"
+#include "player/program.h"
+#include "player/show/content_file.h"
+#include "player/show/image_set.h"
+#include "player/ui/core_3d.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// Bytes in use on the heap (small blocks and mapped ones): the textures of
+// the software renderer live there too.
+int64_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<int64_t>(info.uordblks + info.hblkhd);
+}
+
+struct PoolPlan {
+  std::string name;
+  int32_t background;
+  int32_t photos;
+  bool damaged;  // one record whose bytes are no picture
+};
+
+// A version 3 content file: the sets as given, then the pools, each picture a
+// copy of the photo; no custom shapes and no element data.
+void WriteShow(const std::string& path, const std::vector<FixtureSet>& sets, const std::vector<PoolPlan>& pools,
+               const std::vector<uint8_t>& photo) {
+  FixtureBytes bytes;
+  bytes.Int(3).Str("Budget").Str("Tests").Str("2026").Str("").Str("").Str("");
+  bytes.Int(0);
+  bytes.Int(static_cast<int32_t>(sets.size()));
+  for (const auto& set : sets) AppendSet(bytes, set);
+  bytes.Int(static_cast<int32_t>(pools.size()));
+  for (const auto& pool : pools) {
+    bytes.Int(1).Str(pool.name).Int(pool.background).Int(pool.photos + (pool.damaged ? 1 : 0));
+    for (int32_t i = 0; i < pool.photos; ++i) {
+      if (pool.damaged && i == pool.photos / 2) bytes.Image(std::vector<uint8_t>(4096, 0x5a));
+      bytes.Image(photo);
+    }
+  }
+  bytes.Int(0);
+  bytes.Save(path);
+}
+
+class ShowBudgetGL : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterEmbeddedFiles();
+    InitPlayerModules();
+  }
+  void SetUp() override {
+    ResetSharedState();
+    SetLogLevel(0);
+    // Every reading moves the clock on a little, so the loading bar's timed
+    // fades end without waiting.
+    SetMilliSecsSource([this] { return now_ += 10; });
+  }
+  void TearDown() override {
+    End3D();
+    FadeList.Clear();
+    SetMilliSecsSource(nullptr);
+    SetProcessorCountOverride(0);
+    ResetSharedState();
+  }
+
+  void Start(const std::string& show) {
+    ASSERT_TRUE(LoadWrapper(show));
+    Start3D(640, 480, 32, 2, 60, "", 0);
+  }
+  // One frame of the run loop's show work, the clock moved on by 50 ms.
+  void Frame(float speed, bool render) {
+    now_ += 50;
+    UpdateAll(1, 1, speed);
+    if (!render) return;
+    const MutexLock lock(GraphicsMutex);
+    RenderWorld();
+    Flip(0);
+  }
+  // Frames until the current set has changed, at most limit of them.
+  bool RunUntilSetChanges(float speed, int limit) {
+    const auto shown = CurrentSet;
+    for (int i = 0; i < limit && CurrentSet == shown; ++i) {
+      Frame(speed, i % 8 == 0);
+      Delay(1);
+    }
+    return CurrentSet != shown;
+  }
+
+  std::atomic<int64_t> now_{1000000};
+  TempFolder folder_;
+  ScopedWorkingFolder working_{folder_.path()};
+  ScopedContentModel model_;
+};
+
+FixtureSet ShowSet(const std::string& name, const std::string& pictures, const std::string& backgrounds,
+                   const std::string& next) {
+  return MakeSet([&](FixtureSet& s) {
+    s.name = name;
+    s.pictures = pictures;
+    s.backgrounds = backgrounds;
+    s.shapes =
+        "1\0"s
+        "8";
+    s.times =
+        "1500\0"s
+        "1500";
+    s.viewDuration = 1500;
+    s.nextSet = next;
+  });
+}
+
+FixtureSet ToolSetOf(const std::string& backgrounds, const std::string& next) {
+  return MakeSet([&](FixtureSet& s) {
+    s.toolSet = 1;
+    s.name = "Tools";
+    s.backgrounds = backgrounds;
+    s.nextSet = next;
+  });
+}
+
+TEST_F(ShowBudgetGL, AShownSetsLoaderBuildsOnlyThePicturesThatFit) {
+  const std::string show = folder_ / "show.qlw";
+  WriteShow(show, {ToolSetOf("", "A"), ShowSet("A", "Many", "", "A")}, {{"Many", 0, 12, false}},
+            MakePhotoJpeg(800, 600, JPEG_QUALITYNORMAL));
+  Start(show);
+  // Room for three 256 x 256 pictures beside what the display takes.
+  TargetVideoMemory = UsedVideoMemory + 3 * 256 * 256 * 4;
+  FreeVideoMemory = TargetVideoMemory - UsedVideoMemory;
+  SetProcessorCountOverride(2);
+  SwitchToolSetToNextSet();
+  ASSERT_EQ(CurrentSet, FindSet("A"));
+  while (ChildThreadCount != 0) Frame(1.0f, false);
+  Frame(1.0f, false);
+  EXPECT_EQ(CurrentSet->sprites->Count(), 3);
+  EXPECT_EQ(CurrentSet->spritesCountTarget, 3);
+  // The pool made no texture beyond those of the pictures shown.
+  const auto pool = GetPool("Many", -1, 0, 0, nullptr);
+  ASSERT_TRUE(pool && pool->elements);
+  EXPECT_EQ(pool->elements->Count(), 3);
+}
+
+TEST_F(ShowBudgetGL, APoolThatFitsIsBuiltOnceOverAVisitToAnotherSet) {
+  const std::string show = folder_ / "show.qlw";
+  // The tool set and A share Sky; B has a background pool of its own.
+  WriteShow(show, {ToolSetOf("Sky", "A"), ShowSet("A", "PicturesA", "Sky", "B"), ShowSet("B", "PicturesB", "Sea", "A")},
+            {{"PicturesA", 0, 3, false}, {"PicturesB", 0, 3, false}, {"Sky", 1, 2, false}, {"Sea", 1, 2, false}},
+            MakePhotoJpeg(800, 600, JPEG_QUALITYNORMAL));
+  Start(show);
+  SetProcessorCountOverride(1);  // every pool builds here, one after another
+  SwitchToolSetToNextSet();
+  ASSERT_EQ(CurrentSet, FindSet("A"));
+  // The set found Sky in the content file although the tool set took it first.
+  EXPECT_FALSE(CurrentSet->backgrounds->IsEmpty());
+  const auto sky = GetPool("Sky", -1, 1, 0, nullptr);
+  ASSERT_TRUE(sky && sky->elements);
+  const auto built = sky->elements;
+  FindSet("B")->LoadSet();
+  FindSet("A")->LoadSet();
+  EXPECT_EQ(sky->elements, built);
+}
+
+TEST_F(ShowBudgetGL, APausedShowStillHandsOverFromAnExpiredSet) {
+  const std::string show = folder_ / "show.qlw";
+  WriteShow(show, {ToolSetOf("Sky", "A"), ShowSet("A", "PicturesA", "Sky", "B"), ShowSet("B", "PicturesA", "Sky", "A")},
+            {{"PicturesA", 0, 2, false}, {"Sky", 1, 2, false}}, MakePhotoJpeg(400, 300, JPEG_QUALITYNORMAL));
+  Start(show);
+  SetProcessorCountOverride(1);
+  SwitchToolSetToNextSet();
+  ASSERT_EQ(CurrentSet, FindSet("A"));
+  // The pictures have left; the viewer paused the show just then.
+  CurrentSet->Deconstruct();
+  CurrentSet->ExpireSet(0);
+  EXPECT_TRUE(RunUntilSetChanges(0.0f, 2000));
+  EXPECT_EQ(CurrentSet, FindSet("B"));
+}
+
+TEST_F(ShowBudgetGL, ALongShowOfPhotosKeepsSwitchingWithinItsBudget) {
+  const std::string show = folder_ / "show.qlw";
+  // Four pools of 80 photos and a damaged picture each; the budget has room
+  // for about 38 standard pictures per set, a set names two pools.
+  WriteShow(show, {ToolSetOf("Sky", "A"), ShowSet("A", "A1\0A2"s, "Sky", "B"), ShowSet("B", "B1\0B2"s, "Sky", "A")},
+            {{"A1", 0, 80, true}, {"A2", 0, 80, true}, {"B1", 0, 80, true}, {"B2", 0, 80, true}, {"Sky", 1, 2, false}},
+            MakePhotoJpeg(1600, 1200, JPEG_QUALITYNORMAL));
+  Start(show);
+  constexpr int64_t kBudget = 16 << 20;
+  TargetVideoMemory = kBudget;
+  FreeVideoMemory = TargetVideoMemory - UsedVideoMemory;
+  SetProcessorCountOverride(4);
+  const int64_t start = HeapInUse();
+  SwitchToolSetToNextSet();
+  std::set<int32_t> shapes;
+  int64_t largest = 0;
+  int64_t largestTextures = 0;
+  int switches = 0;
+  for (int frame = 0; frame < 40000 && switches < 4; ++frame) {
+    const auto shown = CurrentSet;
+    Frame(1.0f, frame % 8 == 0);
+    if (CurrentSet != shown) ++switches;
+    shapes.insert(CurrentSet->activeShape);
+    largestTextures = std::max(largestTextures, static_cast<int64_t>(ElementBytes.load()));
+    // Between builds: the decoders' buffers are gone, the textures are not.
+    if (ChildThreadCount == 0) largest = std::max(largest, HeapInUse() - start);
+    if (ChildThreadCount != 0) Delay(1);
+  }
+  EXPECT_GE(switches, 4);
+  EXPECT_TRUE(shapes.count(1) && shapes.count(8) && shapes.count(100));
+  // The pictures built never take more than the budget has room for.
+  EXPECT_LE(largestTextures, kBudget);
+  // What the show holds stays within the budget and a fixed overhead.
+  EXPECT_LT(largest, kBudget + (16 << 20)) << largest / 1024 << " kB";
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// BuildOSD on a real display with the embedded pictures: where the buttons sit
+// on a 16:9 screen, which items exist with one set or several, the wheels' pools,
+// and the texture memory the items are charged.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/api.h"
+#include "engine/global.h"
+#include "platform/display.h"
+#include "platform/pixmap.h"
+#include "player/app/shared_state.h"
+#include "player/content/custom_shape.h"
+#include "player/content/shape_table.h"
+#include "player/pictures/picture_loading.h"
+#include "player/program.h"
+#include "player/show/image_set.h"
+#include "player/show/scene_cameras.h"
+#include "player/ui/hud_wheel.h"
+#include "player/ui/osd_item.h"
+
+namespace {
+
+class BuildOSDTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { RegisterEmbeddedFiles(); }
+  void SetUp() override {
+    InitImageLoading();
+    InitShapeTable();
+    TGlobal::Graphics3D(800, 450, 0, 2, 60);
+    OverlayCamera = CreateCamera();
+    InitOSD();
+    AllowedShapes.fill(0);
+    AllowedShapes[1] = AllowedShapes[2] = AllowedShapes[5] = 1;  // 5 has no picture of its own
+    UsedVideoMemory = 0;
+  }
+  void TearDown() override {
+    if (ShapesWheel) ShapesWheel->Free();
+    if (SetsWheel) SetsWheel->Free();
+    ShapesWheel = SetsWheel = nullptr;
+    KillOSD();
+    SetList.Clear();
+    CustomShapes.Clear();
+    OverlayCamera = nullptr;
+    UsedVideoMemory = 0;
+    TGlobal::ClearWorld(1, 1, 1);
+    ClearTextureFilters();
+    CloseGraphics();
+  }
+  static void AddSet(const std::string& name, bool with_icon) {
+    auto set = std::make_shared<TImageSet>();
+    set->name = name;
+    if (with_icon) set->setIconPixmap = TPixmap::Create(40, 30);
+    SetList.AddLast(set);
+  }
+};
+
+TEST_F(BuildOSDTest, SeveralSetsGiveTheWholeVocabularyInItsPlaces) {
+  AddSet("Space", true);
+  AddSet("Sea", false);
+  auto shape = std::make_shared<TCustomShape>();
+  shape->icon = TPixmap::Create(32, 32);
+  CustomShapes.AddLast(shape);
+
+  BuildOSD(200);
+  const float h = 450.0f / 800.0f;
+  for (const int32_t id : {500, 501, 600, 601, 100, 101, 400, 350, 351, 355, 450, 451, 325, 700, 701, 702, 300}) {
+    EXPECT_NE(GetOSDItem(id), nullptr) << id;
+  }
+  const auto exit = GetOSDItem(300)->sprite;
+  EXPECT_NEAR(EntityX(exit), -0.945f, 1e-5);
+  EXPECT_NEAR(EntityY(exit), 0.5075f, 1e-5);
+  EXPECT_FLOAT_EQ(exit->scale_x, 0.045f);
+  const auto info = GetOSDItem(325)->sprite;
+  EXPECT_NEAR(EntityX(info), 0.97125f, 1e-5);
+  EXPECT_NEAR(EntityY(info), -0.53375f, 1e-5);
+  EXPECT_NEAR(EntityY(GetOSDItem(500)->sprite), -h + 0.0475f, 1e-5);
+  EXPECT_NEAR(EntityX(GetOSDItem(600)->sprite), 0.115f, 1e-5);
+  EXPECT_NEAR(EntityX(GetOSDItem(101)->sprite), -0.23f, 1e-5);
+  EXPECT_FLOAT_EQ(GetOSDItem(601)->sprite->angle, 180.0f);
+  EXPECT_NE(GetOSDItem(501)->sprite->hide, 0);
+  EXPECT_EQ(GetOSDItem(500)->sprite->hide, 0);
+  EXPECT_EQ(GetOSDItem(400)->sprite->pick_mode, 0);
+  EXPECT_EQ(GetOSDItem(702)->sprite->order, -4);
+  EXPECT_EQ(GetOSDItem(350)->sprite->order, -5);
+  EXPECT_FLOAT_EQ(GetOSDItem(350)->alpha, 0.0f);
+
+  // Shape buttons: the allowed shapes (5 with the fallback picture) and the custom one.
+  ASSERT_TRUE(ShapesWheel && ShapesWheel->sprite);
+  std::vector<int32_t> shape_ids;
+  for (const auto& item : ShapesWheel->visiblePool) shape_ids.push_back(item->id);
+  EXPECT_EQ(shape_ids, (std::vector<int32_t>{1, 2, 5, 1000}));
+  EXPECT_EQ(GetParent(GetOSDItem(700)->sprite), ShapesWheel->anchor);
+
+  // Set icons in set order; the first starts selected and carries its set's name.
+  ASSERT_TRUE(SetsWheel && SetsWheel->sprite);
+  ASSERT_EQ(SetsWheel->visiblePool.size(), 2u);
+  EXPECT_EQ(SetsWheel->visiblePool[0]->id, 20000);
+  EXPECT_EQ(SetsWheel->target, SetsWheel->visiblePool[0]);
+  EXPECT_EQ(EntityName(SetsWheel->visiblePool[0]->sprite), "Space");
+  EXPECT_EQ(EntityName(SetsWheel->visiblePool[1]->sprite), "Sea");
+  EXPECT_GT(EntityX(SetsWheel->anchor, 1), 1.0f);
+  EXPECT_LT(EntityX(ShapesWheel->anchor, 1), -1.0f);
+
+  // Every item texture and both wheel textures were charged.
+  EXPECT_GT(UsedVideoMemory, static_cast<int64_t>(OSDList.Count()) * 4);
+}
+
+// Only a visible item takes a click: before the first fade-in the exit button
+// is not there to be hit, and the highlight, which lies over the selected set
+// icon, never takes one.
+TEST_F(BuildOSDTest, OnlyVisibleButtonsAreClicked) {
+  AddSet("Space", true);
+  AddSet("Sea", false);
+  BuildOSD(200);
+  // As the player sets it up; it picks through the matrices of its last render.
+  CameraRange(OverlayCamera, 0.1f, 20.0f);
+  RenderWorld();
+  const auto screen_point = [](const std::shared_ptr<TOSDITem>& item) {
+    CameraProject(OverlayCamera, EntityX(item->sprite, 1), EntityY(item->sprite, 1), EntityZ(item->sprite, 1));
+    return std::pair{static_cast<int32_t>(ProjectedX()), static_cast<int32_t>(ProjectedY())};
+  };
+  const auto exit = GetOSDItem(300);
+  const auto [x, y] = screen_point(exit);
+  EXPECT_EQ(PickOSDItem(x, y), nullptr);
+
+  for (const auto& item : OSDList) {
+    item->alphaChange = 1.0f;
+    item->Update(1.0f);
+  }
+  EXPECT_EQ(PickOSDItem(x, y), exit);
+
+  const auto icon = SetsWheel->visiblePool[0];
+  const auto highlight = GetOSDItem(702);
+  EntityParent(highlight->sprite, icon->sprite, 1);
+  PositionEntity(highlight->sprite, 0.0f, 0.0f, 0.0f);
+  ScaleSprite(highlight->sprite, 1.5f * icon->sprite->scale_x, 1.5f * icon->sprite->scale_y);
+  const auto [ix, iy] = screen_point(icon);
+  EXPECT_EQ(PickOSDItem(ix, iy), icon);
+}
+
+TEST_F(BuildOSDTest, OneSetLeavesOutTheSetControlsAndParksTheSetsWheel) {
+  AddSet("Only", false);
+  BuildOSD(200);
+  for (const int32_t id : {100, 101, 400, 701, 702, 20000}) EXPECT_EQ(GetOSDItem(id), nullptr) << id;
+  EXPECT_NE(GetOSDItem(500), nullptr);
+  ASSERT_TRUE(SetsWheel && SetsWheel->anchor);
+  EXPECT_FLOAT_EQ(EntityX(SetsWheel->anchor), 2.0f);
+  EXPECT_TRUE(SetsWheel->visiblePool.empty());
+}
+
+TEST_F(BuildOSDTest, SetIconsKeepTheirSetWhenASetLeavesTheList) {
+  AddSet("Space", false);
+  AddSet("Sea", false);
+  AddSet("Sky", false);
+  const auto sets = SetList.ToArray();
+  BuildOSD(200);
+  // A set whose display file was deleted leaves the list in the middle of the show.
+  SetList.Remove(sets[1]);
+  EXPECT_EQ(SetOfIcon(20000), sets[0]);
+  EXPECT_EQ(SetOfIcon(20002), sets[2]);
+  ASSERT_NE(IconOfSet(sets[2]), nullptr);
+  EXPECT_EQ(IconOfSet(sets[2])->id, 20002);
+  EXPECT_EQ(IconOfSet(nullptr), nullptr);
+  EXPECT_EQ(SetOfIcon(20003), nullptr);
+}
+
+TEST_F(BuildOSDTest, ShapesNeedingMorePicturesGetNoButton) {
+  AddSet("Only", false);
+  const int32_t count = ShapeMinCount[2];  // admits shape 2 and any needing no more
+  std::vector<int32_t> expected;
+  for (const int32_t shape : {1, 2, 5}) {
+    if (ShapeMinCount[shape] <= count) expected.push_back(shape);
+  }
+  BuildOSD(count);
+  std::vector<int32_t> ids;
+  for (const auto& item : ShapesWheel->visiblePool) ids.push_back(item->id);
+  EXPECT_EQ(ids, expected);
+  EXPECT_NE(std::find(ids.begin(), ids.end(), 2), ids.end());
+}
+
+}  // namespace
