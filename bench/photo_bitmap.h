@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/encoded_bitmap.h"
+
 inline FIBITMAP* MakePhotoBitmap(int width, int height) {
   FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
   uint32_t noise = 12345;
@@ -27,13 +29,5 @@ inline FIBITMAP* MakePhotoBitmap(int width, int height) {
 // The photo-like picture as JPEG file bytes.
 inline std::vector<uint8_t> MakePhotoJpeg(int width, int height, int quality) {
   FIBITMAP* bitmap = MakePhotoBitmap(width, height);
-  FIMEMORY* memory = FreeImage_OpenMemory();
-  FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory, quality);
-  BYTE* data = nullptr;
-  DWORD size = 0;
-  FreeImage_AcquireMemory(memory, &data, &size);
-  std::vector<uint8_t> bytes(data, data + size);
-  FreeImage_CloseMemory(memory);
-  FreeImage_Unload(bitmap);
-  return bytes;
+  return EncodeAndUnload(bitmap, FIF_JPEG, quality);
 }

@@ -19,6 +19,7 @@
 #include "player/app/log.h"
 #include "player/content/custom_shape.h"
 #include "show_packer.h"
+#include "tests/support/encoded_bitmap.h"
 
 namespace fs = std::filesystem;
 
@@ -55,19 +56,6 @@ FIBITMAP* RampPicture(int width, int height) {
   return bitmap;
 }
 
-Bytes Encode(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int flags = 0) {
-  FIMEMORY* memory = FreeImage_OpenMemory();
-  Bytes bytes;
-  if (FreeImage_SaveToMemory(format, bitmap, memory, flags)) {
-    BYTE* data = nullptr;
-    DWORD size = 0;
-    FreeImage_AcquireMemory(memory, &data, &size);
-    bytes.assign(data, data + size);
-  }
-  FreeImage_CloseMemory(memory);
-  return bytes;
-}
-
 struct Picture {
   std::string name;
   Bytes bytes;
@@ -79,17 +67,17 @@ std::vector<Picture> Pictures() {
   FIBITMAP* palette = FreeImage_ColorQuantize(rgb, FIQ_WUQUANT);
   FIBITMAP* grey = FreeImage_ConvertToGreyscale(rgb);
   std::vector<Picture> pictures = {
-      {"rgba.png", Encode(rgba, FIF_PNG, PNG_Z_BEST_COMPRESSION)},
-      {"rgb.png", Encode(rgb, FIF_PNG)},
-      {"palette.png", Encode(palette, FIF_PNG)},
-      {"grey.png", Encode(grey, FIF_PNG)},
-      {"rgb.jpg", Encode(rgb, FIF_JPEG, JPEG_QUALITYNORMAL)},
-      {"progressive.jpg", Encode(rgb, FIF_JPEG, JPEG_PROGRESSIVE)},
-      {"grey.jpg", Encode(grey, FIF_JPEG)},
-      {"rgb.bmp", Encode(rgb, FIF_BMP)},
-      {"rle.bmp", Encode(palette, FIF_BMP, BMP_SAVE_RLE)},
-      {"palette.gif", Encode(palette, FIF_GIF)},
-      {"rgba.tga", Encode(rgba, FIF_TARGA)},
+      {"rgba.png", EncodeBitmap(rgba, FIF_PNG, PNG_Z_BEST_COMPRESSION)},
+      {"rgb.png", EncodeBitmap(rgb, FIF_PNG)},
+      {"palette.png", EncodeBitmap(palette, FIF_PNG)},
+      {"grey.png", EncodeBitmap(grey, FIF_PNG)},
+      {"rgb.jpg", EncodeBitmap(rgb, FIF_JPEG, JPEG_QUALITYNORMAL)},
+      {"progressive.jpg", EncodeBitmap(rgb, FIF_JPEG, JPEG_PROGRESSIVE)},
+      {"grey.jpg", EncodeBitmap(grey, FIF_JPEG)},
+      {"rgb.bmp", EncodeBitmap(rgb, FIF_BMP)},
+      {"rle.bmp", EncodeBitmap(palette, FIF_BMP, BMP_SAVE_RLE)},
+      {"palette.gif", EncodeBitmap(palette, FIF_GIF)},
+      {"rgba.tga", EncodeBitmap(rgba, FIF_TARGA)},
   };
   for (FIBITMAP* bitmap : {rgba, rgb, palette, grey}) FreeImage_Unload(bitmap);
   std::erase_if(pictures, [](const Picture& p) { return p.bytes.empty(); });

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "support/encoded_bitmap.h"
+
 namespace {
 
 // A JPEG of colour gradients (components 3) or of grey (1), written by FreeImage.
@@ -24,15 +26,7 @@ std::vector<uint8_t> GradientJpeg(int width, int height, int components) {
       for (int c = 0; c < components; ++c) line[x * components + c] = static_cast<BYTE>((x * (c + 1) + y * 3) & 255);
     }
   }
-  FIMEMORY* memory = FreeImage_OpenMemory();
-  EXPECT_TRUE(FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory, JPEG_QUALITYGOOD));
-  BYTE* data = nullptr;
-  DWORD size = 0;
-  FreeImage_AcquireMemory(memory, &data, &size);
-  std::vector<uint8_t> bytes(data, data + size);
-  FreeImage_CloseMemory(memory);
-  FreeImage_Unload(bitmap);
-  return bytes;
+  return EncodeAndUnload(bitmap, FIF_JPEG, JPEG_QUALITYGOOD);
 }
 
 // A CMYK JPEG written by libjpeg.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/stream.h"
+#include "support/encoded_bitmap.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -34,15 +35,7 @@ PixmapPtr Gradient(int width, int height) {
 std::vector<uint8_t> MakeJpeg(int width, int height) {
   FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
   for (int y = 0; y < height; ++y) std::memset(FreeImage_GetScanLine(bitmap, y), 128, static_cast<size_t>(width) * 3);
-  FIMEMORY* memory = FreeImage_OpenMemory();
-  EXPECT_TRUE(FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory, JPEG_QUALITYGOOD));
-  BYTE* data = nullptr;
-  DWORD size = 0;
-  FreeImage_AcquireMemory(memory, &data, &size);
-  std::vector<uint8_t> bytes(data, data + size);
-  FreeImage_CloseMemory(memory);
-  FreeImage_Unload(bitmap);
-  return bytes;
+  return EncodeAndUnload(bitmap, FIF_JPEG, JPEG_QUALITYGOOD);
 }
 
 void PutBigEndian(std::vector<uint8_t>& out, uint32_t value) {
@@ -153,15 +146,7 @@ TEST(Pixmap, AChunkLongerThanItsFileCostsNoMemory) {
 // rectangle patched when asked.
 std::vector<uint8_t> MakeGif(int width, int height) {
   FIBITMAP* bitmap = FreeImage_Allocate(width, height, 8);
-  FIMEMORY* memory = FreeImage_OpenMemory();
-  EXPECT_TRUE(FreeImage_SaveToMemory(FIF_GIF, bitmap, memory, 0));
-  BYTE* data = nullptr;
-  DWORD size = 0;
-  FreeImage_AcquireMemory(memory, &data, &size);
-  std::vector<uint8_t> bytes(data, data + size);
-  FreeImage_CloseMemory(memory);
-  FreeImage_Unload(bitmap);
-  return bytes;
+  return EncodeAndUnload(bitmap, FIF_GIF, 0);
 }
 
 TEST(Pixmap, GifSizesAreReadFromTheHeaderAndChecked) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/pixmap.h"
+#include "support/encoded_bitmap.h"
 
 namespace {
 
@@ -24,15 +25,7 @@ std::vector<uint8_t> EncodeJpeg(const TPixmap& pixmap) {
       line[x * 3 + FI_RGBA_BLUE] = pixmap.PixelAt(x, y)[2];
     }
   }
-  FIMEMORY* memory = FreeImage_OpenMemory();
-  FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory, JPEG_QUALITYSUPERB);
-  BYTE* data = nullptr;
-  DWORD size = 0;
-  FreeImage_AcquireMemory(memory, &data, &size);
-  std::vector<uint8_t> bytes(data, data + size);
-  FreeImage_CloseMemory(memory);
-  FreeImage_Unload(bitmap);
-  return bytes;
+  return EncodeAndUnload(bitmap, FIF_JPEG, JPEG_QUALITYSUPERB);
 }
 
 TEST(PixmapThreads, ConcurrentDecodesAndResizesShareThePool) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "support/encoded_bitmap.h"
+
 FixtureBytes& FixtureBytes::Int(int32_t value) {
   for (int i = 0; i < 4; ++i) data.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
   return *this;
@@ -52,15 +54,7 @@ std::vector<uint8_t> TinyPng(int width, int height, uint8_t red, uint8_t green, 
   FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
   RGBQUAD colour{blue, green, red, 0};
   FreeImage_FillBackground(bitmap, &colour);
-  FIMEMORY* memory = FreeImage_OpenMemory();
-  FreeImage_SaveToMemory(FIF_PNG, bitmap, memory, 0);
-  BYTE* bytes = nullptr;
-  DWORD size = 0;
-  FreeImage_AcquireMemory(memory, &bytes, &size);
-  std::vector<uint8_t> png(bytes, bytes + size);
-  FreeImage_CloseMemory(memory);
-  FreeImage_Unload(bitmap);
-  return png;
+  return EncodeAndUnload(bitmap, FIF_PNG, 0);
 }
 
 void AppendSet(FixtureBytes& bytes, const FixtureSet& set) {

@@ -26,6 +26,7 @@
 #include "player/show/camera_tracks.h"
 #include "player/show/scene_cameras.h"
 #include "player/show/shape_layout.h"
+#include "support/encoded_bitmap.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -70,15 +71,7 @@ std::vector<uint8_t> QuartersJpeg() {
       row[x * 3 + FI_RGBA_BLUE] = p->PixelAt(x, y)[2];
     }
   }
-  FIMEMORY* memory = FreeImage_OpenMemory();
-  FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory, JPEG_QUALITYSUPERB);
-  BYTE* data = nullptr;
-  DWORD size = 0;
-  FreeImage_AcquireMemory(memory, &data, &size);
-  std::vector<uint8_t> bytes(data, data + size);
-  FreeImage_CloseMemory(memory);
-  FreeImage_Unload(bitmap);
-  return bytes;
+  return EncodeAndUnload(bitmap, FIF_JPEG, JPEG_QUALITYSUPERB);
 }
 
 Rgb Pixel(int x, int y) {

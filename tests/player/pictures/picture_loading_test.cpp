@@ -14,6 +14,7 @@
 #include "player/app/shared_state.h"
 #include "player/pictures/worker_threads.h"
 #include "player/program.h"
+#include "support/encoded_bitmap.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -32,15 +33,8 @@ std::string WritePng(const TempFolder& folder, const std::string& name, const TP
 
 std::string JpegBytes(int width, int height) {
   FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
-  FIMEMORY* memory = FreeImage_OpenMemory();
-  FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory, JPEG_QUALITYNORMAL);
-  BYTE* data = nullptr;
-  DWORD size = 0;
-  FreeImage_AcquireMemory(memory, &data, &size);
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  FreeImage_CloseMemory(memory);
-  FreeImage_Unload(bitmap);
-  return bytes;
+  const std::vector<uint8_t> bytes = EncodeAndUnload(bitmap, FIF_JPEG, JPEG_QUALITYNORMAL);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 bool Ignored(const std::string& address) {
