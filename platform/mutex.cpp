@@ -72,18 +72,7 @@ void TMutex::TakeOver() {
 }
 
 void TMutex::Lock() {
-  if (Owned()) {
-    ++depth_;
-    return;
-  }
-  BeforeLock(&sanitizer_id_, 0);
-  {
-    std::unique_lock<std::mutex> lock(state_);
-    const uint64_t ticket = next_ticket_++;
-    turn_.wait(lock, [this, ticket] { return now_serving_ == ticket; });
-    TakeOver();
-  }
-  AfterLock(&sanitizer_id_, 0);
+  LockServing(nullptr);
 }
 
 bool TMutex::TryLock() {
@@ -114,7 +103,10 @@ void TMutex::LockServing(const std::function<void()>& serve) {
   {
     std::unique_lock<std::mutex> lock(state_);
     const uint64_t ticket = next_ticket_++;
-    while (!turn_.wait_for(lock, kServeInterval, [this, ticket] { return now_serving_ == ticket; })) {
+    const auto my_turn = [this, ticket] { return now_serving_ == ticket; };
+    // Without work to do the thread sleeps until its turn; the loop then finds it.
+    if (!serve) turn_.wait(lock, my_turn);
+    while (!turn_.wait_for(lock, kServeInterval, my_turn)) {
       lock.unlock();
       BeforeOtherWork(&sanitizer_id_);
       serve();
