@@ -10,6 +10,7 @@
 
 #include "engine/entity.h"
 #include "engine/world.h"
+#include "support/engine_world.h"
 
 class TTestEntity : public TEntity {
  public:
@@ -32,11 +33,7 @@ class TTestEntity : public TEntity {
 class EngineWorld : public ::testing::Test {
  protected:
   void TearDown() override {
-    for (const auto& e : entity_list.ToArray()) {
-      if (e) e->FreeEntity();
-    }
-    entity_list.Clear();
-    pick_list.Clear();
+    FreeEveryEntity();
     for (auto& slot : collision_type_lists) slot.reset();
   }
 };

@@ -12,6 +12,7 @@
 #include "platform/random.h"
 #include "player/content/custom_shape.h"
 #include "player/show/scene_cameras.h"
+#include "support/engine_world.h"
 
 class ShapeWorld : public ::testing::Test {
  protected:
@@ -24,11 +25,7 @@ class ShapeWorld : public ::testing::Test {
     CustomShapes.Clear();
   }
   void TearDown() override {
-    for (const auto& e : entity_list.ToArray()) {
-      if (e) e->FreeEntity();
-    }
-    entity_list.Clear();
-    camera_list.Clear();
+    FreeEveryEntity();
     ResetCameraState();
     CustomShapes.Clear();
     graphics_width = saved_width_;

@@ -11,6 +11,7 @@
 #include "player/app/shared_state.h"
 #include "player/pictures/picture_loading.h"
 #include "player/show/scene_cameras.h"
+#include "support/engine_world.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ class Sparks : public ::testing::Test {
     graphics_width = 0;
     graphics_height = 0;
     HUDDepth = 0.0f;
-    for (const auto& e : entity_list.ToArray()) {
-      if (e) e->FreeEntity();
-    }
-    entity_list.Clear();
+    FreeEveryEntity();
   }
 };
 

@@ -12,7 +12,9 @@
 
 #include "engine/api.h"
 #include "engine/world.h"
+#include "osd_item_support.h"
 #include "player/ui/hud_wheel.h"
+#include "support/engine_world.h"
 
 namespace {
 
@@ -22,21 +24,9 @@ class OSDWorld : public ::testing::Test {
   void TearDown() override {
     OSDList.Clear();
     OSDRoot = nullptr;
-    for (const auto& e : entity_list.ToArray()) {
-      if (e) e->FreeEntity();
-    }
-    entity_list.Clear();
-    pick_list.Clear();
+    FreeEveryEntity();
   }
 
-  // A listed item on a bare sprite under OSDRoot, as InitPixmap leaves it.
-  static std::shared_ptr<TOSDITem> Item(int32_t id) {
-    auto item = std::make_shared<TOSDITem>();
-    item->sprite = CreateSprite(OSDRoot);
-    item->id = id;
-    OSDList.AddLast(item);
-    return item;
-  }
 
   // A wheel with its sprite and anchor under OSDRoot and ids 1..count in its pool.
   static std::shared_ptr<TCircleHUDElement> Wheel(int32_t count) {
@@ -46,7 +36,7 @@ class OSDWorld : public ::testing::Test {
     ScaleSprite(wheel->sprite, 0.33f, 0.33f);
     SpriteViewMode(wheel->sprite, 2);
     wheel->OSDItemPool = std::make_shared<TList<TOSDITem>>();
-    for (int32_t id = 1; id <= count; ++id) wheel->OSDItemPool->AddLast(Item(id));
+    for (int32_t id = 1; id <= count; ++id) wheel->OSDItemPool->AddLast(ListedItem(id));
     return wheel;
   }
 
@@ -89,7 +79,7 @@ TEST_F(OSDWorld, FadeStopsAtItsEndsAndTurnsPickingOnAndOff) {
            {0.03f, -0.05f, 1.0f, 0.0f, 0.0f, 0},     // stops at 0
            {0.5f, 0.1f, 2.0f, 0.7f, 0.1f, 3},        // the step scales the change
        }) {
-    const auto item = Item(7);
+    const auto item = ListedItem(7);
     item->alpha = c.alpha;
     item->alphaChange = c.change;
     item->Update(c.step);
@@ -101,7 +91,7 @@ TEST_F(OSDWorld, FadeStopsAtItsEndsAndTurnsPickingOnAndOff) {
 }
 
 TEST_F(OSDWorld, UpdateWithoutFadeLeavesTheSpriteUntouched) {
-  const auto item = Item(7);
+  const auto item = ListedItem(7);
   EntityAlpha(item->sprite, 0.3f);
   EntityPickMode(item->sprite, 3, 1);
   item->alpha = 0.8f;
@@ -122,7 +112,7 @@ TEST_F(OSDWorld, UpdateWithoutFadeLeavesTheSpriteUntouched) {
 }
 
 TEST_F(OSDWorld, HitBoxFollowsTheSpriteScale) {
-  const auto item = Item(7);
+  const auto item = ListedItem(7);
   ScaleSprite(item->sprite, 0.0375f, 0.02f);
   item->ResetHitBox();
   const auto& s = *item->sprite;
@@ -135,9 +125,9 @@ TEST_F(OSDWorld, HitBoxFollowsTheSpriteScale) {
 }
 
 TEST_F(OSDWorld, LookupFreeAndKill) {
-  const auto first = Item(500);
-  const auto twin = Item(500);
-  Item(300);
+  const auto first = ListedItem(500);
+  const auto twin = ListedItem(500);
+  ListedItem(300);
   EXPECT_EQ(GetOSDItem(500), first);
   EXPECT_EQ(GetOSDItem(999), nullptr);
 
@@ -341,7 +331,7 @@ TEST_F(OSDWorld, SpinIsCappedAndDecays) {
 TEST_F(OSDWorld, FreeingAWheelFreesItsItems) {
   const auto wheel = Wheel(12);
   wheel->PreparePool(10);
-  Item(300);
+  ListedItem(300);
   wheel->Free();
   EXPECT_EQ(wheel->sprite, nullptr);
   EXPECT_EQ(wheel->anchor, nullptr);

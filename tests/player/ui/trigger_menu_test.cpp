@@ -7,8 +7,10 @@
 
 #include "engine/api.h"
 #include "engine/world.h"
+#include "osd_item_support.h"
 #include "player/show/scene_cameras.h"
 #include "player/ui/osd_item.h"
+#include "support/engine_world.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -52,18 +54,7 @@ class MenuPivots : public ::testing::Test {
     OSDList.Clear();
     OSDRoot = nullptr;
     OverlayCamera = nullptr;
-    for (const auto& e : entity_list.ToArray()) {
-      if (e) e->FreeEntity();
-    }
-    entity_list.Clear();
-    camera_list.Clear();
-  }
-  static std::shared_ptr<TOSDITem> Item(int32_t id) {
-    auto item = std::make_shared<TOSDITem>();
-    item->sprite = CreateSprite(OSDRoot);
-    item->id = id;
-    OSDList.AddLast(item);
-    return item;
+    FreeEveryEntity();
   }
 };
 
@@ -89,8 +80,8 @@ TEST_F(MenuPivots, StartShownAndEaseToTheHiddenPlace) {
 
 TEST_F(MenuPivots, SlidingFadesTheFirstTwoCustomShapeButtonsOppositeWays) {
   SlideMenusOut(1, 1);  // without the items nothing happens to them
-  const auto first = Item(1000);
-  const auto second = Item(1001);
+  const auto first = ListedItem(1000);
+  const auto second = ListedItem(1001);
   SlideMenusOut(1, 1);
   EXPECT_FLOAT_EQ(first->alphaChange, -0.05f);
   EXPECT_FLOAT_EQ(second->alphaChange, 0.05f);
