@@ -13,8 +13,12 @@
 void StartCountedThread(std::function<void()> body, bool is_pool_loader) {
   ++ChildThreadCount;
   if (is_pool_loader) ++PoolThreadCount;
-  std::thread([body = std::move(body), is_pool_loader] {
+  std::thread([body = std::move(body), is_pool_loader]() mutable {
     body();
+    // What the work holds (pools, elements and the entities and sounds they
+    // own) goes before the thread counts itself out: a wait that ends on the
+    // count must find no destructor still running here.
+    body = nullptr;
     ReleaseAudioThreadState();
     if (is_pool_loader) --PoolThreadCount;
     --ChildThreadCount;

@@ -1,9 +1,12 @@
 // The texture mailbox and the worker wait under threads: a waiting worker gives
 // up on an abort without the slots changing under it, and WaitChildThreads
-// stops a worker that waits on the mailbox.
+// stops a worker that waits on the mailbox, and returns only once the workers
+// have let go of what they held.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -56,6 +59,30 @@ TEST_F(Mailbox, WaitChildThreadsStopsAWorkerWaitingOnTheMailbox) {
   EXPECT_EQ(ChildThreadCount.load(), 0);
   EXPECT_EQ(AbortLoading.load(), 0);  // loading works again afterwards
   EXPECT_TRUE(got_null);
+}
+
+TEST_F(Mailbox, WaitChildThreadsReturnsOnlyOnceTheWorkersHaveLetGoOfWhatTheyHeld) {
+  // Something whose release takes a while, as a pool's last elements do.
+  struct SlowRelease {
+    explicit SlowRelease(std::atomic<bool>& flag) : released(flag) {}
+    ~SlowRelease() {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      released = true;
+    }
+    std::atomic<bool>& released;
+  };
+  std::atomic<bool> released{false};
+  std::atomic<bool> only_the_worker_holds_it{false};
+  auto held = std::make_shared<SlowRelease>(released);
+  StartCountedThread(
+      [held, &only_the_worker_holds_it] {
+        while (!only_the_worker_holds_it) std::this_thread::yield();
+      },
+      true);
+  held.reset();
+  only_the_worker_holds_it = true;
+  WaitChildThreads();
+  EXPECT_TRUE(released);
 }
 
 TEST_F(Mailbox, IgnoreListTakesFailuresFromManyThreads) {
