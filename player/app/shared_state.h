@@ -28,6 +28,11 @@ extern std::shared_ptr<TStream> ContentStream;
 extern int64_t TargetVideoMemory;
 extern int64_t UsedVideoMemory;
 extern int64_t FreeVideoMemory;
+// Texture bytes loader threads have listed in the shown set that its update has
+// not yet taken from FreeVideoMemory; a loader's budget check counts them too,
+// or every loader between two frames would fit the same free bytes. Guarded by
+// SetPoolMutex, like FreeVideoMemory.
+extern int64_t OfferedVideoMemory;
 extern int32_t TextureLevel;
 extern int32_t ElementCap;
 extern int32_t activeTimeout;

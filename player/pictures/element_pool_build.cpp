@@ -56,11 +56,20 @@ void ApplyLinks(const std::string& name, TList<TElement>& elements) {
   }
 }
 
-// Whether bytes more still fit what is left of the video-memory budget. The
-// main thread changes FreeVideoMemory under SetPoolMutex.
+// Whether bytes more still fit what is left of the video-memory budget beside
+// what other loaders have offered since the last update.
 bool FitsFreeVideoMemory(int64_t bytes) {
   const MutexLock lock(SetPoolMutex);
-  return FreeVideoMemory >= bytes;
+  return FreeVideoMemory - OfferedVideoMemory >= bytes;
+}
+
+// Takes bytes from what is left of the budget for a picture offered to the shown
+// set, when they fit; the set's update charges them to FreeVideoMemory.
+bool ReserveVideoMemory(int64_t bytes) {
+  const MutexLock lock(SetPoolMutex);
+  if (FreeVideoMemory - OfferedVideoMemory < bytes) return false;
+  OfferedVideoMemory += bytes;
+  return true;
 }
 
 // A build for the shown set makes only the pictures the budget still has room
@@ -81,7 +90,7 @@ std::shared_ptr<TElement> BuildElement(const std::string& address, const std::st
 // texture fits what is left of the budget.
 void OfferToTarget(const std::shared_ptr<TElement>& element, int32_t background,
                    const std::shared_ptr<TList<TElement>>& targetList) {
-  if (!targetList || !FitsFreeVideoMemory(element->vramsize)) return;
+  if (!targetList || !ReserveVideoMemory(element->vramsize)) return;
   {
     const MutexLock graphics(GraphicsMutex);
     if (background != 0) {

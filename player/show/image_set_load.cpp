@@ -234,6 +234,9 @@ void TImageSet::UnloadElements() {
   imagesLoaded = 0;
   spritesCountTarget = 0;
   FreeVideoMemory += vramsize;
+  // The loaders have stopped: what they offered and the update did not see is
+  // in no list any more.
+  OfferedVideoMemory = 0;
   // Given back once: a second unload (a re-read display file deactivates the
   // set again) must not hand the same bytes back twice.
   vramsize = 0;

@@ -166,6 +166,37 @@ TEST_F(ShowBudgetGL, AShownSetsLoaderBuildsOnlyThePicturesThatFit) {
   EXPECT_EQ(pool->elements->Count(), 3);
 }
 
+TEST_F(ShowBudgetGL, LoadersThatRunBetweenTwoFramesStillShareOneBudget) {
+  // The set's update charges the budget once a frame; six loaders that list
+  // their pictures before it runs must not each fit the same free bytes.
+  const std::string show = folder_ / "show.qlw";
+  std::vector<PoolPlan> pools;
+  std::string names;
+  for (int i = 0; i < 6; ++i) {
+    pools.push_back({"Part" + std::to_string(i), 0, 2, false});
+    names += (i > 0 ? "\0"s : ""s) + pools.back().name;
+  }
+  WriteShow(show, {ToolSetOf("", "A"), ShowSet("A", names, "", "A")}, pools,
+            MakePhotoJpeg(800, 600, JPEG_QUALITYNORMAL));
+  Start(show);
+  TargetVideoMemory = UsedVideoMemory + 3 * 256 * 256 * 4;
+  FreeVideoMemory = TargetVideoMemory - UsedVideoMemory;
+  SetProcessorCountOverride(2);
+  SwitchToolSetToNextSet();
+  ASSERT_EQ(CurrentSet, FindSet("A"));
+  // Only the texture mailbox is served while the loaders run; no update.
+  while (ChildThreadCount != 0) {
+    {
+      const MutexLock graphics(GraphicsMutex);
+      ServeTextureMailbox();
+    }
+    Delay(1);
+  }
+  Frame(1.0f, false);
+  EXPECT_EQ(CurrentSet->sprites->Count(), 3);
+  EXPECT_GE(FreeVideoMemory, 0);
+}
+
 TEST_F(ShowBudgetGL, APoolThatFitsIsBuiltOnceOverAVisitToAnotherSet) {
   const std::string show = folder_ / "show.qlw";
   // The tool set and A share Sky; B has a background pool of its own.
