@@ -79,10 +79,11 @@ void DrawProgress(float progress, int32_t clear, int32_t render, float alpha) {
   MutexLock lock(GraphicsMutex);
   // Between two play cycles there is nothing to draw on.
   if (!GraphicsOpen()) return;
-  // The run loop does not run while the bar shows, but loader threads may:
-  // a set's picture pools load while its background pools are built here, and
-  // while the bar fades out. Each frame of the bar answers the one waiting for
-  // its texture, as each frame of the run loop does.
+  // The run loop does not run while the bar shows, but loader threads may: a
+  // set's picture loaders start while its background pools are built here
+  // (they wait for the set/pool lock the set holds until its pictures are
+  // placed) and run while the bar fades out. Each frame of the bar answers the
+  // one waiting for its texture, as each frame of the run loop does.
   ServeTextureMailbox();
   if (clear != 0) Cls2D();
   if (render != 0) RenderWorld();
