@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "media_synth.h"
 #include "platform/stream.h"
 #include "player/app/log.h"
@@ -35,16 +37,24 @@ void PatchLittleEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value, i
   for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// A short WAV clip whose header declares the given channels and rate.
-std::vector<uint8_t> WavDeclaring(uint32_t channels, uint32_t rate) {
-  std::vector<uint8_t> wav = SynthWav(0.05f, 400, 400);
+void PatchBigEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * (3 - i)));
+}
+
+// A WAV clip whose header declares the given channels and rate, with sound data
+// for about the given seconds at what it declares (a short clip when 0).
+std::vector<uint8_t> WavDeclaring(uint32_t channels, uint32_t rate, float seconds = 0.0f) {
+  const float synth_seconds =
+      std::max(0.05f, seconds * static_cast<float>(channels) * static_cast<float>(rate) / 22050.0f);
+  std::vector<uint8_t> wav = SynthWav(synth_seconds, 400, 400);
   PatchLittleEndian(wav, 22, channels, 2);
   PatchLittleEndian(wav, 24, rate, 4);
   return wav;
 }
 
-// A short AIFF clip: big-endian chunks, the rate (22050 Hz) as an 80-bit real.
-std::vector<uint8_t> AiffDeclaring(uint16_t channels) {
+// An AIFF clip of the given sample frames (16-bit, at least 200 bytes of sound
+// data): big-endian chunks, the rate (22050 Hz) as an 80-bit real.
+std::vector<uint8_t> AiffDeclaring(uint16_t channels, uint32_t frames = 100) {
   std::vector<uint8_t> aiff = {'F',
                                'O',
                                'R',
@@ -99,7 +109,11 @@ std::vector<uint8_t> AiffDeclaring(uint16_t channels) {
                                0,
                                0,
                                0};
-  aiff.resize(aiff.size() + 200, 0x11);
+  const uint32_t sound_bytes = std::max<uint32_t>(200, frames * channels * 2);
+  aiff.resize(aiff.size() + sound_bytes, 0x11);
+  PatchBigEndian(aiff, 4, static_cast<uint32_t>(aiff.size() - 8));  // FORM
+  PatchBigEndian(aiff, 22, frames);                                 // COMM sample frames
+  PatchBigEndian(aiff, 42, sound_bytes + 8);                        // SSND
   return aiff;
 }
 
@@ -198,10 +212,11 @@ TEST_F(Audio, ClipsDeclaringWhatTheMixerCannotTakeAreRefused) {
       DeclaresPlayableFormat({'R', 'I', 'F',  'F',  0xc4, 0x00, 0x09, 0x00, 'W',  'A',  'V',  'E',  'L',  'I',
                               'S', 'T', 0x11, 0xc3, 0xa9, 0xc4, 0x93, 0xc6, 0xce, 0xc8, 0xc3, 0x83, 0xc5, 0xc1}));
   // The show goes on: ordinary clips still load and play, one cut short in its
-  // sound data too.
-  std::vector<uint8_t> cutShort = WavDeclaring(1, 22050);
+  // sound data too. Each lasts about a second, so it still plays when asked.
+  std::vector<uint8_t> cutShort = WavDeclaring(1, 22050, 1.0f);
   cutShort.resize(cutShort.size() - 100);
-  for (const auto& clip : {WavDeclaring(8, 384000), WavDeclaring(2, 8000), AiffDeclaring(2), cutShort}) {
+  for (const auto& clip :
+       {WavDeclaring(8, 384000, 1.0f), WavDeclaring(2, 8000, 1.0f), AiffDeclaring(2, 22050), cutShort}) {
     const auto sound = TSound::FromBytes(clip);
     ASSERT_TRUE(sound);
     PlayMusic(sound);
