@@ -94,6 +94,15 @@ class ShowBudgetGL : public ::testing::Test {
     ASSERT_TRUE(LoadWrapper(show));
     Start3D(640, 480, 32, 2, 60, "", 0);
   }
+  // Starts the show with room for three 256 x 256 pictures beside what the
+  // display takes, and hands over from the tool set on loader threads.
+  void StartWithRoomForThreePictures(const std::string& show) {
+    Start(show);
+    TargetVideoMemory = UsedVideoMemory + 3 * 256 * 256 * 4;
+    FreeVideoMemory = TargetVideoMemory - UsedVideoMemory;
+    SetProcessorCountOverride(2);
+    SwitchToolSetToNextSet();
+  }
   // One frame of the run loop's show work, the clock moved on by 50 ms.
   void Frame(float speed, bool render) {
     now_ += 50;
@@ -149,12 +158,7 @@ TEST_F(ShowBudgetGL, AShownSetsLoaderBuildsOnlyThePicturesThatFit) {
   const std::string show = folder_ / "show.qlw";
   WriteShow(show, {ToolSetOf("", "A"), ShowSet("A", "Many", "", "A")}, {{"Many", 0, 12, false}},
             MakePhotoJpeg(800, 600, JPEG_QUALITYNORMAL));
-  Start(show);
-  // Room for three 256 x 256 pictures beside what the display takes.
-  TargetVideoMemory = UsedVideoMemory + 3 * 256 * 256 * 4;
-  FreeVideoMemory = TargetVideoMemory - UsedVideoMemory;
-  SetProcessorCountOverride(2);
-  SwitchToolSetToNextSet();
+  StartWithRoomForThreePictures(show);
   ASSERT_EQ(CurrentSet, FindSet("A"));
   while (ChildThreadCount != 0) Frame(1.0f, false);
   Frame(1.0f, false);
@@ -178,11 +182,7 @@ TEST_F(ShowBudgetGL, LoadersThatRunBetweenTwoFramesStillShareOneBudget) {
   }
   WriteShow(show, {ToolSetOf("", "A"), ShowSet("A", names, "", "A")}, pools,
             MakePhotoJpeg(800, 600, JPEG_QUALITYNORMAL));
-  Start(show);
-  TargetVideoMemory = UsedVideoMemory + 3 * 256 * 256 * 4;
-  FreeVideoMemory = TargetVideoMemory - UsedVideoMemory;
-  SetProcessorCountOverride(2);
-  SwitchToolSetToNextSet();
+  StartWithRoomForThreePictures(show);
   ASSERT_EQ(CurrentSet, FindSet("A"));
   // Only the texture mailbox is served while the loaders run; no update.
   while (ChildThreadCount != 0) {
