@@ -144,10 +144,11 @@ int TGlobal::RenderCamera(const std::shared_ptr<TCamera>& camera_ptr) {
     PrefetchAhead(candidates, i, kStatePrefetchLevels);
     TMesh* mesh = candidates[i];
     mesh->GetBounds();
-    // The value is never negative; below 1 it truncates to 0 (a sphere that
-    // reaches less than a unit in front of the near plane), and comparing as a
-    // float keeps huge values from an out-of-range integer cast.
-    if (!(camera.MeshInFrustum(*mesh) >= 1.0f)) continue;
+    // 0 means outside a plane. Any positive value is a sphere in view, however
+    // little it reaches past the near plane: cutting the value to an integer
+    // would drop small meshes close to the camera, such as on-screen buttons
+    // a unit in front of it.
+    if (!(camera.MeshInFrustum(*mesh) > 0.0f)) continue;
     if (mesh->auto_fade == 1) FadeMesh(camera, *mesh);
     mesh->alpha_order = mesh->Alpha() == 1 ? DistanceSquared(camera, *mesh) : 0.0f;
     list.Add(mesh);
