@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/draw_2d.h"
 #include "platform/gl_name_queue.h"
@@ -21,6 +22,7 @@ int g_height = 0;
 int g_hertz = 0;
 int g_swap_interval = 0;
 std::string g_title;
+std::function<void()> g_flip_observer;
 
 bool StartVideo(std::string* reason) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -233,9 +235,14 @@ void Flip(int sync) {
   if (!g_window) return;
   const int interval = sync < 0 ? 0 : (sync > 0 ? 1 : 0);
   if (interval != g_swap_interval && SDL_GL_SetSwapInterval(interval) == 0) g_swap_interval = interval;
+  if (g_flip_observer) g_flip_observer();
   SDL_GL_SwapWindow(g_window);
   // Names freed by other threads during the frame go before the next one.
   DrainGLNameQueue();
+}
+
+void SetFlipObserver(std::function<void()> observer) {
+  g_flip_observer = std::move(observer);
 }
 
 void SetGraphicsTitle(const std::string& title) {

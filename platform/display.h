@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ void HideMouse();
 // Shows the back buffer, then deletes the GL names queued during the frame.
 // sync: 0 no vertical sync, 1 vertical sync, -1 the default (no vertical sync).
 void Flip(int sync = -1);
+// Runs a function at every flip while the finished frame is still in the back
+// buffer, so tests can read back what a loop draws (nullptr removes it).
+void SetFlipObserver(std::function<void()> observer);
 // The window, for the input and message modules; nullptr when closed.
 SDL_Window* GraphicsWindow();
 // Sets the title of the display's window (kept for windows opened later).

@@ -1,21 +1,29 @@
 // The run loop on a display, one frame at a time: a play cycle over a show of
 // two sets built in memory, with input fed in as the platform would deliver it
 // and Esc ending the loop after the frame under test.
+#include <GL/glew.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <thread>
+#include <vector>
 
 #include "engine/api.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "platform/millisecs.h"
 #include "platform/pixmap.h"
 #include "platform/stream.h"
 #include "platform/url_opener.h"
 #include "player/app/shared_state.h"
+#include "player/content/shape_table.h"
 #include "player/content_model_support.h"
 #include "player/pictures/element.h"
 #include "player/pictures/picture_loading.h"
@@ -34,6 +42,114 @@ namespace {
 
 constexpr int32_t kWidth = 800;
 constexpr int32_t kHeight = 600;
+
+// Where an item's quad lies on the screen: its top-left corner and size in
+// pixels. The overlay camera is not turned, so its x and y are the world's.
+struct ScreenQuad {
+  int32_t left = 0, top = 0, width = 0, height = 0;
+  bool InView() const {
+    return width > 4 && height > 4 && left >= 0 && top >= 0 && left + width <= kWidth && top + height <= kHeight;
+  }
+};
+
+ScreenQuad QuadOf(const TOSDITem& item) {
+  const auto& sprite = item.sprite;
+  const float x = EntityX(sprite, 1), y = EntityY(sprite, 1), z = EntityZ(sprite, 1);
+  CameraProject(OverlayCamera, x - sprite->scale_x, y + sprite->scale_y, z);
+  const float left = ProjectedX(), top = ProjectedY();
+  CameraProject(OverlayCamera, x + sprite->scale_x, y - sprite->scale_y, z);
+  const auto round = [](float v) { return static_cast<int32_t>(std::lround(v)); };
+  return {round(left), round(top), round(ProjectedX()) - round(left), round(ProjectedY()) - round(top)};
+}
+
+// The frame's pixels over a quad, top row first, RGBA.
+std::vector<uint8_t> ReadQuad(const ScreenQuad& quad) {
+  std::vector<uint8_t> rows(static_cast<size_t>(quad.width) * quad.height * 4);
+  std::vector<uint8_t> upward(rows.size());
+  glReadBuffer(GL_BACK);
+  glReadPixels(quad.left, kHeight - quad.top - quad.height, quad.width, quad.height, GL_RGBA, GL_UNSIGNED_BYTE,
+               upward.data());
+  const size_t stride = static_cast<size_t>(quad.width) * 4;
+  for (int32_t y = 0; y < quad.height; ++y) {
+    std::copy_n(&upward[static_cast<size_t>(quad.height - 1 - y) * stride], stride, &rows[y * stride]);
+  }
+  return rows;
+}
+
+// The picture each button checked was built from.
+std::string PictureOf(int32_t id) {
+  static const std::map<int32_t, std::string> kButtons = {
+      {300, "Exit"}, {325, "InfoButton"}, {350, "AAActiveHUD"}, {351, "AAInactiveHUD"}, {500, "OSDPlay"}};
+  const auto button = kButtons.find(id);
+  return "incbin::Bin/" + (button != kButtons.end() ? button->second : "ShapeButtons/" + std::to_string(id)) + ".png";
+}
+
+// What a frame shows of some items, each beside what the same frame shows
+// there without them (drawn once more with the items hidden).
+struct Seen {
+  std::shared_ptr<TOSDITem> item;
+  ScreenQuad quad;
+  std::vector<uint8_t> shown, behind;
+};
+
+std::vector<Seen> Look(const std::vector<std::shared_ptr<TOSDITem>>& items) {
+  std::vector<Seen> seen;
+  for (const auto& item : items) {
+    const ScreenQuad quad = QuadOf(*item);
+    seen.push_back({item, quad, ReadQuad(quad), {}});
+  }
+  std::vector<int32_t> hidden;
+  for (const auto& item : items) {
+    hidden.push_back(item->sprite->hide);
+    HideEntity(item->sprite);
+  }
+  RenderWorld();
+  for (Seen& s : seen) s.behind = ReadQuad(s.quad);
+  for (size_t i = 0; i < items.size(); ++i) items[i]->sprite->hide = hidden[i];
+  return seen;
+}
+
+// How far what the frame shows over an item is from what the item must show:
+// its picture at the drawn size, tinted by the item's colour, laid over what
+// lies behind at the picture's alpha times the item's. Compared as the mean
+// colours of a 6 x 6 grid of cells, which the small differences between two
+// ways of resampling a picture do not move but a missing or wrong picture does:
+// the largest difference of a cell's channel mean. Seen here: below 10 for a
+// button drawn, above 100 for one missing (above 40 halfway into its fade).
+constexpr float kSamePicture = 16.0f;
+constexpr float kNothingDrawn = 1.0f;
+
+float DifferenceFromPicture(const Seen& seen) {
+  const TOSDITem& item = *seen.item;
+  PixmapPtr picture = LoadElementPixmap(PictureOf(item.id), 2, 0);
+  if (!picture) picture = LoadElementPixmap("incbin::Bin/ShapeButtons/Unknown.png", 2, 0);
+  picture = picture->Resized(seen.quad.width, seen.quad.height);
+  const TBrush& look = *item.sprite->brush;
+  const float tint[3] = {look.red, look.green, look.blue};
+  constexpr int kCells = 6;
+  std::array<std::array<float, 3>, kCells * kCells> want{}, shown{};
+  std::array<int, kCells * kCells> count{};
+  for (int y = 0; y < picture->Height(); ++y) {
+    for (int x = 0; x < picture->Width(); ++x) {
+      const uint8_t* texel = picture->PixelAt(x, y);
+      const size_t at = (static_cast<size_t>(y) * picture->Width() + x) * 4;
+      const size_t cell = static_cast<size_t>(y * kCells / picture->Height() * kCells + x * kCells / picture->Width());
+      const float a = item.alpha * static_cast<float>(texel[3]) / 255.0f;
+      for (size_t c = 0; c < 3; ++c) {
+        want[cell][c] += a * static_cast<float>(texel[c]) * tint[c] + (1.0f - a) * seen.behind[at + c];
+        shown[cell][c] += seen.shown[at + c];
+      }
+      ++count[cell];
+    }
+  }
+  float worst = 0.0f;
+  for (size_t cell = 0; cell < count.size(); ++cell) {
+    for (size_t c = 0; c < 3; ++c) {
+      worst = std::max(worst, std::fabs(want[cell][c] - shown[cell][c]) / static_cast<float>(count[cell]));
+    }
+  }
+  return worst;
+}
 
 class RunLoopGL : public ::testing::Test {
  protected:
@@ -60,12 +176,15 @@ class RunLoopGL : public ::testing::Test {
       std::fprintf(stderr, "a link was opened: %s\n", argv.back().c_str());
       std::abort();
     });
+    AllowedShapes = kDefaultAllowedShapes;
     Start3D(kWidth, kHeight, 0, 2, 60, "", 0);
     BuildOSD(200);
     SwitchToolSetToNextSet();
   }
 
   void TearDown() override {
+    SetFlipObserver(nullptr);
+    SetMilliSecsSource(nullptr);
     DraggedWheel = nullptr;
     FreeWheels();
     End3D();
@@ -105,12 +224,17 @@ class RunLoopGL : public ::testing::Test {
     return {static_cast<int32_t>(ProjectedX()), static_cast<int32_t>(ProjectedY())};
   }
 
-  // The pointer moved to the point (the window's own events agree), then a click there.
-  static void ClickAt(int32_t x, int32_t y) {
+  // The pointer moved to the point, once the window's own events agree.
+  static void MoveMouseTo(int32_t x, int32_t y) {
     SDL_WarpMouseInWindow(GraphicsWindow(), x, y);
     for (int i = 0; i < 100 && (MouseX() != x || MouseY() != y); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+  }
+
+  // The pointer moved to the point, then a click there.
+  static void ClickAt(int32_t x, int32_t y) {
+    MoveMouseTo(x, y);
     SDL_Event event{};
     event.button.x = x;
     event.button.y = y;
@@ -186,6 +310,95 @@ TEST_F(RunLoopGL, AClickOpensOnlyTheLinkWhoseCaptionIsDrawn) {
   ClickAt(static_cast<int32_t>(caption.x) + 5, static_cast<int32_t>(caption.y) + 5);
   PressEsc();
   EXPECT_EQ(RunLoop(), 0);
+}
+
+// The buttons are seen, not merely there. After the mouse moves they fade in
+// over the next frames and, fully in, show their pictures where they stand: the
+// exit, play, auto-activation and info buttons, and every shape button in view
+// on the shapes wheel, the active one yellow. Four seconds without activity
+// later they have faded out and left nothing behind. Each frame is read back at
+// its flip, on a clock that moves 50 ms a frame.
+TEST_F(RunLoopGL, ButtonsFadeInOnActivityShowTheirPicturesAndGoAfterFourIdleSeconds) {
+  int64_t now = MilliSecs();
+  SetMilliSecsSource([&now] { return now; });
+  // The buttons that stand alone, and the shape buttons that are in view now.
+  const auto buttons = [] {
+    std::vector<std::shared_ptr<TOSDITem>> found;
+    for (const int32_t id : {300, 500, 350, 351, 325}) {
+      const auto button = GetOSDItem(id);
+      if (button && button->sprite->hide == 0) found.push_back(button);
+    }
+    EXPECT_EQ(found.size(), 4u);  // one of the auto-activation pair
+    for (const auto& button : ShapesWheel->visiblePool) {
+      if (button && QuadOf(*button).InView()) found.push_back(button);
+    }
+    return found;
+  };
+  // Every item and the shapes wheel have come to rest at the alpha given.
+  const auto allAt = [](float alpha) {
+    const bool items = std::all_of(OSDList.begin(), OSDList.end(), [alpha](const auto& item) {
+      return item->sprite->Hidden() != 0 || item->alpha == alpha;
+    });
+    return items && ShapesWheel->alpha == alpha;
+  };
+
+  enum class Phase { kFirstFrame, kFadingIn, kShown, kDone } phase = Phase::kFirstFrame;
+  int frames = 0;
+  int64_t activity = 0;
+  bool halfwayChecked = false;
+  SetFlipObserver([&] {
+    ++frames;
+    switch (phase) {
+      case Phase::kFirstFrame:
+        // New items are invisible until the first activity.
+        for (const Seen& seen : Look(buttons())) EXPECT_LT(DifferenceFromPicture(seen), kNothingDrawn) << seen.item->id;
+        MoveMouseTo(60, kHeight / 2);  // beside the shapes wheel, which stays in
+        activity = now + 50;           // the next frame sees the move
+        phase = Phase::kFadingIn;
+        break;
+      case Phase::kFadingIn: {
+        const auto info = GetOSDItem(325);
+        if (!halfwayChecked && info->alpha > 0.3f && info->alpha < 0.7f) {
+          EXPECT_LT(DifferenceFromPicture(Look({info}).front()), kSamePicture) << "halfway, alpha " << info->alpha;
+          halfwayChecked = true;
+        }
+        // Checked once the active shape's button has come to the front of the wheel.
+        if (!allAt(0.99f) || ShapesWheel->target) break;
+        const auto seen = Look(buttons());
+        EXPECT_GE(seen.size(), 4u + 3u);
+        bool activeSeen = false;
+        for (const Seen& s : seen) {
+          EXPECT_LT(DifferenceFromPicture(s), kSamePicture) << s.item->id;
+          activeSeen = activeSeen || s.item->id == CurrentSet->activeShape;
+        }
+        EXPECT_TRUE(activeSeen);
+        EXPECT_EQ(0.0f, GetOSDItem(CurrentSet->activeShape)->sprite->brush->blue);  // yellow
+        phase = Phase::kShown;
+        break;
+      }
+      case Phase::kShown:
+        if (now - activity <= 4000) {
+          EXPECT_EQ(0.99f, GetOSDItem(300)->alpha) << "idle for " << now - activity << " ms";
+        }
+        if (!allAt(0.0f)) break;
+        EXPECT_GT(now - activity, 4000);
+        for (const Seen& seen : Look(buttons())) EXPECT_LT(DifferenceFromPicture(seen), kNothingDrawn) << seen.item->id;
+        phase = Phase::kDone;
+        PressEsc();
+        break;
+      case Phase::kDone:
+        break;
+    }
+    if (frames == 400 && phase != Phase::kDone) {
+      ADD_FAILURE() << "the items never faded in and out";
+      phase = Phase::kDone;
+      PressEsc();
+    }
+    now += 50;
+  });
+  EXPECT_EQ(RunLoop(), 0);
+  EXPECT_EQ(phase, Phase::kDone);
+  EXPECT_TRUE(halfwayChecked);
 }
 
 }  // namespace
