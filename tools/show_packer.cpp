@@ -544,6 +544,7 @@ std::string PackShow(const std::string& folder, const std::string& output, const
   PoolList.Clear();
   ElementDataList.Clear();
   CustomShapes.Clear();
+  if (FileType(folder) != FileKind::kFolder) return folder + ": there is no show folder of that name";
   std::string error = ReadShapes(folder, options);
   if (error.empty()) error = ReadPools(folder, options);
   if (error.empty()) error = ReadSets(folder);

@@ -388,6 +388,7 @@ TEST_F(ShowFolder, AnOutputThatCannotBeWrittenSaysWhy) {
     SCOPED_TRACE(path);
     EXPECT_EQ(PackShow(show, path), path + ": could not be written: " + why);
   }
+  EXPECT_EQ(PackShow(folder / "shwo", output), folder / "shwo" + ": there is no show folder of that name");
   EXPECT_EQ(OutputFolder(), std::vector<std::string>{});
 
   // The file size limit makes the disk refuse writes the way a full one does.
