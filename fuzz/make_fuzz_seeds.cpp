@@ -20,6 +20,8 @@
 #include "player/content/custom_shape.h"
 #include "show_packer.h"
 #include "tests/support/encoded_bitmap.h"
+#include "tests/support/exif_jpeg.h"
+#include "tests/support/later_bmp.h"
 
 namespace fs = std::filesystem;
 
@@ -56,6 +58,22 @@ FIBITMAP* RampPicture(int width, int height) {
   return bitmap;
 }
 
+// A BMP with the 124-byte header image editors write: 32 bits with colour
+// and alpha masks.
+Bytes LaterHeaderBmp() {
+  LaterBmp bmp;
+  bmp.width = 4;
+  bmp.height = 3;
+  bmp.bits = 32;
+  bmp.compression = 3;
+  bmp.masks[0] = 0xFF0000;
+  bmp.masks[1] = 0xFF00;
+  bmp.masks[2] = 0xFF;
+  bmp.masks[3] = 0xFF000000;
+  for (int i = 0; i < 12; ++i) bmp.pixels.insert(bmp.pixels.end(), {uint8_t(i * 20), 90, 200, uint8_t(255 - i)});
+  return bmp.Bytes();
+}
+
 struct Picture {
   std::string name;
   Bytes bytes;
@@ -76,6 +94,8 @@ std::vector<Picture> Pictures() {
       {"grey.jpg", EncodeBitmap(grey, FIF_JPEG)},
       {"rgb.bmp", EncodeBitmap(rgb, FIF_BMP)},
       {"rle.bmp", EncodeBitmap(palette, FIF_BMP, BMP_SAVE_RLE)},
+      {"later-header.bmp", LaterHeaderBmp()},
+      {"turned.jpg", WithExifOrientation(EncodeBitmap(rgb, FIF_JPEG, JPEG_QUALITYNORMAL), 6)},
       {"palette.gif", EncodeBitmap(palette, FIF_GIF)},
       {"rgba.tga", EncodeBitmap(rgba, FIF_TARGA)},
   };

@@ -1,12 +1,14 @@
 // Fuzz target: picture bytes through the picture decoder as the loaders use
 // it: header probe, size limit, decoding at reduced size, the resize to the
-// texture level's power-of-two size, then every mipmap level of its texture.
+// texture level's power-of-two size, then every mipmap level of its texture;
+// and as the show packer reads them, turned upright by their EXIF orientation.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "engine/texture.h"
 #include "fuzz_support.h"
+#include "platform/picture_orientation.h"
 #include "platform/stream.h"
 #include "player/pictures/picture_loading.h"
 
@@ -38,5 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > INT32_MAX) return 0;
   const auto record = ImageRecord(data, size);
   if (const TPicture picture = LoadImageFromStream(*record, 2)) BuildMipmaps(picture);
+  DecodeUprightPixmap(data, static_cast<int64_t>(size), 64);
   return 0;
 }

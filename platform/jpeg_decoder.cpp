@@ -11,7 +11,7 @@
 #include <csetjmp>
 #include <string>
 
-#include "platform/platform_log.h"
+#include "platform/decoder_messages.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ struct JpegErrors {
 void ForwardMessage(j_common_ptr info) {
   char text[JMSG_LENGTH_MAX] = {};
   info->err->format_message(info, text);
-  PlatformLog(std::string("Picture decoder: ") + text, 8);
+  ReportDecoderMessage(text);
 }
 
 // The decoding steps; a libjpeg error comes back here as false. picture is

@@ -1,7 +1,8 @@
 // RGBA pictures: a pool of pixel buffers (uploads would otherwise allocate a
 // fresh multi-megabyte block per picture), windows, resampling through
 // FreeImage, alpha paste, decoding with a header-only size check (JPEG straight
-// into a pooled picture, other formats through FreeImage), PNG encoding.
+// into a pooled picture, BMPs with the later headers by our own reader, other
+// formats through FreeImage), PNG encoding.
 #include "platform/pixmap.h"
 
 #include <FreeImage.h>
@@ -12,6 +13,8 @@
 #include <limits>
 #include <mutex>
 
+#include "platform/bmp_decoder.h"
+#include "platform/decoder_messages.h"
 #include "platform/jpeg_decoder.h"
 #include "platform/platform_log.h"
 #include "platform/program_error.h"
@@ -81,7 +84,7 @@ int64_t RgbaBytes(int64_t width, int64_t height) {
 }
 
 void ForwardFreeImageMessage(FREE_IMAGE_FORMAT, const char* message) {
-  PlatformLog(std::string("Picture decoder: ") + (message ? message : ""), 8);
+  ReportDecoderMessage(message ? message : "");
 }
 
 void InstallFreeImageMessages() {
@@ -189,7 +192,10 @@ PixmapPtr FromBitmap(FIBITMAP* source) {
   const unsigned bpp = FreeImage_GetBPP(source);
   if (FreeImage_GetImageType(source) != FIT_BITMAP || (bpp != 24 && bpp != 32)) {
     BitmapPtr standard;
-    if (FreeImage_GetImageType(source) != FIT_BITMAP) {
+    // 16 bits per channel colour (a PNG saved by a photo editor) goes straight
+    // to 32 bits; the standard-type conversion takes only single channels.
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(source);
+    if (type != FIT_BITMAP && type != FIT_RGB16 && type != FIT_RGBA16) {
       standard.reset(FreeImage_ConvertToStandardType(source, TRUE));
       if (!standard) return nullptr;
     }
@@ -395,6 +401,7 @@ int64_t PictureByteLimit() {
 
 bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height) {
   InstallFreeImageMessages();
+  if (IsLaterBmp(data, size)) return ProbeLaterBmpSize(data, size, width, height);
   const MemoryPtr memory = OpenMemory(data, size);
   if (!memory) return false;
   const FREE_IMAGE_FORMAT format = FormatOf(memory.get());
@@ -414,6 +421,7 @@ PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint) {
   int width = 0;
   int height = 0;
   if (!ProbePictureSize(data, size, width, height)) return nullptr;
+  if (IsLaterBmp(data, size)) return DecodeLaterBmp(data, size);
   const MemoryPtr memory = OpenMemory(data, size);
   const FREE_IMAGE_FORMAT format = FormatOf(memory.get());
   int flags = 0;
@@ -449,33 +457,57 @@ PixmapPtr LoadPixmapFromStream(TStream& stream, int64_t byte_count, int size_hin
   return DecodePixmap(bytes.data(), byte_count, size_hint);
 }
 
-std::vector<uint8_t> EncodePng(const TPixmap& pixmap, int compression_level) {
-  InstallFreeImageMessages();
+namespace {
+
+// A FreeImage bitmap of the picture: 32 bits with its alpha, or 24 bits of
+// its colours alone.
+BitmapPtr ToBitmap(const TPixmap& pixmap, bool with_alpha) {
   const int width = pixmap.Width();
   const int height = pixmap.Height();
-  const BitmapPtr bitmap(
-      FreeImage_Allocate(width, height, 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK));
-  if (!bitmap) return {};
+  const int step = with_alpha ? 4 : 3;
+  BitmapPtr bitmap(
+      FreeImage_Allocate(width, height, step * 8, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK));
+  if (!bitmap) return nullptr;
   for (int y = 0; y < height; ++y) {
     const uint8_t* in = pixmap.PixelAt(0, y);
     uint8_t* out = FreeImage_GetScanLine(bitmap.get(), height - 1 - y);
-    for (int x = 0; x < width; ++x, in += 4, out += 4) {
+    for (int x = 0; x < width; ++x, in += 4, out += step) {
       out[FI_RGBA_RED] = in[0];
       out[FI_RGBA_GREEN] = in[1];
       out[FI_RGBA_BLUE] = in[2];
-      out[FI_RGBA_ALPHA] = in[3];
+      if (with_alpha) out[FI_RGBA_ALPHA] = in[3];
     }
   }
+  return bitmap;
+}
+
+std::vector<uint8_t> SaveToBytes(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int flags) {
   const MemoryPtr memory(FreeImage_OpenMemory());
-  if (!memory) return {};
-  // zlib level 0 has its own flag; 1..9 are the flag value itself.
-  const int level = std::clamp(compression_level, 0, 9);
-  const int flags = level == 0 ? PNG_Z_NO_COMPRESSION : level;
-  if (!FreeImage_SaveToMemory(FIF_PNG, bitmap.get(), memory.get(), flags)) return {};
+  if (!memory || !FreeImage_SaveToMemory(format, bitmap, memory.get(), flags)) return {};
   BYTE* data = nullptr;
   DWORD size = 0;
   if (!FreeImage_AcquireMemory(memory.get(), &data, &size) || !data) return {};
   return std::vector<uint8_t>(data, data + size);
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodePng(const TPixmap& pixmap, int compression_level) {
+  InstallFreeImageMessages();
+  const BitmapPtr bitmap = ToBitmap(pixmap, true);
+  if (!bitmap) return {};
+  // zlib level 0 has its own flag; 1..9 are the flag value itself.
+  const int level = std::clamp(compression_level, 0, 9);
+  return SaveToBytes(bitmap.get(), FIF_PNG, level == 0 ? PNG_Z_NO_COMPRESSION : level);
+}
+
+std::vector<uint8_t> EncodeOpaque(const TPixmap& pixmap, int format, int flags) {
+  InstallFreeImageMessages();
+  const auto file_format = static_cast<FREE_IMAGE_FORMAT>(format);
+  if (!FreeImage_FIFSupportsWriting(file_format) || !FreeImage_FIFSupportsExportBPP(file_format, 24)) return {};
+  const BitmapPtr bitmap = ToBitmap(pixmap, false);
+  if (!bitmap) return {};
+  return SaveToBytes(bitmap.get(), file_format, flags);
 }
 
 bool SavePixmapPng(const TPixmap& pixmap, TStream& stream, int compression_level) {

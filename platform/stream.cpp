@@ -23,6 +23,8 @@ class StreamBackend {
   virtual bool Seek(int64_t position) = 0;
   virtual int64_t Size() const = 0;
   virtual void Flush() {}
+  // The errno of the first write the system refused (0 when none was).
+  virtual int WriteError() const { return 0; }
   virtual bool CanRead() const = 0;
   virtual bool CanWrite() const = 0;
   virtual const std::vector<uint8_t>* Bytes() const { return nullptr; }
@@ -77,7 +79,7 @@ class FileBackend final : public StreamBackend {
   }
 
   int64_t Write(const void* source, int64_t count) override {
-    if (!write_ || count <= 0) return 0;
+    if (!write_ || count <= 0 || error_ != 0) return 0;
     cache_.clear();  // what was read ahead may be overwritten
     if (pending_.empty()) pending_start_ = position_;
     const auto* bytes = static_cast<const uint8_t*>(source);
@@ -98,6 +100,7 @@ class FileBackend final : public StreamBackend {
   }
   int64_t Size() const override { return size_; }
   void Flush() override { FlushWrites(); }
+  int WriteError() const override { return error_; }
   bool CanRead() const override { return read_; }
   bool CanWrite() const override { return write_; }
 
@@ -136,6 +139,7 @@ class FileBackend final : public StreamBackend {
                                pending_start_ + static_cast<int64_t>(written));
       if (n <= 0) {
         if (n < 0 && errno == EINTR) continue;
+        if (error_ == 0) error_ = n < 0 ? errno : EIO;
         pending_.clear();
         return false;
       }
@@ -148,6 +152,7 @@ class FileBackend final : public StreamBackend {
   int fd_;
   bool read_;
   bool write_;
+  int error_ = 0;
   int64_t size_ = 0;
   int64_t position_ = 0;
   std::vector<uint8_t> cache_;
@@ -281,7 +286,13 @@ int64_t TStream::Size() const { return backend_ ? backend_->Size() : 0; }
 void TStream::Flush() {
   if (backend_) backend_->Flush();
 }
-void TStream::Close() { backend_.reset(); }
+void TStream::Close() {
+  if (!backend_) return;
+  backend_->Flush();
+  write_error_ = backend_->WriteError();
+  backend_.reset();
+}
+int TStream::WriteError() const { return backend_ ? backend_->WriteError() : write_error_; }
 bool TStream::CanRead() const { return backend_ && backend_->CanRead(); }
 bool TStream::CanWrite() const { return backend_ && backend_->CanWrite(); }
 
@@ -353,7 +364,9 @@ double TStream::ReadDouble() { return ReadOrDie<double>([this](double& v) { retu
 // --- writes ----------------------------------------------------------------
 
 void TStream::WriteBytes(const void* source, int64_t count) {
-  if (count > 0 && Write(source, count) != count) ProgramError("Error writing to stream");
+  // A write the system refuses (a full disk) is the writer's to report, from
+  // WriteError; writing where nothing can be written is the program's mistake.
+  if (count > 0 && Write(source, count) != count && WriteError() == 0) ProgramError("Error writing to stream");
 }
 
 template <class T>

@@ -52,7 +52,13 @@ class TStream {
   int64_t Remaining() const { return Size() - Pos(); }
   bool Eof() const { return Pos() >= Size(); }
   void Flush();
+  // Flushes and closes; WriteError still answers afterwards.
   void Close();
+  // The errno of the first write the system refused (ENOSPC on a full disk),
+  // 0 when every write went through. After such a failure the stream writes
+  // nothing more: a writer checks this once it is done (after Close, to
+  // include the last buffered bytes).
+  int WriteError() const;
   bool IsOpen() const { return backend_ != nullptr; }
   bool CanRead() const;
   bool CanWrite() const;
@@ -105,4 +111,5 @@ class TStream {
 
   std::unique_ptr<StreamBackend> backend_;
   Numbers numbers_;
+  int write_error_ = 0;
 };

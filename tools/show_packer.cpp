@@ -1,30 +1,39 @@
-// The show packer: reads a show folder into the content model (pools kept in
-// the file, sets, a tool set leading to them, custom shapes, element data)
-// and writes it with WriteWrapper.
+// The show packer: checks a show folder, reads it into the content model
+// (pools kept in the file, sets, a tool set leading to them, custom shapes,
+// element data) and writes it with the content-file writer. Every mistake a
+// show maker can make in the folder is named here, before anything is
+// written: the player itself would only show less.
 #include "show_packer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
-#include <cstdlib>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <vector>
 
+#include "partial_output.h"
+#include "platform/decoder_messages.h"
 #include "platform/file_system.h"
 #include "platform/picture_formats.h"
+#include "platform/picture_orientation.h"
 #include "platform/pixmap.h"
 #include "platform/stream.h"
+#include "player/app/text_utils.h"
+#include "player/content/content_records.h"
 #include "player/content/custom_shape.h"
 #include "player/content/element_links.h"
+#include "player/content/sound_format.h"
 #include "player/pictures/element.h"
 #include "player/pictures/element_pool.h"
 #include "player/show/content_file.h"
 #include "player/show/image_set.h"
 
 namespace {
+
+constexpr int32_t kLastBuiltInShape = 18;  // 19 has no layout of its own
+constexpr int32_t kFirstCustomShape = 1000;
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> items;
@@ -41,51 +50,47 @@ std::string Trim(const std::string& text) {
   return text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1);
 }
 
-std::string ReadText(const std::string& path) {
+bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes) {
   const auto stream = TStream::OpenRead(path);
-  if (!stream) return "";
-  std::string text(static_cast<size_t>(stream->Size()), '\0');
-  stream->Read(text.data(), stream->Size());
-  return text;
+  if (!stream) return false;
+  bytes.resize(static_cast<size_t>(stream->Size()));
+  return stream->TryReadBytes(bytes.data(), stream->Size());
 }
 
-// A list field of sets.txt ("a, b") as the model keeps it (items joined by U+0000).
-std::string JoinedList(const std::string& field) {
-  std::string joined;
-  for (const auto& item : Split(field, ',')) {
-    const std::string name = Trim(item);
-    if (name.empty()) continue;
-    if (!joined.empty()) joined.push_back('\0');
-    joined += name;
-  }
-  return joined;
+std::string ReadText(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (!ReadBytes(path, bytes)) return "";
+  return std::string(bytes.begin(), bytes.end());
 }
 
-std::shared_ptr<TList<intobject>> NumberList(const std::string& field) {
-  auto list = std::make_shared<TList<intobject>>();
-  for (const auto& item : Split(field, ',')) {
-    const int32_t value = std::atoi(Trim(item).c_str());
-    if (value != 0) list->AddLast(intobject::NewValue(value));
-  }
-  return list;
+// A whole decimal number, nothing else around it.
+bool ParseWhole(const std::string& text, int32_t& value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  return !text.empty() && error == std::errc() && stop == end;
 }
 
-std::string LowerExtension(const std::string& name) {
-  std::string extension = ExtractExt(name);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  return extension;
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
 }
+
+// A path inside the show folder as the show maker knows it ("Pictures/Sea/a.jpg").
+std::string InShow(const std::string& folder, const std::string& path) {
+  const std::string prefix = folder + "/";
+  return path.starts_with(prefix) ? path.substr(prefix.size()) : path;
+}
+
+// --- pools --------------------------------------------------------------------
 
 // The kinds of picture the player shows, and the files that go with a picture.
 bool IsPictureName(const std::string& name) {
-  const std::string extension = LowerExtension(name);
+  const std::string extension = Lower(ExtractExt(name));
   return extension == "jpg" || extension == "jpeg" || extension == "png" || extension == "bmp";
 }
 
 bool IsSideFileName(const std::string& name) {
-  const std::string extension = LowerExtension(name);
-  return name == "links.pbl" || extension == "txt" || extension == "url" || extension == "wav" || extension == "ogg";
+  const std::string extension = Lower(ExtractExt(name));
+  return extension == "txt" || extension == "url" || extension == "wav" || extension == "ogg";
 }
 
 // Why a file of a pool folder that is neither a picture nor a picture's side
@@ -100,11 +105,355 @@ std::string SkipReason(const std::string& path) {
   return "not a picture";
 }
 
-// A path inside the show folder as the show maker knows it ("Pictures/Sea/a.jpg").
-std::string InShow(const std::string& folder, const std::string& path) {
-  const std::string prefix = folder + "/";
-  return path.starts_with(prefix) ? path.substr(prefix.size()) : path;
+bool HasTag(const std::vector<uint8_t>& bytes, size_t at, const char* tag) {
+  const size_t length = std::strlen(tag);
+  return bytes.size() >= at + length && std::memcmp(bytes.data() + at, tag, length) == 0;
 }
+
+// Why a sound file cannot play, or "" when it can: the player plays WAV and
+// Ogg Vorbis clips, each kind by its extension.
+std::string SoundFault(const std::string& path, const std::string& extension) {
+  std::vector<uint8_t> bytes;
+  if (!ReadBytes(path, bytes)) return "cannot be read";
+  if (extension == "wav") {
+    const bool wav = HasTag(bytes, 0, "RIFF") && HasTag(bytes, 8, "WAVE") && DeclaresPlayableFormat(bytes);
+    return wav ? "" : "not a WAV sound";
+  }
+  // The first page of an Ogg Vorbis file holds the Vorbis identification header.
+  const std::string start(bytes.begin(),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(bytes.size(), 128)));
+  const bool vorbis = HasTag(bytes, 0, "OggS") && start.find("\x01vorbis") != std::string::npos;
+  return vorbis ? "" : "not an Ogg Vorbis sound";
+}
+
+// The side files of the pictures of one stem ("a" for a.jpg): path by kind.
+using SideFiles = std::map<std::string, std::string>;  // "txt", "url", "sound"
+
+// Reads one pool folder: its pictures, their side files and its links file.
+class PoolReader {
+ public:
+  PoolReader(const std::string& show, const std::string& name, const PackOptions& options)
+      : show_(show), folder_(show + "/Pictures/" + name), name_(name), options_(options) {}
+
+  // Fills the pool and appends one element data per picture; "" or the error.
+  std::string Read(TElementPool& pool) {
+    std::vector<std::string> files = ReadDirectory(folder_);
+    std::sort(files.begin(), files.end());
+    int32_t skipped = 0;
+    std::map<std::string, std::vector<std::string>> sides;  // stem -> side file names
+    bool has_links = false;
+    for (const auto& file : files) {
+      const std::string path = folder_ + "/" + file;
+      const bool is_file = FileType(path) == FileKind::kFile;
+      if (is_file && IsPictureName(file)) {
+        if (!HasPictureContent(path)) return InShow(show_, path) + ": not a picture";
+        pictures_.push_back(file);
+      } else if (is_file && file == "links.pbl") {
+        has_links = true;
+      } else if (is_file && IsSideFileName(file)) {
+        sides[StripExt(file)].push_back(file);
+      } else if (const std::string why = SkipReason(path); !why.empty()) {
+        ++skipped;
+        Skip(file, why);
+      }
+    }
+    if (pictures_.empty()) {
+      return "pool " + name_ + " has no pictures to pack" +
+             (skipped > 0 ? " (every file in it was skipped)"
+                          : " (its folder holds no .jpg, .jpeg, .png or .bmp file)");
+    }
+    for (const auto& [stem, names] : sides) ReadSideFiles(stem, names);
+    if (has_links) ReadLinks();
+    for (const auto& picture : pictures_) {
+      pool.files.push_back(folder_ + "/" + picture);
+      // One entry per picture, in the order the pictures are written.
+      ElementDataList.AddLast(PictureData(picture));
+    }
+    return "";
+  }
+
+ private:
+  void Skip(const std::string& file, const std::string& why) const {
+    if (options_.skipped) options_.skipped(InShow(show_, folder_ + "/" + file), why);
+  }
+
+  bool HasPicture(const std::string& file) const {
+    return std::find(pictures_.begin(), pictures_.end(), file) != pictures_.end();
+  }
+
+  bool HasPictureOfStem(const std::string& stem) const {
+    return std::any_of(pictures_.begin(), pictures_.end(),
+                       [&stem](const std::string& picture) { return StripExt(picture) == stem; });
+  }
+
+  void ReadSideFiles(const std::string& stem, const std::vector<std::string>& names) {
+    SideFiles found;
+    for (const auto& name : names) {
+      const std::string extension = Lower(ExtractExt(name));
+      if (!HasPictureOfStem(stem)) {
+        Skip(name, "there is no picture named " + Quoted(stem) + " (.jpg, .jpeg, .png or .bmp) beside it");
+        continue;
+      }
+      if (extension == "txt" || extension == "url") {
+        found[extension] = name;
+        continue;
+      }
+      if (const std::string fault = SoundFault(folder_ + "/" + name, extension); !fault.empty()) {
+        Skip(name, fault);
+      } else if (found.contains("sound")) {
+        Skip(name, found["sound"] + " plays for that picture");
+      } else {
+        found["sound"] = name;
+      }
+    }
+    sides_[stem] = found;
+  }
+
+  // The links file: pairs of lines, a picture and then its sub-picture. A
+  // pair the player could not use is reported and left out.
+  void ReadLinks() {
+    TElementLinkList links;
+    links.LoadLinksFile(folder_ + "/links.pbl");
+    std::map<std::string, int32_t> linked_on;  // parent -> its line
+    int32_t line = -1;
+    for (const auto& link : links) {
+      line += 2;
+      const std::string at = "links.pbl line " + std::to_string(line);
+      if (link->parent.empty() && link->child.empty()) continue;  // blank lines
+      std::string why;
+      if (link->parent.empty()) {
+        why = "an empty line where a picture's name belongs";
+      } else if (link->child.empty()) {
+        why = "no line with the sub-picture of " + Quoted(link->parent) + " follows";
+      } else if (link->parent == link->child) {
+        why = Quoted(link->parent) + " cannot be its own sub-picture";
+      } else if (!HasPicture(link->parent) || !HasPicture(link->child)) {
+        const std::string& missing = HasPicture(link->parent) ? link->child : link->parent;
+        why = "no picture " + Quoted(missing) + " in Pictures/" + name_;
+      } else if (linked_on.contains(link->parent)) {
+        why = Quoted(link->parent) + " has its sub-picture on line " + std::to_string(linked_on[link->parent]);
+      }
+      if (!why.empty()) {
+        Skip(at, why);
+        continue;
+      }
+      linked_on[link->parent] = line;
+      children_[link->parent] = link->child;
+    }
+  }
+
+  std::shared_ptr<TElement> PictureData(const std::string& picture) {
+    auto data = std::make_shared<TElement>();
+    SideFiles& sides = sides_[StripExt(picture)];
+    if (sides.contains("txt")) data->detailText = Trim(ReadText(folder_ + "/" + sides["txt"]));
+    if (sides.contains("url")) {
+      const std::vector<std::string> url = Split(ReadText(folder_ + "/" + sides["url"]), '\n');
+      if (!url.empty()) data->urlAddress = Trim(url[0]);
+      if (url.size() > 1) data->urlTitle = Trim(url[1]);
+    }
+    if (sides.contains("sound")) data->audioFile = folder_ + "/" + sides["sound"];
+    if (children_.contains(picture)) data->subImageFile = folder_ + "/" + children_[picture];
+    return data;
+  }
+
+  const std::string show_;
+  const std::string folder_;
+  const std::string name_;
+  const PackOptions& options_;
+  std::vector<std::string> pictures_;
+  std::map<std::string, SideFiles> sides_;
+  std::map<std::string, std::string> children_;  // picture -> sub-picture
+};
+
+std::string ReadPools(const std::string& folder, const PackOptions& options) {
+  const std::string pictures = folder + "/Pictures";
+  std::vector<std::string> pools = ReadDirectory(pictures);
+  std::sort(pools.begin(), pools.end());
+  for (const auto& name : pools) {
+    if (name.starts_with(".") || FileType(pictures + "/" + name) != FileKind::kFolder) continue;
+    auto pool = std::make_shared<TElementPool>();
+    pool->name = name;
+    pool->retained = 1;
+    if (std::string error = PoolReader(folder, name, options).Read(*pool); !error.empty()) return error;
+    PoolList.AddLast(pool);
+  }
+  if (PoolList.IsEmpty()) return "no pools below " + pictures;
+  return "";
+}
+
+// --- custom shapes ----------------------------------------------------------------
+
+std::string ReadShapes(const std::string& folder, const PackOptions& options) {
+  std::vector<std::string> files = ReadDirectory(folder + "/Shapes");
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    if (file.starts_with(".")) continue;
+    if (ExtractExt(file) != "txt") {
+      if (options.skipped) options.skipped("Shapes/" + file, "not a shape file (shape files end in .txt)");
+      continue;
+    }
+    const auto shape = TCustomShape::NewFromFile(folder + "/Shapes/" + file);
+    if (!shape || shape->vertexCount == 0) return "Shapes/" + file + ": cannot be read as a custom shape";
+    CustomShapes.AddLast(shape);
+  }
+  return "";
+}
+
+// --- sets -------------------------------------------------------------------------
+
+std::shared_ptr<TPixmap> SetIcon(const std::string& pools) {
+  const std::string first_pool = pools.substr(0, pools.find('\0'));
+  for (const auto& pool : PoolList) {
+    if (pool->name != first_pool) continue;
+    std::vector<uint8_t> bytes;
+    if (!ReadBytes(pool->files.front(), bytes)) return nullptr;
+    const auto picture = DecodeUprightPixmap(bytes.data(), static_cast<int64_t>(bytes.size()), 64);
+    return picture ? picture->Thumbnail(64) : nullptr;
+  }
+  return nullptr;
+}
+
+// One line of sets.txt, checked field by field against the show.
+class SetLine {
+ public:
+  SetLine(int32_t number, std::vector<std::string> fields, int32_t custom_shapes)
+      : at_("sets.txt line " + std::to_string(number) + ": "),
+        fields_(std::move(fields)),
+        custom_shapes_(custom_shapes) {}
+
+  // Fills the set from the line; "" or what is wrong with it.
+  std::string Fill(TImageSet& set, bool is_tool_set) const {
+    if (fields_.size() < 6 || fields_.size() > 8) {
+      return at_ + std::to_string(fields_.size()) +
+             " fields; a set has 6 to 8: name|pools|background pools|shapes|times|view ms|randomize|auto-activate";
+    }
+    set.name = Trim(fields_[0]);
+    if (set.name.empty() && !is_tool_set) return at_ + "the set has no name";
+    std::string error = Pools(fields_[1], "pool", set.picturePath);
+    if (error.empty()) error = Pools(fields_[2], "background pool", set.backgroundPath);
+    if (error.empty() && set.picturePath.empty() && !is_tool_set) {
+      error = at_ + "set " + Quoted(set.name) + " names no pools, so it would show no pictures";
+    }
+    if (error.empty()) error = Shapes(set);
+    if (error.empty() && set.shapesQue->IsEmpty() && !is_tool_set) {
+      error = at_ + "set " + Quoted(set.name) + " has no shapes to show its pictures on";
+    }
+    if (error.empty()) error = Times(set);
+    if (error.empty()) error = Number(fields_[5], "view ms", false, set.viewDuration);
+    if (error.empty() && fields_.size() > 6) error = Number(fields_[6], "randomize", true, set.randomize);
+    if (error.empty() && fields_.size() > 7) error = Number(fields_[7], "auto-activate", true, set.autoActivate);
+    return error;
+  }
+
+ private:
+  // A list of pool names as the model keeps it (joined by U+0000).
+  std::string Pools(const std::string& field, const std::string& kind, std::string& joined) const {
+    for (const auto& item : Split(field, ',')) {
+      const std::string name = Trim(item);
+      if (name.empty()) continue;
+      const bool exists =
+          std::any_of(PoolList.begin(), PoolList.end(), [&name](const auto& pool) { return pool->name == name; });
+      if (!exists) return at_ + kind + " " + Quoted(name) + ": there is no folder of pictures Pictures/" + name;
+      if (!joined.empty()) joined.push_back('\0');
+      joined += name;
+    }
+    return "";
+  }
+
+  std::string Shapes(TImageSet& set) const {
+    for (const auto& item : Split(fields_[3], ',')) {
+      const std::string text = Trim(item);
+      if (text.empty()) continue;
+      int32_t shape = 0;
+      if (!ParseWhole(text, shape)) return at_ + "shape " + Quoted(text) + " is not a number";
+      const bool built_in = shape >= 1 && shape <= kLastBuiltInShape;
+      if (shape >= kFirstCustomShape && shape - kFirstCustomShape >= custom_shapes_) {
+        if (custom_shapes_ == 0) return at_ + "shape " + text + ": the show has no custom shapes (Shapes/*.txt)";
+        return at_ + "shape " + text + ": the show's custom shapes are " + std::to_string(kFirstCustomShape) +
+               (custom_shapes_ > 1 ? " to " + std::to_string(kFirstCustomShape + custom_shapes_ - 1) : "");
+      }
+      if (!built_in && shape < kFirstCustomShape) {
+        return at_ + "shape " + text + " is not a shape (1 to 18, or 1000 and up for the show's custom shapes)";
+      }
+      set.shapesQue->AddLast(intobject::NewValue(shape));
+    }
+    return "";
+  }
+
+  // The times as written: the player reads a 0 out of the list itself.
+  std::string Times(TImageSet& set) const {
+    if (Trim(fields_[4]).empty()) return "";
+    set.timesQue = std::make_shared<TList<intobject>>();
+    for (const auto& item : Split(fields_[4], ',')) {
+      const std::string text = Trim(item);
+      if (text.empty()) continue;
+      int32_t time = 0;
+      if (!ParseWhole(text, time)) return at_ + "time " + Quoted(text) + " is not a whole number of milliseconds";
+      set.timesQue->AddLast(intobject::NewValue(time));
+    }
+    return "";
+  }
+
+  std::string Number(const std::string& field, const std::string& what, bool flag, int32_t& value) const {
+    const std::string text = Trim(field);
+    value = 0;
+    if (text.empty()) return "";
+    const bool number = ParseWhole(text, value);
+    if (flag && (!number || (value != 0 && value != 1))) return at_ + what + " " + Quoted(text) + " is not 0 or 1";
+    if (!number) return at_ + what + " " + Quoted(text) + " is not a whole number";
+    return "";
+  }
+
+  const std::string at_;
+  const std::vector<std::string> fields_;
+  const int32_t custom_shapes_;
+};
+
+std::string ReadSets(const std::string& folder) {
+  if (FileType(folder + "/sets.txt") != FileKind::kFile) return "sets.txt: there is no sets.txt in " + folder;
+  std::string follow_ups;
+  std::map<std::string, int32_t> set_lines;  // name -> its line
+  int32_t tool_set_line = 0;
+  int32_t number = 0;
+  for (const auto& raw : Split(ReadText(folder + "/sets.txt"), '\n')) {
+    ++number;
+    std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    const bool is_tool_set = line[0] == '*';
+    if (is_tool_set) line = line.substr(1);
+    const std::string at = "sets.txt line " + std::to_string(number) + ": ";
+    if (is_tool_set && tool_set_line != 0) {
+      return at + "a second start set (\"*\"); the first is on line " + std::to_string(tool_set_line);
+    }
+    auto set = is_tool_set ? ToolSet : std::make_shared<TImageSet>();
+    const std::string error = SetLine(number, Split(line, '|'), CustomShapes.Count()).Fill(*set, is_tool_set);
+    if (!error.empty()) return error;
+    set->setIconPixmap = SetIcon(set->picturePath);
+    for (const auto& background : Split(set->backgroundPath, '\0')) {
+      for (const auto& pool : PoolList) {
+        if (pool->name == background) pool->background = 1;
+      }
+    }
+    if (is_tool_set) {
+      tool_set_line = number;
+      continue;
+    }
+    if (set_lines.contains(set->name)) {
+      return at + "a set named " + Quoted(set->name) + " is on line " + std::to_string(set_lines[set->name]) +
+             " already";
+    }
+    set_lines[set->name] = number;
+    if (!follow_ups.empty()) follow_ups.push_back('\0');
+    follow_ups += set->name;
+    SetList.AddLast(set);
+  }
+  if (tool_set_line == 0) ToolSet->name = "Tools";
+  if (SetList.IsEmpty()) return "sets.txt names no sets";
+  ToolSet->nextSet = follow_ups;
+  return "";
+}
+
+// --- writing ----------------------------------------------------------------------
 
 std::map<std::string, std::string> ReadHeader(const std::string& path) {
   std::map<std::string, std::string> header;
@@ -120,127 +469,6 @@ std::map<std::string, std::string> ReadHeader(const std::string& path) {
   return header;
 }
 
-std::shared_ptr<TElement> PictureData(const std::string& picture, const TElementLinkList& links,
-                                      const std::string& pool_folder) {
-  auto data = std::make_shared<TElement>();
-  const std::string stem = StripExt(picture);
-  data->detailText = Trim(ReadText(stem + ".txt"));
-  const std::vector<std::string> url = Split(ReadText(stem + ".url"), '\n');
-  if (!url.empty()) data->urlAddress = Trim(url[0]);
-  if (url.size() > 1) data->urlTitle = Trim(url[1]);
-  for (const char* kind : {".wav", ".ogg"}) {
-    if (FileType(stem + kind) == FileKind::kFile) data->audioFile = stem + kind;
-  }
-  const std::string child = links.GetChildName(StripDir(picture));
-  if (!child.empty() && FileType(pool_folder + "/" + child) == FileKind::kFile) {
-    data->subImageFile = pool_folder + "/" + child;
-  }
-  return data;
-}
-
-std::string ReadPools(const std::string& folder, const PackOptions& options) {
-  const std::string pictures = folder + "/Pictures";
-  std::vector<std::string> pools = ReadDirectory(pictures);
-  std::sort(pools.begin(), pools.end());
-  for (const auto& name : pools) {
-    const std::string pool_folder = pictures + "/" + name;
-    if (FileType(pool_folder) != FileKind::kFolder) continue;
-    auto pool = std::make_shared<TElementPool>();
-    pool->name = name;
-    pool->retained = 1;
-    TElementLinkList links;
-    links.LoadLinksFile(pool_folder + "/links.pbl");
-    std::vector<std::string> files = ReadDirectory(pool_folder);
-    std::sort(files.begin(), files.end());
-    int32_t skipped = 0;
-    for (const auto& file : files) {
-      const std::string path = pool_folder + "/" + file;
-      if (!IsPictureName(file) || FileType(path) != FileKind::kFile) {
-        if (IsSideFileName(file) && FileType(path) == FileKind::kFile) continue;
-        const std::string why = SkipReason(path);
-        if (why.empty()) continue;
-        ++skipped;
-        if (options.skipped) options.skipped(InShow(folder, path), why);
-        continue;
-      }
-      if (!HasPictureContent(path)) return InShow(folder, path) + ": not a picture";
-      pool->files.push_back(path);
-      // One entry per picture, in the order the pictures are written.
-      ElementDataList.AddLast(PictureData(path, links, pool_folder));
-    }
-    if (pool->files.empty()) {
-      return "pool " + name + " has no pictures to pack" +
-             (skipped > 0 ? " (every file in it was skipped)"
-                          : " (its folder holds no .jpg, .jpeg, .png or .bmp file)");
-    }
-    PoolList.AddLast(pool);
-  }
-  if (PoolList.IsEmpty()) return "no pools below " + pictures;
-  return "";
-}
-
-std::shared_ptr<TPixmap> SetIcon(const std::string& pools) {
-  const size_t end = pools.find('\0');
-  const std::string first_pool = pools.substr(0, end);
-  for (const auto& pool : PoolList) {
-    if (pool->name != first_pool) continue;
-    const auto picture = LoadPixmap(pool->files.front(), 64);
-    return picture ? picture->Thumbnail(64) : nullptr;
-  }
-  return nullptr;
-}
-
-std::string ReadSets(const std::string& folder) {
-  std::string follow_ups;
-  bool tool_set_seen = false;
-  for (const auto& raw : Split(ReadText(folder + "/sets.txt"), '\n')) {
-    std::string line = Trim(raw);
-    if (line.empty() || line[0] == '#') continue;
-    const bool is_tool_set = line[0] == '*';
-    if (is_tool_set) line = line.substr(1);
-    const std::vector<std::string> fields = Split(line, '|');
-    if (fields.size() < 6) return "a line of sets.txt has fewer than 6 fields: " + line;
-    auto set = is_tool_set ? ToolSet : std::make_shared<TImageSet>();
-    set->name = Trim(fields[0]);
-    set->picturePath = JoinedList(fields[1]);
-    set->backgroundPath = JoinedList(fields[2]);
-    set->shapesQue = NumberList(fields[3]);
-    set->timesQue = Trim(fields[4]).empty() ? nullptr : NumberList(fields[4]);
-    set->viewDuration = std::atoi(fields[5].c_str());
-    set->randomize = fields.size() > 6 ? std::atoi(fields[6].c_str()) : 0;
-    set->autoActivate = fields.size() > 7 ? std::atoi(fields[7].c_str()) : 0;
-    set->setIconPixmap = SetIcon(set->picturePath);
-    for (const auto& background : Split(set->backgroundPath, '\0')) {
-      for (const auto& pool : PoolList) {
-        if (pool->name == background) pool->background = 1;
-      }
-    }
-    if (is_tool_set) {
-      tool_set_seen = true;
-      continue;
-    }
-    if (!follow_ups.empty()) follow_ups.push_back('\0');
-    follow_ups += set->name;
-    SetList.AddLast(set);
-  }
-  if (!tool_set_seen) ToolSet->name = "Tools";
-  if (SetList.IsEmpty()) return "sets.txt names no sets";
-  ToolSet->nextSet = follow_ups;
-  return "";
-}
-
-std::string ReadShapes(const std::string& folder) {
-  std::vector<std::string> files = ReadDirectory(folder + "/Shapes");
-  std::sort(files.begin(), files.end());
-  for (const auto& file : files) {
-    if (ExtractExt(file) != "txt") continue;
-    const auto shape = TCustomShape::NewFromFile(folder + "/Shapes/" + file);
-    if (!shape || shape->vertexCount == 0) return "shape file " + file + " cannot be read";
-    CustomShapes.AddLast(shape);
-  }
-  return "";
-}
-
 // The pictures the writer takes from the pools.
 int32_t PicturesToPack(int32_t limit) {
   int32_t total = 0;
@@ -251,30 +479,61 @@ int32_t PicturesToPack(int32_t limit) {
   return total;
 }
 
-// Writes the content file beside the output and renames it onto the output
-// when it is whole; a failure leaves nothing behind.
+std::string Joined(const std::vector<std::string>& messages) {
+  std::string joined;
+  for (size_t i = 0; i < messages.size(); ++i) {
+    // Two decoders may try the same picture and say the same thing.
+    if (std::find(messages.begin(), messages.begin() + static_cast<std::ptrdiff_t>(i), messages[i]) !=
+        messages.begin() + static_cast<std::ptrdiff_t>(i)) {
+      continue;
+    }
+    joined += (joined.empty() ? "" : "; ") + messages[i];
+  }
+  return joined;
+}
+
+// Why the writer stopped at a picture: the decoder refused it (its words, when
+// it said any), or the picture was fine and the file is full.
+std::string PictureFailure(const std::string& folder, const std::string& picture) {
+  DecoderMessages messages;
+  std::vector<uint8_t> bytes;
+  if (ReadBytes(picture, bytes) && DecodeUprightPixmap(bytes.data(), static_cast<int64_t>(bytes.size()))) {
+    return "the show is larger than a content file can hold (2 GB); pack fewer pictures or a lower --level";
+  }
+  const std::string said = Joined(messages.Take());
+  return InShow(folder, picture) + ": could not be read as a picture" + (said.empty() ? "" : " (" + said + ")");
+}
+
 std::string WriteContentFile(const std::string& folder, const std::string& output, const PackOptions& options) {
+  if (FileType(output) == FileKind::kFolder) return output + ": could not be written: " + std::strerror(EISDIR);
+  PartialOutput partial(output);
+  if (!partial.Stream()) return output + ": could not be written: " + partial.Failure();
   auto header = ReadHeader(folder + "/show.txt");
   const int32_t total = PicturesToPack(options.limit);
   int32_t done = 0;
   std::string unreadable;
+  DecoderMessages messages;
   SetPoolWriteObserver([&](const std::string& file, bool written) {
+    const std::string said = Joined(messages.Take());
     if (!written) {
       unreadable = file;
       return;
     }
+    if (!said.empty() && options.warned) options.warned(InShow(folder, file), said);
     ++done;
-    if (options.progress) options.progress(done, total);
+    if (options.progress) options.progress(InShow(folder, file), done, total);
   });
-  const std::string partial = output + "." + std::to_string(getpid()) + ".part";
-  const int32_t written =
-      WriteWrapper(partial, header["title"], header["author"], header["date"], header["url"], header["email"],
-                   header["description"], options.level, options.limit, options.format, options.flags);
+  const int32_t written = WriteWrapperToStream(*partial.Stream(), header["title"], header["author"], header["date"],
+                                               header["url"], header["email"], header["description"], options.level,
+                                               options.limit, options.format, options.flags);
   SetPoolWriteObserver(nullptr);
-  if (written == 1 && std::rename(partial.c_str(), output.c_str()) == 0) return "";
-  std::remove(partial.c_str());
-  if (!unreadable.empty()) return InShow(folder, unreadable) + ": could not be read as a picture";
-  return output + ": could not be written";
+  if (!partial.Failure().empty()) return output + ": could not be written: " + partial.Failure();
+  if (!unreadable.empty()) return PictureFailure(folder, unreadable);
+  if (written != 1) {
+    return output + ": could not be written: the show is larger than a content file can hold (2 GB)";
+  }
+  const std::string failure = partial.Commit();
+  return failure.empty() ? "" : output + ": could not be written: " + failure;
 }
 
 }  // namespace
@@ -285,8 +544,9 @@ std::string PackShow(const std::string& folder, const std::string& output, const
   PoolList.Clear();
   ElementDataList.Clear();
   CustomShapes.Clear();
-  std::string error = ReadPools(folder, options);
+  if (FileType(folder) != FileKind::kFolder) return folder + ": there is no show folder of that name";
+  std::string error = ReadShapes(folder, options);
+  if (error.empty()) error = ReadPools(folder, options);
   if (error.empty()) error = ReadSets(folder);
-  if (error.empty()) error = ReadShapes(folder);
   return error.empty() ? WriteContentFile(folder, output, options) : error;
 }

@@ -2,7 +2,7 @@
 //
 // The show folder:
 //   show.txt              key=value lines: title, author, date, url, email,
-//                         description ("\n" in a value is a line break)
+//                         description ("\n" in a value is a line break); optional
 //   sets.txt              one set per line, fields separated by '|':
 //                         name|pools|background pools|shapes|times|view ms|randomize|auto-activate
 //                         (lists separated by ','); the line of the tool set starts with '*'.
@@ -14,6 +14,9 @@
 //                         links.pbl: pairs of lines, parent picture then its sub-picture;
 //                         any other file is skipped (and reported)
 //   Shapes/*.txt          custom shape files, numbered 1000, 1001, ... in name order
+//
+// Pictures are stored as the player is to show them: upright by their EXIF
+// orientation, and drawn over black when they have alpha.
 #pragma once
 
 #include <cstdint>
@@ -25,15 +28,20 @@ struct PackOptions {
   int32_t limit = -1;  // pictures per pool; -1 all
   int32_t format = 2;  // FreeImage format of re-encoded pictures (2 = JPEG)
   int32_t flags = 0;   // FreeImage save flags
-  // Told of each file in a pool folder that is not packed, and why (paths from the show folder).
+  // Told of each file of the show that is left out, and why (paths from the
+  // show folder; a links file's line as "Pictures/Sea/links.pbl line 3").
   std::function<void(const std::string& file, const std::string& why)> skipped;
-  // Told after each picture is packed: how many so far, of how many.
-  std::function<void(int32_t done, int32_t total)> progress;
+  // Told of a picture packed although its decoder had something to say (a
+  // JPEG cut short), with the decoder's words.
+  std::function<void(const std::string& file, const std::string& message)> warned;
+  // Told after each picture is packed: which, how many so far, of how many.
+  std::function<void(const std::string& file, int32_t done, int32_t total)> progress;
 };
 
-// Fills the content model from the folder and writes the content file. The
-// file is written beside the output and renamed onto it only when whole, so a
-// failed pack leaves no file behind and an older output as it was. Returns an
-// empty string on success, otherwise what went wrong, naming the file at fault
-// ("Pictures/Sea/Notes.jpg: not a picture").
+// Checks the folder, fills the content model from it and writes the content
+// file. The file is written beside the output and renamed onto it only when
+// whole, so a failed or interrupted pack leaves no file behind and an older
+// output as it was. Returns an empty string on success, otherwise what went
+// wrong in one line, naming the file or line at fault
+// ("Pictures/Sea/Notes.jpg: not a picture", "sets.txt line 3: ...").
 std::string PackShow(const std::string& folder, const std::string& output, const PackOptions& options = {});

@@ -11,10 +11,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <iostream>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/picture_orientation.h"
+#include "platform/pixmap.h"
 #include "platform/stream.h"
 #include "platform/utf16.h"
 #include "player/app/log.h"
@@ -95,40 +96,6 @@ TDecodedPicture DecodeWindow(TStream& stream, int64_t length, int32_t flags) {
   return picture;
 }
 
-// A picture file (a path, "incbin::" name or "stream::" address) decoded.
-TDecodedPicture DecodePictureFile(const std::string& address) {
-  if (IsStreamAddress(address)) return LoadStreamPicture(address);
-  const auto stream = TStream::OpenRead(address);
-  if (!stream) return nullptr;
-  return DecodeWindow(*stream, stream->Size(), 0);
-}
-
-unsigned DLL_CALLCONV GrowRead(void*, unsigned, unsigned, fi_handle) {
-  return 0;
-}
-unsigned DLL_CALLCONV GrowWrite(void* buffer, unsigned size, unsigned count, fi_handle handle) {
-  auto* stream = static_cast<TStream*>(handle);
-  return static_cast<unsigned>(stream->Write(buffer, static_cast<int64_t>(size) * count) / std::max(size, 1u));
-}
-int DLL_CALLCONV GrowSeek(fi_handle handle, long offset, int origin) {
-  auto* stream = static_cast<TStream*>(handle);
-  int64_t target = offset;
-  if (origin == SEEK_CUR) target += stream->Pos();
-  if (origin == SEEK_END) target += stream->Size();
-  return stream->Seek(target) ? 0 : -1;
-}
-long DLL_CALLCONV GrowTell(fi_handle handle) {
-  return static_cast<long>(static_cast<TStream*>(handle)->Pos());
-}
-
-// The picture saved in a FreeImage format; empty when the save fails.
-std::vector<uint8_t> EncodePicture(FIBITMAP* bitmap, int32_t format, int32_t flags) {
-  const auto memory = TStream::FromBytes();
-  FreeImageIO io{GrowRead, GrowWrite, GrowSeek, GrowTell};
-  if (!FreeImage_SaveToHandle(static_cast<FREE_IMAGE_FORMAT>(format), bitmap, &io, memory.get(), flags)) return {};
-  return memory->Bytes();
-}
-
 bool CopyFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
   const auto stream = TStream::OpenRead(path);
   if (!stream) return false;
@@ -142,29 +109,53 @@ bool CopyFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
   return true;
 }
 
-// The bytes an image record carries for a picture file.
+// The bytes of a picture file (a path or "incbin::" name), or of the picture
+// in the image record that a "stream::" address names.
+bool PictureFileBytes(const std::string& address, std::vector<uint8_t>& bytes) {
+  if (!IsStreamAddress(address)) return CopyFileBytes(address, bytes);
+  const MutexLock lock(ImageMutex);
+  if (!ContentStream) return false;
+  TStream& stream = *ContentStream;
+  int32_t version = 0;
+  int32_t length = 0;
+  if (!stream.Seek(StreamAddressOffset(address)) || !stream.TryReadInt(version) || version != 1 ||
+      !stream.TryReadInt(length) || length < 0 || length > stream.Remaining()) {
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(length));
+  return stream.TryReadBytes(bytes.data(), length);
+}
+
+// The bytes an image record carries for a picture file: the picture as the
+// player is to show it, no larger than the level allows. A camera's
+// orientation tag is applied (the player shows the pixels as stored) and a
+// picture with alpha is drawn over black, as the player draws it (the record's
+// picture is 24 bits). A picture that needs neither, nor shrinking, and is
+// already in the format keeps its own bytes.
 bool ImageRecordBytes(const std::string& pictureFile, int32_t level, int32_t format, int32_t flags,
                       std::vector<uint8_t>& bytes) {
-  TDecodedPicture picture = DecodePictureFile(pictureFile);
-  if (!picture) return false;
-  if (FreeImage_GetBPP(picture.get()) != 24) {
-    picture = WrapDecodedPicture(FreeImage_ConvertTo24Bits(picture.get()));
-    if (!picture) return false;
-  }
+  std::vector<uint8_t> file;
+  if (!PictureFileBytes(pictureFile, file)) return false;
+  const auto size = static_cast<int64_t>(file.size());
+  int width = 0;
+  int height = 0;
+  if (!ProbePictureSize(file.data(), size, width, height)) return false;
   if (level < 0) level = TextureLevel;
-  const int64_t largest = int64_t{64} << std::clamp(level, 0, 24);
-  const int64_t width = FreeImage_GetWidth(picture.get());
-  const int64_t height = FreeImage_GetHeight(picture.get());
-  if (width > largest || height > largest) {
-    const TDecodedPicture thumbnail =
-        WrapDecodedPicture(FreeImage_MakeThumbnail(picture.get(), static_cast<int>(largest), TRUE));
-    if (!thumbnail) return false;
-    bytes = EncodePicture(thumbnail.get(), format, flags);
-  } else if (!IsStreamAddress(pictureFile) && FreeImage_GetFIFFromFilename(pictureFile.c_str()) == format) {
-    if (!CopyFileBytes(pictureFile, bytes)) return false;
-  } else {
-    bytes = EncodePicture(picture.get(), format, flags);
+  const int largest = 64 << std::clamp(level, 0, 24);
+  // A JPEG much larger than that decodes at a fraction of its size.
+  PixmapPtr picture = DecodePixmap(file.data(), size, largest);
+  if (!picture) return false;
+  const int orientation = ExifOrientation(file.data(), size);
+  const bool fits = width <= largest && height <= largest;
+  if (fits && orientation == 1 && !IsStreamAddress(pictureFile) &&
+      FreeImage_GetFIFFromFilename(pictureFile.c_str()) == format) {
+    bytes = std::move(file);
+    return true;
   }
+  picture = Upright(picture, orientation);
+  if (picture->HasAlpha()) picture->ComposeOverBlack();
+  if (!fits) picture = picture->Thumbnail(largest);
+  bytes = EncodeOpaque(*picture, format, flags);
   return !bytes.empty();
 }
 
@@ -291,6 +282,8 @@ int32_t WriteImageRecord(TStream& stream, const std::string& pictureFile, int32_
   stream.WriteInt(1);
   stream.WriteInt(static_cast<int32_t>(bytes.size()));
   stream.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+  // After a refused write (a full disk) nothing more reaches the file.
+  if (stream.WriteError() != 0) return 0;
   return static_cast<int32_t>(start);
 }
 
@@ -300,7 +293,7 @@ int32_t WriteAudioRecord(const std::string& audioFile, TStream& stream) {
   if (extension == "wav") type = 1;
   if (extension == "ogg") type = 2;
   if (type == 0) {
-    std::cout << "Unknown audio format" << std::endl;
+    Log("Unknown audio format", 1);
     stream.WriteInt(0);
     return 0;
   }
@@ -319,7 +312,7 @@ int32_t WriteAudioRecord(const std::string& audioFile, TStream& stream) {
 
 std::shared_ptr<TSound> LoadAudio(const std::string& address) {
   if (IsStreamAddress(address)) {
-    std::cout << "loading audio from stream " << address << std::endl;
+    Log("loading audio from stream " + address, 4);
     const MutexLock lock(ImageMutex);
     if (!ContentStream) {
       Log("Attempted to load audio from null stream", 1);

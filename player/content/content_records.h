@@ -20,8 +20,12 @@ TDecodedPicture WrapDecodedPicture(FIBITMAP* bitmap);
 void WriteString16(TStream& stream, const std::string& text);
 bool ReadString16(TStream& stream, std::string& text);
 
-// The record's start offset, or 0 when the picture cannot be decoded or the
-// file would pass the largest offset (nothing is written then).
+// Writes the picture as the player is to show it: upright by its orientation
+// tag, drawn over black when it has alpha, at most 64 << level pixels on its
+// longer side (its own bytes when none of that changes it and it is in the
+// format already). The record's start offset, or 0 when the picture cannot be
+// decoded or the file would pass the largest offset (nothing is written then)
+// or the stream refused the write.
 int32_t WriteImageRecord(TStream& stream, const std::string& pictureFile, int32_t level, int32_t format, int32_t flags);
 // The picture of the image record at offset (at the current position when the
 // offset is 0 or less), or Null for a bad offset, version or length, or bytes

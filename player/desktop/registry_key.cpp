@@ -1,9 +1,8 @@
 // Registry keys on top of the per-user key store.
 #include "player/desktop/registry_key.h"
 
-#include <iostream>
-
 #include "platform/registry_store.h"
+#include "player/app/log.h"
 
 namespace {
 
@@ -181,7 +180,7 @@ std::shared_ptr<tregkey> CreateKey(const std::string& full_path) {
   if (!ParseFullPath(full_path, root, sub_path)) return nullptr;
   int32_t handle = 0;
   if (!RegistryStore().CreateKey(root, sub_path, handle)) {
-    std::cout << "Failed to build" << std::endl;
+    Log("Failed to build", 1);
     return nullptr;
   }
   return MakeKey(root, handle, sub_path);

@@ -5,7 +5,6 @@
 #include "player/pictures/element.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "engine/texture.h"
 #include "platform/stream.h"
@@ -97,7 +96,7 @@ int32_t ReadElementDataRecord(const std::shared_ptr<TStream>& stream) {
   if (!stream) return 0;
   const auto element = TElement::ReadDataFromStream(*stream);
   if (!element) {
-    std::cout << "Read Element Data Failed" << std::endl;
+    Log("Read Element Data Failed", 1);
     return 0;
   }
   ElementDataList.AddLast(element);

@@ -2,7 +2,6 @@
 // its sub-picture and plays its audio; its texture quality follows on a thread
 // of its own, and deactivation sends it back.
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/api.h"
 #include "platform/display.h"
@@ -69,8 +68,7 @@ float DisplayAspect() {
 void TElement::SetTextureLevel(int32_t level) {
   const MutexLock quality_lock(qualityChangeLock);
   if (level < 0 || level >= static_cast<int32_t>(qualityTextures.size())) {
-    std::printf("Quality change out of bounds %d\n", level);
-    std::fflush(stdout);
+    Log("Quality change out of bounds " + std::to_string(level), 1);
     level = static_cast<int32_t>(qualityTextures.size()) - 1;
   }
   std::shared_ptr<TTexture> texture;

@@ -7,8 +7,8 @@
 // on loading and read later, one by one, through "stream::" addresses.
 #include "player/show/content_file.h"
 
+#include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -89,19 +89,19 @@ bool ReadBody(const std::shared_ptr<TStream>& stream, int32_t version, TWrapperH
   }
   const bool v3 = version == 3;
   const bool sets_read = ReadSection(stream, "sets", [v3](const std::shared_ptr<TStream>& s, int32_t index) {
-    if (v3) std::cout << "loading set " << index << std::endl;
+    if (v3) Log("loading set " + std::to_string(index), 8);
     return ReadSetRecord(s);
   });
   if (!sets_read) return false;
-  if (v3) std::cout << "done loading sets" << std::endl;
+  if (v3) Log("done loading sets", 4);
   if (!ReadSection(stream, "Pools", [](const std::shared_ptr<TStream>& s, int32_t) { return ReadPoolRecord(s); })) {
     return false;
   }
-  if (v3) std::cout << "done loading pools" << std::endl;
+  if (v3) Log("done loading pools", 4);
   if (version == 1) return true;
   const bool data_read = ReadSection(
       stream, "Element Datas", [](const std::shared_ptr<TStream>& s, int32_t) { return ReadElementDataRecord(s); });
-  if (data_read && v3) std::cout << "done loading wrapper" << std::endl;
+  if (data_read && v3) Log("done loading wrapper", 4);
   return data_read;
 }
 
@@ -183,7 +183,7 @@ bool WritePools(TStream& stream, int32_t level, int32_t limit, int32_t format, i
     const std::vector<int32_t> offsets = pool->WriteToStream(stream, level, limit, format, flags);
     if (offsets.empty()) return false;
     for (size_t i = 0; i < offsets.size(); ++i, ++index) {
-      std::cout << "element " << index << " saved at " << offsets[i] << std::endl;
+      Log("element " + std::to_string(index) + " saved at " + std::to_string(offsets[i]), 8);
       pairing.PairPicture(pool->files[i], index, offsets[i]);
     }
   }
@@ -222,7 +222,6 @@ int32_t WriteWrapper(const std::string& path, const std::string& title, const st
                      const std::string& date, const std::string& url, const std::string& email,
                      const std::string& description, int32_t level, int32_t limit, int32_t format, int32_t flags) {
   Log("Creating wrapper at " + path, 1);
-  const int64_t started = MilliSecs();
   // Its pictures are read from the open file while the new one is written.
   if (IsOpenContentFile(path)) {
     Log("Cannot write over the open content file " + path, 1);
@@ -230,39 +229,51 @@ int32_t WriteWrapper(const std::string& path, const std::string& title, const st
   }
   const auto stream = TStream::OpenWrite("littleendian::" + path);
   if (!stream) return 0;
+  const int32_t written =
+      WriteWrapperToStream(*stream, title, author, date, url, email, description, level, limit, format, flags);
+  stream->Close();
+  if (stream->WriteError() != 0) {
+    Log("Could not write " + path + ": " + std::strerror(stream->WriteError()), 1);
+    return 0;
+  }
+  return written;
+}
+
+int32_t WriteWrapperToStream(TStream& stream, const std::string& title, const std::string& author,
+                             const std::string& date, const std::string& url, const std::string& email,
+                             const std::string& description, int32_t level, int32_t limit, int32_t format,
+                             int32_t flags) {
+  const int64_t started = MilliSecs();
   const int32_t version = CustomShapes.IsEmpty() ? 2 : 3;
   Log("Wrapper version: " + std::to_string(version), 1);
-  stream->WriteInt(version);
+  stream.WriteInt(version);
   if (version == 2) {
-    stream->WriteInt(static_cast<int32_t>(std::size(kAllowedShapesWritten)));
-    for (const int32_t shape : kAllowedShapesWritten) stream->WriteInt(shape);
+    stream.WriteInt(static_cast<int32_t>(std::size(kAllowedShapesWritten)));
+    for (const int32_t shape : kAllowedShapesWritten) stream.WriteInt(shape);
   }
   for (const std::string* text : {&title, &author, &date, &url, &email, &description}) {
     const bool bare_scheme = text == &url && Lower(url) == "http://";
-    WriteString16(*stream, bare_scheme ? "" : *text);
+    WriteString16(stream, bare_scheme ? "" : *text);
   }
   if (version == 3) {
     std::vector<std::shared_ptr<TCustomShape>> shapes = CustomShapes.ToArray();
     std::erase(shapes, nullptr);
-    std::cout << "writing custom shapes " << shapes.size() << std::endl;
-    stream->WriteInt(static_cast<int32_t>(shapes.size()));
-    for (const auto& shape : shapes) shape->WriteToStream(*stream);
+    Log("writing custom shapes " + std::to_string(shapes.size()), 4);
+    stream.WriteInt(static_cast<int32_t>(shapes.size()));
+    for (const auto& shape : shapes) shape->WriteToStream(stream);
   }
   ElementDataPairing pairing;
-  if (!WriteSets(*stream) || !WritePools(*stream, level, limit, format, flags, pairing)) {
-    stream->Close();
-    return 0;
-  }
+  if (!WriteSets(stream) || !WritePools(stream, level, limit, format, flags, pairing)) return 0;
   const auto& data = pairing.Written();
-  std::cout << "writing data list len " << data.size() << std::endl;
-  stream->WriteInt(static_cast<int32_t>(data.size()));
-  for (const auto& element : data) element->WriteDataToStream(*stream);
-  const bool fits = stream->Pos() <= ContentFileOffsetLimit;
-  stream->Close();
-  if (!fits) {
-    Log("The content file would pass its largest offset: " + path, 1);
+  Log("writing data list len " + std::to_string(data.size()), 4);
+  stream.WriteInt(static_cast<int32_t>(data.size()));
+  for (const auto& element : data) element->WriteDataToStream(stream);
+  if (stream.Pos() > ContentFileOffsetLimit) {
+    Log("The content file would pass its largest offset", 1);
     return 0;
   }
+  stream.Flush();
+  if (stream.WriteError() != 0) return 0;
   Log("Created wrapper for " + title + " in " + std::to_string((MilliSecs() - started) / 1000) + " secs", 1);
   return 1;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class TStream;
 class TWrapperHeader;
 
 // The header of the show being played: the play cycle keeps what LoadWrapper gave.
@@ -20,3 +21,9 @@ std::shared_ptr<TWrapperHeader> LoadWrapper(const std::string& path);
 int32_t WriteWrapper(const std::string& path, const std::string& title, const std::string& author,
                      const std::string& date, const std::string& url, const std::string& email,
                      const std::string& description, int32_t level, int32_t limit, int32_t format, int32_t flags);
+// The same into a stream the caller opened (and closes): 1 on success, 0 on
+// failure; a write the system refused leaves its errno in stream.WriteError().
+int32_t WriteWrapperToStream(TStream& stream, const std::string& title, const std::string& author,
+                             const std::string& date, const std::string& url, const std::string& email,
+                             const std::string& description, int32_t level, int32_t limit, int32_t format,
+                             int32_t flags);

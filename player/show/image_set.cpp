@@ -4,7 +4,6 @@
 #include "player/show/image_set.h"
 
 #include <cstdlib>
-#include <iostream>
 #include <vector>
 
 #include "platform/stream.h"
@@ -88,7 +87,7 @@ int32_t TImageSet::WriteToStream(TStream& stream, int32_t isToolSet) const {
   stream.WriteInt(1);
   stream.WriteInt(isToolSet);
   WriteString16(stream, name);
-  std::cout << "Randomize set " << name << " value: " << randomize << std::endl;
+  Log("Randomize set " + name + " value: " + std::to_string(randomize), 8);
   stream.WriteInt(randomize);
   stream.WriteInt(autoActivate);
   WriteString16(stream, picturePath);

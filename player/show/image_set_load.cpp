@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <iostream>
 #include <limits>
 
 #include "engine/api.h"
@@ -173,7 +172,7 @@ int32_t TImageSet::Init(const std::string& path, int32_t isToolSet) {
 
 void TImageSet::DeactivateSet() {
   DeactivateAllElements();
-  std::cout << "Deactivating " << name << std::endl;
+  Log("Deactivating " + name, 2);
   WaitChildThreads();
   if (WatchThread) {
     if (WatchThread->joinable()) WatchThread->join();

@@ -2,7 +2,6 @@
 // pictures, auto-activation, shape changes and the set's expiry; and the set's
 // answers to the viewer's clicks.
 #include <algorithm>
-#include <iostream>
 
 #include "engine/api.h"
 #include "player/app/list_utils.h"
@@ -74,7 +73,7 @@ int32_t TImageSet::Update(float step, int32_t allowSwitch, float speed) {
   // waits only for them.
   const bool loadersDone = PoolThreadCount == 0;
   if (i > spritesCountTarget || (i < spritesCountTarget && loadersDone)) {
-    if (i > spritesCountTarget) std::cout << "gained extra" << std::endl;
+    if (i > spritesCountTarget) Log("gained extra", 8);
     spritesCountTarget = i;
     RepositionAllElements();
     UpdateViewMotion(activeShape, spritesCountTarget, 0);

@@ -1,5 +1,6 @@
 // The direct JPEG decoder: the same pixels as FreeImage's loader at every DCT
-// scale, colour and grey; CMYK pictures and damage are left to FreeImage.
+// scale, colour and grey; CMYK pictures and damage are left to FreeImage; a
+// picture cut short is read as far as it goes, with the decoder's words.
 #include "platform/jpeg_decoder.h"
 
 #include <FreeImage.h>
@@ -7,7 +8,11 @@
 #include <jpeglib.h>
 
 #include <cstdio>
+#include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/decoder_messages.h"
 
 #include "support/encoded_bitmap.h"
 
@@ -105,4 +110,23 @@ TEST(JpegDecoder, LeavesCmykAndWhatIsNoJpegToTheCaller) {
   const std::vector<uint8_t> text = {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'};
   EXPECT_FALSE(DecodeJpegRgba(text.data(), std::ssize(text), 1));
   EXPECT_FALSE(DecodeJpegRgba(nullptr, 0, 1));
+}
+
+// A JPEG cut short decodes (its rest grey) and says so; the words reach the
+// collectors of the thread that decoded it, and only those.
+TEST(JpegDecoder, ACutJpegDecodesAndSaysSo) {
+  const std::vector<uint8_t> whole = GradientJpeg(64, 64, 3);
+  const std::vector<uint8_t> cut(whole.begin(), whole.begin() + std::ssize(whole) * 2 / 3);
+  DecoderMessages messages;
+  std::vector<std::string> elsewhere = {"not run"};
+  std::thread other([&] {
+    DecoderMessages others;
+    ASSERT_TRUE(DecodePixmap(whole.data(), std::ssize(whole)));
+    elsewhere = others.Take();
+  });
+  other.join();
+  EXPECT_TRUE(elsewhere.empty());
+  ASSERT_TRUE(DecodePixmap(cut.data(), std::ssize(cut)));
+  EXPECT_EQ(messages.Take(), std::vector<std::string>{"Premature end of JPEG file"});
+  EXPECT_TRUE(messages.Take().empty());
 }

@@ -74,6 +74,32 @@ TEST(Pixmap, PngRoundTripKeepsEveryPixelAndAlpha) {
   }
 }
 
+// Photo editors save PNGs with 16 bits a channel: each keeps its top byte.
+TEST(Pixmap, SixteenBitPngsDecode) {
+  for (const bool alpha : {false, true}) {
+    SCOPED_TRACE(alpha);
+    FIBITMAP* bitmap = FreeImage_AllocateT(alpha ? FIT_RGBA16 : FIT_RGB16, 2, 1);
+    const uint16_t values[][4] = {{0xFF00, 0x8000, 0x0100, 0xFFFF}, {0x0000, 0x1234, 0xABCD, 0x4000}};
+    for (int x = 0; x < 2; ++x) {
+      const uint16_t* v = values[x];
+      if (alpha) {
+        reinterpret_cast<FIRGBA16*>(FreeImage_GetScanLine(bitmap, 0))[x] = FIRGBA16{v[0], v[1], v[2], v[3]};
+      } else {
+        reinterpret_cast<FIRGB16*>(FreeImage_GetScanLine(bitmap, 0))[x] = FIRGB16{v[0], v[1], v[2]};
+      }
+    }
+    const std::vector<uint8_t> png = EncodeAndUnload(bitmap, FIF_PNG, 0);
+    const PixmapPtr decoded = DecodePixmap(png.data(), static_cast<int64_t>(png.size()));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->HasAlpha(), alpha);
+    for (int x = 0; x < 2; ++x) {
+      const uint8_t* p = decoded->PixelAt(x, 0);
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(p[c], values[x][c] >> 8) << x << " " << c;
+      EXPECT_EQ(p[3], alpha ? values[x][3] >> 8 : 255) << x;
+    }
+  }
+}
+
 TEST(Pixmap, JpegIsOpaqueAndTheSizeHintPicksTheDctScale) {
   const std::vector<uint8_t> jpeg = MakeJpeg(1600, 1200);
   struct Case {

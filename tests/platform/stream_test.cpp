@@ -1,6 +1,7 @@
 // Streams: typed round trips, the address forms, text-number streams, short reads.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -138,4 +139,24 @@ TEST(Stream, FileReadsAndWritesInterleaveAndSeeksSkipWithoutReading) {
   EXPECT_EQ(bulk.back(), 60001);
   EXPECT_EQ(again->Pos(), 4 * 60002);
   EXPECT_EQ(again->ReadInt(), 60002);
+}
+
+// A full disk is the writer's to report: the write error is kept (also past
+// Close, which writes the last buffered bytes) and the program carries on.
+TEST(Stream, AWriteTheDiskRefusesIsKeptForTheWriter) {
+  for (const int64_t bytes : {int64_t{4}, int64_t{200000}}) {  // flushed at Close; flushed while writing
+    SCOPED_TRACE(bytes);
+    const auto full = TStream::OpenWrite("/dev/full");
+    ASSERT_TRUE(full);
+    const std::vector<uint8_t> block(static_cast<size_t>(bytes), 7);
+    full->WriteBytes(block.data(), bytes);
+    full->WriteInt(1);
+    full->Close();
+    EXPECT_EQ(full->WriteError(), ENOSPC);
+  }
+  TempFolder folder;
+  const auto file = TStream::OpenWrite(folder / "fine.bin");
+  file->WriteInt(1);
+  file->Close();
+  EXPECT_EQ(file->WriteError(), 0);
 }

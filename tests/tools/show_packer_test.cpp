@@ -1,11 +1,19 @@
 // The show packer as a show maker meets it: what it packs and what it skips
-// (and says so), errors that name the file at fault, no partial output, its
-// progress, and the vistaloom-pack program's quiet and verbose runs.
+// (and says so), pictures stored the way the player is to show them, every
+// mistake named in one line with no output left behind (sets.txt, the output,
+// a full disk, an interrupted pack), and the vistaloom-pack command line.
 #include "show_packer.h"
 
+#include <FreeImage.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,17 +22,125 @@
 #include "platform/stream.h"
 #include "player/app/log.h"
 #include "player/content/content_records.h"
+#include "player/content/custom_shape.h"
+#include "player/pictures/element.h"
 #include "player/pictures/element_pool.h"
 #include "player/show/content_file.h"
+#include "support/encoded_bitmap.h"
+#include "support/exif_jpeg.h"
+#include "support/later_bmp.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-using Skips = std::vector<std::pair<std::string, std::string>>;
+using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 const std::string kOtherKind =
     "a kind of picture the player cannot show (it shows .jpg, .jpeg, .png and .bmp pictures)";
+const std::string kPacker = std::string(VISTALOOM_BINARY_DIR) + "/tools/vistaloom-pack";
+
+std::string AsText(const std::vector<uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A WAV clip of four silent samples.
+std::string TinyWav() {
+  std::string wav = "RIFF";
+  const auto put = [&wav](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<char>(value >> (8 * i)));
+  };
+  put(40, 4);
+  wav += "WAVEfmt ";
+  put(16, 4);
+  put(1, 2);     // PCM
+  put(1, 2);     // one channel
+  put(8000, 4);  // samples a second
+  put(8000, 4);  // bytes a second
+  put(1, 2);
+  put(8, 2);  // bits a sample
+  wav += "data";
+  put(4, 4);
+  put(0x80808080, 4);
+  return wav;
+}
+
+// A picture of one colour with a red 10 x 10 block in its top-left corner.
+FIBITMAP* MarkedPicture(int width, int height) {
+  FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
+  for (int y = 0; y < height; ++y) {
+    BYTE* row = FreeImage_GetScanLine(bitmap, height - 1 - y);
+    for (int x = 0; x < width; ++x, row += 3) {
+      const bool mark = x < 10 && y < 10;
+      row[FI_RGBA_RED] = mark ? 255 : 0;
+      row[FI_RGBA_GREEN] = 0;
+      row[FI_RGBA_BLUE] = mark ? 0 : 255;
+    }
+  }
+  return bitmap;
+}
+
+// The upright marked picture stored turned as a camera held that way stores
+// it, with the tag that says how to turn it back.
+std::string TurnedJpeg(int orientation) {
+  FIBITMAP* upright = MarkedPicture(40, 20);
+  const double turn = orientation == 3 ? 180 : orientation == 6 ? 90 : orientation == 8 ? -90 : 0;
+  FIBITMAP* stored = turn == 0 ? FreeImage_Clone(upright) : FreeImage_Rotate(upright, turn);  // anticlockwise
+  FreeImage_Unload(upright);
+  const std::vector<uint8_t> jpeg = EncodeAndUnload(stored, FIF_JPEG, JPEG_QUALITYSUPERB);
+  return AsText(orientation == 1 ? jpeg : WithExifOrientation(jpeg, static_cast<uint16_t>(orientation)));
+}
+
+// A picture whose colour is white everywhere and lives in its alpha: opaque
+// on the left half, clear on the right. deep: 16 bits a channel.
+std::string WhiteInAlphaPng(bool deep) {
+  FIBITMAP* bitmap = deep ? FreeImage_AllocateT(FIT_RGBA16, 40, 20) : FreeImage_Allocate(40, 20, 32);
+  for (int y = 0; y < 20; ++y) {
+    BYTE* row = FreeImage_GetScanLine(bitmap, y);
+    for (int x = 0; x < 40; ++x) {
+      const uint16_t alpha = x < 20 ? 0xFFFF : 0;
+      if (deep) {
+        reinterpret_cast<FIRGBA16*>(row)[x] = FIRGBA16{0xFFFF, 0xFFFF, 0xFFFF, alpha};
+      } else {
+        BYTE* p = row + x * 4;
+        p[FI_RGBA_RED] = p[FI_RGBA_GREEN] = p[FI_RGBA_BLUE] = 255;
+        p[FI_RGBA_ALPHA] = static_cast<BYTE>(alpha);
+      }
+    }
+  }
+  return AsText(EncodeAndUnload(bitmap, FIF_PNG, 0));
+}
+
+// A BMP as image editors write it (124-byte header): red on the left half,
+// blue on the right.
+std::string LaterHeaderBmp() {
+  LaterBmp bmp;
+  bmp.width = 40;
+  bmp.height = 20;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const bool left = x < 20;
+      bmp.pixels.insert(bmp.pixels.end(), {uint8_t(left ? 0 : 255), 0, uint8_t(left ? 255 : 0)});
+    }
+  }
+  return AsText(bmp.Bytes());
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The colour of a stored picture at (x, y) from its top-left corner.
+Rgb ColourAt(const TDecodedPicture& picture, int x, int y) {
+  RGBQUAD colour{};
+  FreeImage_GetPixelColor(picture.get(), x, FreeImage_GetHeight(picture.get()) - 1 - y, &colour);
+  return {colour.rgbRed, colour.rgbGreen, colour.rgbBlue};
+}
+
+// Close enough after JPEG compression.
+bool Near(Rgb a, Rgb b) {
+  return std::abs(a.r - b.r) < 24 && std::abs(a.g - b.g) < 24 && std::abs(a.b - b.b) < 24;
+}
 
 // A show folder with the one set "Sea" on the pool "Sea".
 struct ShowFolder : ::testing::Test {
@@ -37,20 +153,28 @@ struct ShowFolder : ::testing::Test {
     CreateDirectories(show + "/Pictures/Sea");
     CreateDirectories(folder / "out");
     folder.WriteFile("show/show.txt", "title=Sea pictures\n");
-    folder.WriteFile("show/sets.txt", "Sea|Sea||1||10000|0|0\n");
+    Sets("Sea|Sea||1||10000|0|0\n");
   }
   void TearDown() override { SetContentStream(nullptr, ""); }
 
-  void Picture(const std::string& name) const {
+  void Sets(const std::string& text) const { folder.WriteFile("show/sets.txt", text); }
+  void Picture(const std::string& name, const std::string& pool = "Sea") const {
     const auto pixmap = TPixmap::Create(40, 30);
     pixmap->Fill(20, 90, 160, 255);
-    const auto stream = TStream::OpenWrite(show + "/Pictures/Sea/" + name);
+    CreateDirectories(show + "/Pictures/" + pool);
+    const auto stream = TStream::OpenWrite(show + "/Pictures/" + pool + "/" + name);
     ASSERT_TRUE(stream && SavePixmapPng(*pixmap, *stream, 1));
   }
   void File(const std::string& name, const std::string& bytes) const {
     folder.WriteFile("show/Pictures/Sea/" + name, bytes);
   }
   std::vector<std::string> OutputFolder() const { return ReadDirectory(folder / "out"); }
+  // Reads the packed file back as the player does.
+  void Load() const {
+    PoolList.Clear();  // the packer's; the player reads its own
+    ElementDataList.Clear();
+    ASSERT_TRUE(LoadWrapper(output));
+  }
 };
 
 TEST_F(ShowFolder, PacksThePicturesAndReportsWhatItSkips) {
@@ -60,20 +184,167 @@ TEST_F(ShowFolder, PacksThePicturesAndReportsWhatItSkips) {
   File("c.webp", "RIFF....WEBPVP8 ");
   File("notes.doc", "minutes of the meeting");
   File(".hidden", "");
-  Skips skipped;
-  std::vector<std::pair<int32_t, int32_t>> progress;
+  Pairs skipped;
+  std::vector<std::string> progress;
   PackOptions options;
   options.skipped = [&](const std::string& file, const std::string& why) { skipped.emplace_back(file, why); };
-  options.progress = [&](int32_t done, int32_t total) { progress.emplace_back(done, total); };
+  options.progress = [&](const std::string& file, int32_t done, int32_t total) {
+    progress.push_back(file + " " + std::to_string(done) + "/" + std::to_string(total));
+  };
 
   EXPECT_EQ(PackShow(show, output, options), "");
-  EXPECT_EQ(skipped, (Skips{{"Pictures/Sea/c.webp", kOtherKind}, {"Pictures/Sea/notes.doc", "not a picture"}}));
-  EXPECT_EQ(progress, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {2, 2}}));
+  EXPECT_EQ(skipped, (Pairs{{"Pictures/Sea/c.webp", kOtherKind}, {"Pictures/Sea/notes.doc", "not a picture"}}));
+  EXPECT_EQ(progress, (std::vector<std::string>{"Pictures/Sea/a.png 1/2", "Pictures/Sea/b.png 2/2"}));
   EXPECT_EQ(OutputFolder(), std::vector<std::string>{"show.qlw"});
-  PoolList.Clear();  // the packer's; the player reads its own
-  ASSERT_TRUE(LoadWrapper(output));
+  Load();
   ASSERT_EQ(PoolList.Count(), 1);
   EXPECT_EQ(PoolList.First()->files.size(), 2u);
+  EXPECT_EQ(ElementDataList.First()->detailText, "The first picture");
+}
+
+// A side file whose picture is missing, a sound that is none, and every links
+// line the player could not use are each reported, naming the file or line;
+// the rest still goes with its picture.
+TEST_F(ShowFolder, SideFilesAndLinksThatCannotBeUsedAreReported) {
+  Picture("a.png");
+  Picture("b.png");
+  Picture("c.png");
+  File("a.ogg", "OggS and then no Vorbis at all");
+  File("a.txt", "Details of a");
+  File("a.wav", TinyWav());
+  File("b.wav", "ID3\x03 an MP3 named .wav");
+  File("y.url", "https://example.org/");
+  File("z.txt", "Details of a picture that is not there");
+  File("links.pbl",
+       "a.png\r\nb.png\r\n"     // kept
+       "a.png\r\nc.png\r\n"     // a.png has its sub-picture already
+       "b.png\r\nb.png\r\n"     // its own
+       "c.png\r\nnope.png\r\n"  // no such picture
+       "\r\n\r\n"               // blank lines
+       "c.png\r\n");            // no sub-picture line follows
+  Pairs skipped;
+  PackOptions options;
+  options.skipped = [&](const std::string& file, const std::string& why) { skipped.emplace_back(file, why); };
+
+  ASSERT_EQ(PackShow(show, output, options), "");
+  EXPECT_EQ(skipped,
+            (Pairs{
+                {"Pictures/Sea/a.ogg", "not an Ogg Vorbis sound"},
+                {"Pictures/Sea/b.wav", "not a WAV sound"},
+                {"Pictures/Sea/y.url", "there is no picture named \"y\" (.jpg, .jpeg, .png or .bmp) beside it"},
+                {"Pictures/Sea/z.txt", "there is no picture named \"z\" (.jpg, .jpeg, .png or .bmp) beside it"},
+                {"Pictures/Sea/links.pbl line 3", "\"a.png\" has its sub-picture on line 1"},
+                {"Pictures/Sea/links.pbl line 5", "\"b.png\" cannot be its own sub-picture"},
+                {"Pictures/Sea/links.pbl line 7", "no picture \"nope.png\" in Pictures/Sea"},
+                {"Pictures/Sea/links.pbl line 11", "no line with the sub-picture of \"c.png\" follows"},
+            }));
+  Load();
+  const auto data = ElementDataList.ToArray();
+  ASSERT_EQ(data.size(), 3u);
+  EXPECT_EQ(data[0]->detailText, "Details of a");
+  EXPECT_NE(data[0]->audioFile, "");
+  EXPECT_NE(data[0]->subImageFile, "");
+  EXPECT_EQ(data[1]->audioFile, "");
+  EXPECT_EQ(data[2]->subImageFile, "");
+}
+
+// Phone photos with every turn, pictures that live in their alpha, a BMP as
+// editors write it and a JPEG cut short: each is stored upright and visible
+// (the cut one with the decoder's words).
+TEST_F(ShowFolder, PicturesAreStoredAsThePlayerShowsThem) {
+  for (const int orientation : {1, 3, 6, 8})
+    File("turned" + std::to_string(orientation) + ".jpg", TurnedJpeg(orientation));
+  File("white8.png", WhiteInAlphaPng(false));
+  File("white16.png", WhiteInAlphaPng(true));
+  File("editor.bmp", LaterHeaderBmp());
+  const std::vector<uint8_t> whole = EncodeAndUnload(MarkedPicture(400, 400), FIF_JPEG, JPEG_QUALITYGOOD);
+  File("zcut.jpg", AsText(std::vector<uint8_t>(whole.begin(), whole.begin() + std::ssize(whole) / 2)));
+  Pairs warned;
+  PackOptions options;
+  options.warned = [&](const std::string& file, const std::string& message) { warned.emplace_back(file, message); };
+
+  ASSERT_EQ(PackShow(show, output, options), "");
+  EXPECT_EQ(warned, (Pairs{{"Pictures/Sea/zcut.jpg", "Premature end of JPEG file"}}));
+  Load();
+  const std::vector<std::string> files = PoolList.First()->files;
+  ASSERT_EQ(files.size(), 8u);
+  const Rgb red{255, 0, 0}, blue{0, 0, 255}, white{255, 255, 255}, black{0, 0, 0};
+  const struct {
+    const char* name;
+    Rgb left;
+    Rgb right;
+  } expected[] = {{"editor.bmp", red, blue},   {"turned1.jpg", red, blue}, {"turned3.jpg", red, blue},
+                  {"turned6.jpg", red, blue},  {"turned8.jpg", red, blue}, {"white16.png", white, black},
+                  {"white8.png", white, black}};
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    const TDecodedPicture picture = LoadStreamPicture(files[i]);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(FreeImage_GetWidth(picture.get()), 40u);
+    EXPECT_EQ(FreeImage_GetHeight(picture.get()), 20u);
+    EXPECT_TRUE(Near(ColourAt(picture, 3, 3), expected[i].left));  // the top-left corner
+    EXPECT_TRUE(Near(ColourAt(picture, 36, 16), expected[i].right));
+  }
+  const TDecodedPicture cut = LoadStreamPicture(files[7]);
+  ASSERT_TRUE(cut);
+  EXPECT_TRUE(Near(ColourAt(cut, 3, 3), red));  // what was there before the cut is kept
+}
+
+// Each mistake of sets.txt is named by its line and the word at fault, and
+// nothing is written.
+TEST_F(ShowFolder, MistakesInSetsAreNamedByLineAndWord) {
+  Picture("a.png");
+  Picture("s.png", "Skies");
+  const struct {
+    std::string sets;
+    bool custom_shape;
+    std::string error;
+  } cases[] = {
+      {"Sea|Sae||1||0|0|0", false, "sets.txt line 1: pool \"Sae\": there is no folder of pictures Pictures/Sae"},
+      {"# notes\nSea|Sea|Skys|1||0|0|0", false,
+       "sets.txt line 2: background pool \"Skys\": there is no folder of pictures Pictures/Skys"},
+      {"Sea|Sea||1,99||0|0|0", false,
+       "sets.txt line 1: shape 99 is not a shape (1 to 18, or 1000 and up for the show's custom shapes)"},
+      {"Sea|Sea||0||0|0|0", false,
+       "sets.txt line 1: shape 0 is not a shape (1 to 18, or 1000 and up for the show's custom shapes)"},
+      {"Sea|Sea||19||0|0|0", false,
+       "sets.txt line 1: shape 19 is not a shape (1 to 18, or 1000 and up for the show's custom shapes)"},
+      {"Sea|Sea||x8||0|0|0", false, "sets.txt line 1: shape \"x8\" is not a number"},
+      {"Sea|Sea||1000||0|0|0", false, "sets.txt line 1: shape 1000: the show has no custom shapes (Shapes/*.txt)"},
+      {"Sea|Sea||1000,1001||0|0|0", true, "sets.txt line 1: shape 1001: the show's custom shapes are 1000"},
+      {"Sea|Sea||||10000|0|0", false, "sets.txt line 1: set \"Sea\" has no shapes to show its pictures on"},
+      {"Sea|||1||0|0|0", false, "sets.txt line 1: set \"Sea\" names no pools, so it would show no pictures"},
+      {"|Sea||1||0|0|0", false, "sets.txt line 1: the set has no name"},
+      {"Sea|Sea", false,
+       "sets.txt line 1: 2 fields; a set has 6 to 8: "
+       "name|pools|background pools|shapes|times|view ms|randomize|auto-activate"},
+      {"Sea|Sea||1,8|5000,x|0|0|0", false, "sets.txt line 1: time \"x\" is not a whole number of milliseconds"},
+      {"Sea|Sea||1||soon|0|0", false, "sets.txt line 1: view ms \"soon\" is not a whole number"},
+      {"Sea|Sea||1||0|yes|0", false, "sets.txt line 1: randomize \"yes\" is not 0 or 1"},
+      {"Sea|Sea||1||0|0|2", false, "sets.txt line 1: auto-activate \"2\" is not 0 or 1"},
+      {"Sea|Sea||1||0|0|0\nSea|Sea||8||0|0|0", false, "sets.txt line 2: a set named \"Sea\" is on line 1 already"},
+      {"*A||Skies||||0|0\n*B||Skies||||0|0\nSea|Sea||1||0|0|0", false,
+       "sets.txt line 2: a second start set (\"*\"); the first is on line 1"},
+  };
+  TCustomShape ring;
+  ring.vertexCount = 1;
+  ring.x = ring.y = ring.z = ring.pitch = ring.yaw = ring.roll = {0.0f};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sets);
+    std::filesystem::remove_all(show + "/Shapes");
+    if (c.custom_shape) {
+      CreateDirectories(show + "/Shapes");
+      ASSERT_EQ(ring.SaveFile(show + "/Shapes/ring.txt"), 1);
+    }
+    Sets(c.sets + "\n");
+    EXPECT_EQ(PackShow(show, output), c.error);
+    EXPECT_EQ(OutputFolder(), std::vector<std::string>{});
+  }
+  // The same show with its mistakes mended packs.
+  Sets("*Start||Skies||||0|0\nSea|Sea|Skies|1,1000|5000,0|0|1|0\n");
+  CreateDirectories(show + "/Shapes");
+  ASSERT_EQ(ring.SaveFile(show + "/Shapes/ring.txt"), 1);
+  EXPECT_EQ(PackShow(show, output), "");
 }
 
 // A failed pack names the file at fault and why, and leaves the output as it
@@ -103,28 +374,114 @@ TEST_F(ShowFolder, AFailedPackNamesTheFileAndLeavesNoPartialOutput) {
   }
 }
 
-// vistaloom-pack says nothing on success unless it skips a file; -v shows the
-// writer's line for every picture.
-TEST_F(ShowFolder, ThePackerIsQuietUnlessToldOtherwise) {
+// An output that cannot be written says why; a write the disk refuses
+// midway leaves nothing behind.
+TEST_F(ShowFolder, AnOutputThatCannotBeWrittenSaysWhy) {
+  Picture("a.png");
+  folder.WriteFile("a file", "");
+  const Pairs cases = {
+      {folder / "out", "Is a directory"},
+      {folder / "missing/show.qlw", "No such file or directory"},
+      {folder / "a file/show.qlw", "Not a directory"},
+  };
+  for (const auto& [path, why] : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(PackShow(show, path), path + ": could not be written: " + why);
+  }
+  EXPECT_EQ(PackShow(folder / "shwo", output), folder / "shwo" + ": there is no show folder of that name");
+  EXPECT_EQ(OutputFolder(), std::vector<std::string>{});
+
+  // The file size limit makes the disk refuse writes the way a full one does.
+  for (const char* name : {"b.png", "c.png", "d.png", "e.png"}) {
+    FIBITMAP* noise = FreeImage_Allocate(300, 300, 24);
+    for (unsigned y = 0; y < 300; ++y) {
+      BYTE* row = FreeImage_GetScanLine(noise, y);
+      for (unsigned x = 0; x < 900; ++x) row[x] = static_cast<BYTE>((x * 7919 + y * 104729) >> 3);
+    }
+    File(name, AsText(EncodeAndUnload(noise, FIF_PNG, 0)));
+  }
+  const ProcessResult limited =
+      RunProcess({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 16; exec \"$0\" \"$@\"", kPacker, "--png", show, output},
+                 folder.path());
+  EXPECT_EQ(limited.exit_code, 1);
+  EXPECT_EQ(limited.err, "vistaloom-pack: " + output + ": could not be written: File too large\n");
+  EXPECT_EQ(OutputFolder(), std::vector<std::string>{});
+}
+
+// Ctrl+C or a SIGTERM while the file is being written: the partial file goes
+// with the program.
+TEST_F(ShowFolder, AnInterruptedPackLeavesNothingBehind) {
+  // Pictures that take a while to store as PNG: the same noise five times.
+  FIBITMAP* noise = FreeImage_Allocate(1600, 1600, 24);
+  for (unsigned y = 0; y < 1600; ++y) {
+    BYTE* row = FreeImage_GetScanLine(noise, y);
+    for (unsigned x = 0; x < 4800; ++x) row[x] = static_cast<BYTE>((x * 2654435761u + y * 40503u) >> 13);
+  }
+  ASSERT_TRUE(FreeImage_Save(FIF_BMP, noise, (show + "/Pictures/Sea/0.bmp").c_str()));
+  FreeImage_Unload(noise);
+  for (const char* name : {"1.bmp", "2.bmp", "3.bmp", "4.bmp"}) {
+    ASSERT_EQ(link((show + "/Pictures/Sea/0.bmp").c_str(), (show + "/Pictures/Sea/" + name).c_str()), 0);
+  }
+  // Whoever runs the tests may ignore Ctrl+C; the packer would keep that.
+  const auto previous = std::signal(SIGINT, SIG_DFL);
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const pid_t packer = StartProcess({kPacker, "--png", "--level", "5", show, output}, folder.path(), {},
+                                      folder / "out.txt", folder / "err.txt");
+    ASSERT_GT(packer, 0);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (OutputFolder().empty() && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(OutputFolder().size(), 1u);
+    EXPECT_TRUE(OutputFolder()[0].ends_with(".part"));
+    kill(packer, signal);
+    EXPECT_EQ(WaitForExit(packer, 20), -1);  // ended by the signal
+    EXPECT_EQ(OutputFolder(), std::vector<std::string>{});
+  }
+  std::signal(SIGINT, previous);
+}
+
+// vistaloom-pack says nothing on success unless it skips a file; -v lists the
+// pictures on standard output; mistakes on the command line are named, with
+// exit code 2; --help is no mistake.
+TEST_F(ShowFolder, TheCommandLine) {
   Picture("a.png");
   File("c.webp", "RIFF....WEBPVP8 ");
-  const std::string packer = std::string(VISTALOOM_BINARY_DIR) + "/tools/vistaloom-pack";
-  const ProcessResult quiet = RunProcess({packer, show, output}, folder.path());
+  const ProcessResult quiet = RunProcess({kPacker, show, output}, folder.path());
   EXPECT_EQ(quiet.exit_code, 0) << quiet.err;
   EXPECT_EQ(quiet.out, "");
   EXPECT_EQ(quiet.err, "vistaloom-pack: Pictures/Sea/c.webp: skipped, " + kOtherKind + "\n");
 
-  const ProcessResult verbose = RunProcess({packer, "-v", show, output}, folder.path());
+  const ProcessResult verbose = RunProcess({kPacker, "-v", show, output}, folder.path());
   EXPECT_EQ(verbose.exit_code, 0) << verbose.err;
-  EXPECT_NE(verbose.out.find("Wrapping file 1/1 " + show + "/Pictures/Sea/a.png"), std::string::npos) << verbose.out;
+  EXPECT_EQ(verbose.out, "1 of 1: Pictures/Sea/a.png\n");
 
-  File("Notes.jpg", "minutes of the meeting");
-  const ProcessResult failed = RunProcess({packer, show, output}, folder.path());
-  EXPECT_EQ(failed.exit_code, 1);
-  EXPECT_NE(failed.err.find("vistaloom-pack: Pictures/Sea/Notes.jpg: not a picture\n"), std::string::npos)
-      << failed.err;
+  const ProcessResult help = RunProcess({kPacker, "--help"}, folder.path());
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_TRUE(help.out.starts_with("usage: vistaloom-pack ")) << help.out;
+  EXPECT_EQ(help.err, "");
 
-  EXPECT_EQ(RunProcess({packer, show}, folder.path()).exit_code, 2);
+  const std::vector<std::pair<std::vector<std::string>, std::string>> mistakes = {
+      {{"--level", "-1", show, output}, "--level: \"-1\" is not a level from 0 to 5"},
+      {{"--level", "x", show, output}, "--level: \"x\" is not a level from 0 to 5"},
+      {{"--level", "6", show, output}, "--level: \"6\" is not a level from 0 to 5"},
+      {{"--limit", "0", show, output}, "--limit: \"0\" is not a number of pictures (1 or more)"},
+      {{"--limit", "-3", show, output}, "--limit: \"-3\" is not a number of pictures (1 or more)"},
+      {{"--limit", "2x", show, output}, "--limit: \"2x\" is not a number of pictures (1 or more)"},
+      {{show, output, "--limit"}, "--limit needs a number after it"},
+      {{"--fast", show, output}, "unknown option \"--fast\""},
+      {{show}, "give a show folder and an output file, not 1 paths"},
+  };
+  for (const auto& [arguments, message] : mistakes) {
+    SCOPED_TRACE(message);
+    std::vector<std::string> argv = {kPacker};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const ProcessResult result = RunProcess(argv, folder.path());
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.err, "vistaloom-pack: " + message + " (see vistaloom-pack --help)\n");
+  }
+  EXPECT_EQ(OutputFolder(), std::vector<std::string>{"show.qlw"});  // from the first runs
 }
 
 }  // namespace

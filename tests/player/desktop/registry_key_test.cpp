@@ -8,6 +8,7 @@
 
 #include "platform/file_system.h"
 #include "platform/registry_store.h"
+#include "player/app/log.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -61,14 +62,16 @@ TEST_F(RegistryFixture, SlashesAndDoubledSeparatorsNameTheSameKey) {
 }
 
 TEST_F(RegistryFixture, BadPathsGiveNoKey) {
+  SetLogLevel(1);
   testing::internal::CaptureStdout();
   EXPECT_FALSE(CreateKey("HKEY_NOWHERE\\Software\\A"));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to build\n");
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("kB ::: Failed to build\n"), std::string::npos);
   testing::internal::CaptureStdout();
   EXPECT_FALSE(CreateKey("HKEY_CURRENT_USER"));  // fewer than two segments
   EXPECT_FALSE(OpenKey("HKEY_CURRENT_USER\\Missing"));
   EXPECT_FALSE(OpenKey("HKEY_NOWHERE\\Software"));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  SetLogLevel(0);
 }
 
 TEST_F(RegistryFixture, TypedValues) {

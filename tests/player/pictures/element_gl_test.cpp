@@ -16,6 +16,7 @@
 #include "platform/gl_name_queue.h"
 #include "platform/millisecs.h"
 #include "platform/stream.h"
+#include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/pictures/element.h"
 #include "player/pictures/loading_bar.h"
@@ -237,6 +238,7 @@ TEST_F(PicturesGL, QualityLevelsSwapTheTextureAndWipeOnTheMainThread) {
   const std::string path = WritePng(folder_, "p.png", 600, 300);
   auto e = std::make_shared<TElement>();
   ASSERT_EQ(e->init(LoadElementPixmap(path, 2, 0), path, 0, 0, path), 1);
+  SetLogLevel(1);
   testing::internal::CaptureStdout();
   std::atomic<bool> done{false};
   std::thread worker([&] {
@@ -246,6 +248,7 @@ TEST_F(PicturesGL, QualityLevelsSwapTheTextureAndWipeOnTheMainThread) {
   ServeUntil(done);
   worker.join();
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Quality change out of bounds 7"), std::string::npos);
+  SetLogLevel(0);
   ASSERT_TRUE(e->qualityTextures[1]);
   EXPECT_EQ(e->qualityTextures[1]->width, 1024);  // texture level 5
   EXPECT_EQ(GetSurfaceBrush(GetSurface(e->sprite, 1))->tex[0], e->qualityTextures[1]);

@@ -3,8 +3,11 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "platform/pixmap.h"
 #include "platform/stream.h"
+#include "player/app/log.h"
 #include "player/content/content_records.h"
 #include "player/content/custom_shape.h"
 #include "player/content/stream_address.h"
@@ -179,10 +182,20 @@ TEST(ContentFileWrite, CustomShapesMakeVersionThree) {
   shape->vertexCount = 1;
   shape->x = shape->y = shape->z = shape->pitch = shape->yaw = shape->roll = {2.5f};
   CustomShapes.AddLast(shape);
+  PoolList.AddLast(FilePool("p", {SavePicture(folder, "1.png", 3, 1)}));
+  ElementDataList.AddLast(Data("http://one"));
+  // Writer and reader say what they do through the log alone.
+  SetLogLevel(10);
+  testing::internal::CaptureStdout();
   ASSERT_EQ(Write(folder / "out.qlw"), 1);
   EXPECT_EQ(TStream::OpenRead(folder / "out.qlw")->ReadInt(), 3);
   CustomShapes.Clear();
-  ASSERT_TRUE(LoadWrapper(folder / "out.qlw"));
+  const bool loaded = LoadWrapper(folder / "out.qlw") != nullptr;
+  const std::string printed = testing::internal::GetCapturedStdout();
+  SetLogLevel(0);
+  ASSERT_TRUE(loaded);
+  std::istringstream lines(printed);
+  for (std::string line; std::getline(lines, line);) EXPECT_NE(line.find("kB ::: "), std::string::npos) << line;
   ASSERT_EQ(CustomShapes.Count(), 1);
   EXPECT_EQ(CustomShapes.First()->name, "Line");
   EXPECT_EQ(CustomShapes.First()->yaw, std::vector<float>{2.5f});
@@ -196,6 +209,7 @@ TEST(ContentFileWrite, Refusals) {
   ContentFileOffsetLimit = 150;
   EXPECT_EQ(Write(folder / "big.qlw"), 0);
   ContentFileOffsetLimit = INT32_MAX;
+  EXPECT_EQ(Write("/dev/full"), 0);  // a full disk is a failure, not the end of the program
 
   ASSERT_EQ(Write(folder / "show.qlw"), 1);
   ASSERT_TRUE(LoadWrapper(folder / "show.qlw"));
