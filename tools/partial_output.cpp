@@ -15,11 +15,8 @@
 
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
 char removed_on_signal[4096];
 std::atomic<bool> remove_on_signal{false};
-struct sigaction previous_actions[std::size(kSignals)];
 
 void RemoveAndDie(int signal) {
   if (remove_on_signal) unlink(removed_on_signal);
@@ -27,22 +24,37 @@ void RemoveAndDie(int signal) {
   std::raise(signal);
 }
 
+// What each signal does while the file is open. SIGPIPE ends the program
+// when "vistaloom-pack -v ... | head" lists a picture after head has gone.
+// SIGXFSZ, past the file size limit (ulimit -f), would end it too: ignored,
+// the write fails instead (EFBIG) and is reported like a full disk.
+const struct {
+  int signal;
+  void (*handler)(int);
+} kWatched[] = {{SIGINT, RemoveAndDie},
+                {SIGTERM, RemoveAndDie},
+                {SIGHUP, RemoveAndDie},
+                {SIGPIPE, RemoveAndDie},
+                {SIGXFSZ, SIG_IGN}};
+struct sigaction previous_actions[std::size(kWatched)];
+
 void Watch(const std::string& path) {
   if (path.size() >= sizeof removed_on_signal) return;  // no such path can be created
   std::memcpy(removed_on_signal, path.c_str(), path.size() + 1);
   remove_on_signal = true;
   struct sigaction action {};
-  action.sa_handler = RemoveAndDie;
   sigemptyset(&action.sa_mask);
-  for (size_t i = 0; i < std::size(kSignals); ++i) {
-    sigaction(kSignals[i], nullptr, &previous_actions[i]);
+  for (size_t i = 0; i < std::size(kWatched); ++i) {
+    sigaction(kWatched[i].signal, nullptr, &previous_actions[i]);
     // A signal ignored from the start (a pack run in the background) stays ignored.
-    if (previous_actions[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &action, nullptr);
+    if (previous_actions[i].sa_handler == SIG_IGN) continue;
+    action.sa_handler = kWatched[i].handler;
+    sigaction(kWatched[i].signal, &action, nullptr);
   }
 }
 
 void StopWatching() {
-  for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous_actions[i], nullptr);
+  for (size_t i = 0; i < std::size(kWatched); ++i) sigaction(kWatched[i].signal, &previous_actions[i], nullptr);
   remove_on_signal = false;
 }
 

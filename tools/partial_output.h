@@ -11,7 +11,8 @@ class TStream;
 class PartialOutput {
  public:
   // Creates "<output>.<pid>.part", a name nobody else uses. From now until
-  // Commit, SIGINT, SIGTERM and SIGHUP remove it before they end the program.
+  // Commit, SIGINT, SIGTERM, SIGHUP and SIGPIPE remove it before they end the
+  // program, and a write past the file size limit fails rather than ending it.
   explicit PartialOutput(const std::string& output);
   // Removes the file unless it was committed.
   ~PartialOutput();

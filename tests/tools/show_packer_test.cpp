@@ -6,6 +6,7 @@
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -391,7 +392,8 @@ TEST_F(ShowFolder, AnOutputThatCannotBeWrittenSaysWhy) {
   EXPECT_EQ(PackShow(folder / "shwo", output), folder / "shwo" + ": there is no show folder of that name");
   EXPECT_EQ(OutputFolder(), std::vector<std::string>{});
 
-  // The file size limit makes the disk refuse writes the way a full one does.
+  // Past the file size limit (ulimit -f) the system refuses writes the way a
+  // full disk does, and would end the program by a signal of its own.
   for (const char* name : {"b.png", "c.png", "d.png", "e.png"}) {
     FIBITMAP* noise = FreeImage_Allocate(300, 300, 24);
     for (unsigned y = 0; y < 300; ++y) {
@@ -401,15 +403,15 @@ TEST_F(ShowFolder, AnOutputThatCannotBeWrittenSaysWhy) {
     File(name, AsText(EncodeAndUnload(noise, FIF_PNG, 0)));
   }
   const ProcessResult limited =
-      RunProcess({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 16; exec \"$0\" \"$@\"", kPacker, "--png", show, output},
+      RunProcess({"/bin/sh", "-c", "ulimit -f 16; exec \"$0\" \"$@\"", kPacker, "--png", show, output},
                  folder.path());
   EXPECT_EQ(limited.exit_code, 1);
   EXPECT_EQ(limited.err, "vistaloom-pack: " + output + ": could not be written: File too large\n");
   EXPECT_EQ(OutputFolder(), std::vector<std::string>{});
 }
 
-// Ctrl+C or a SIGTERM while the file is being written: the partial file goes
-// with the program.
+// Ctrl+C or a SIGTERM while the file is being written, or the reader of the
+// -v list gone (SIGPIPE): the partial file goes with the program.
 TEST_F(ShowFolder, AnInterruptedPackLeavesNothingBehind) {
   // Pictures that take a while to store as PNG: the same noise five times.
   FIBITMAP* noise = FreeImage_Allocate(1600, 1600, 24);
@@ -440,6 +442,17 @@ TEST_F(ShowFolder, AnInterruptedPackLeavesNothingBehind) {
     EXPECT_EQ(OutputFolder(), std::vector<std::string>{});
   }
   std::signal(SIGINT, previous);
+
+  // A pipe whose reader has gone before the first picture is listed.
+  const std::string pipe = folder / "list";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const auto previous_pipe = std::signal(SIGPIPE, SIG_DFL);
+  const ProcessResult listed = RunProcess(
+      {"/bin/sh", "-c", "exec 3<>\"$0\" 4>\"$0\" 3<&-; exec \"$@\" >&4", pipe, kPacker, "-v", show, output},
+      folder.path());
+  std::signal(SIGPIPE, previous_pipe);
+  EXPECT_EQ(listed.exit_code, -1);  // ended by the signal
+  EXPECT_EQ(OutputFolder(), std::vector<std::string>{});
 }
 
 // vistaloom-pack says nothing on success unless it skips a file; -v lists the
