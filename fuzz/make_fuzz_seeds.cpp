@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -149,9 +150,14 @@ bool ContentSeeds(const fs::path& demo, const fs::path& work, const fs::path& ou
   fs::copy(demo, show, fs::copy_options::recursive);
   ShortenClips(show);
   fs::create_directories(out);
-  // Version 3 (with the custom shape), then version 2 without it.
+  // Version 3 (with the custom shape), then version 2 without it: the packer
+  // refuses a set that names a custom shape the show does not have.
   if (!PackSeed(show, out / "demo-v3.qlw", 3)) return false;
   fs::remove_all(show / "Shapes");
+  std::ifstream in(show / "sets.txt", std::ios::binary);
+  std::string sets((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (size_t at = sets.find(",1000|"); at != std::string::npos; at = sets.find(",1000|")) sets.erase(at, 5);
+  WriteSeed(show, "sets.txt", sets);
   return PackSeed(show, out / "demo-v2.qlw", 1);
 }
 
