@@ -99,7 +99,9 @@ CommandLine Parse(int argc, char** argv) {
     }
   }
   if (line.mistake.empty() && !line.help && line.paths.size() != 2) {
-    line.mistake = "give a show folder and an output file, not " + std::to_string(line.paths.size()) + " paths";
+    const size_t count = line.paths.size();
+    line.mistake =
+        "give a show folder and an output file, not " + std::to_string(count) + (count == 1 ? " path" : " paths");
   }
   return line;
 }

@@ -403,8 +403,7 @@ TEST_F(ShowFolder, AnOutputThatCannotBeWrittenSaysWhy) {
     File(name, AsText(EncodeAndUnload(noise, FIF_PNG, 0)));
   }
   const ProcessResult limited =
-      RunProcess({"/bin/sh", "-c", "ulimit -f 16; exec \"$0\" \"$@\"", kPacker, "--png", show, output},
-                 folder.path());
+      RunProcess({"/bin/sh", "-c", "ulimit -f 16; exec \"$0\" \"$@\"", kPacker, "--png", show, output}, folder.path());
   EXPECT_EQ(limited.exit_code, 1);
   EXPECT_EQ(limited.err, "vistaloom-pack: " + output + ": could not be written: File too large\n");
   EXPECT_EQ(OutputFolder(), std::vector<std::string>{});
@@ -447,9 +446,9 @@ TEST_F(ShowFolder, AnInterruptedPackLeavesNothingBehind) {
   const std::string pipe = folder / "list";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const auto previous_pipe = std::signal(SIGPIPE, SIG_DFL);
-  const ProcessResult listed = RunProcess(
-      {"/bin/sh", "-c", "exec 3<>\"$0\" 4>\"$0\" 3<&-; exec \"$@\" >&4", pipe, kPacker, "-v", show, output},
-      folder.path());
+  const ProcessResult listed =
+      RunProcess({"/bin/sh", "-c", "exec 3<>\"$0\" 4>\"$0\" 3<&-; exec \"$@\" >&4", pipe, kPacker, "-v", show, output},
+                 folder.path());
   std::signal(SIGPIPE, previous_pipe);
   EXPECT_EQ(listed.exit_code, -1);  // ended by the signal
   EXPECT_EQ(OutputFolder(), std::vector<std::string>{});
@@ -484,7 +483,8 @@ TEST_F(ShowFolder, TheCommandLine) {
       {{"--limit", "2x", show, output}, "--limit: \"2x\" is not a number of pictures (1 or more)"},
       {{show, output, "--limit"}, "--limit needs a number after it"},
       {{"--fast", show, output}, "unknown option \"--fast\""},
-      {{show}, "give a show folder and an output file, not 1 paths"},
+      {{show}, "give a show folder and an output file, not 1 path"},
+      {{show, output, "extra"}, "give a show folder and an output file, not 3 paths"},
   };
   for (const auto& [arguments, message] : mistakes) {
     SCOPED_TRACE(message);
