@@ -35,7 +35,8 @@ int32_t TCustomShape::SaveFile(const std::string& path) const {
   if (!stream) return 0;
   const int32_t result = WriteToStream(*stream);
   stream->Close();
-  return result;
+  // A write the disk refused leaves a cut file behind: that is no shape file.
+  return stream->WriteError() == 0 ? result : 0;
 }
 
 namespace {

@@ -30,7 +30,8 @@ class TCustomShape {
   static std::shared_ptr<TCustomShape> NewFromMesh(const std::shared_ptr<TMesh>& mesh);
   // Null when LoadFile gives 0.
   static std::shared_ptr<TCustomShape> NewFromFile(const std::string& path);
-  // Writes the record as a shape file; 1, or 0 when the file cannot be created.
+  // Writes the record as a shape file; 1, or 0 when the file cannot be created
+  // or the disk refused a write (a full disk).
   int32_t SaveFile(const std::string& path) const;
   // Writes the record (binary, or as text lines on a text stream); returns 1.
   int32_t WriteToStream(TStream& stream) const;

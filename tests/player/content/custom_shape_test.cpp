@@ -79,6 +79,8 @@ TEST(CustomShape, ShapeFileLinesAndIconRoundTrip) {
   ASSERT_TRUE(copy.icon);
   EXPECT_EQ(copy.icon->Width(), 3);
   EXPECT_EQ(copy.icon->PixelAt(2, 1)[0], 200);
+
+  EXPECT_EQ(shape->SaveFile("/dev/full"), 0);  // a full disk is no saved file
 }
 
 // The record of Ring as a text shape file with a 40-byte icon.
