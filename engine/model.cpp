@@ -291,6 +291,7 @@ class B3DReader {
       }
       Handle();
     } while (!in_.AtEnd());
+    OrderKeys();
     return root_;
   }
 
@@ -668,26 +669,12 @@ class B3DReader {
     b.n_qy = b.qy;
     b.n_qz = b.qz;
     b.HoldRestPose();
-    key_slots_ += int64_t{anim_frames_} + 1;
-    if (key_slots_ > kMaxModelKeySlots) Damaged();
+    // Keys cost only what the file holds, whatever the frame count.
     b.keys = std::make_shared<TAnimationKeys>();
-    b.keys->Resize(anim_frames_);
+    b.keys->frames = anim_frames_;
     if (!root_) root_ = bone_;
     if (level_ > 0) b.AddParent(parent_);
-    // The rest matrix is relative to the mesh, through the bone ancestors.
-    TMatrix rest;
-    const TBone::Rotation q = b.RestRotation();
-    TQuaternion::QuatToMat(q.w, q.x, q.y, q.z, rest);
-    rest.grid[3][0] = b.n_px;
-    rest.grid[3][1] = b.n_py;
-    rest.grid[3][2] = b.n_pz;
-    if (const auto* parent_bone = dynamic_cast<const TBone*>(b.parent)) {
-      TMatrix m = parent_bone->mat.Copy();
-      m.Multiply(rest);
-      rest = m;
-    }
-    b.mat = rest;
-    b.inv_mat = rest.Inverse();
+    b.SetRestMatrices();
     if (!NextTagIs(kKeys)) RegisterBone();
   }
 
@@ -728,28 +715,19 @@ class B3DReader {
     if (bone_ && !NextTagIs(kKeys)) RegisterBone();
   }
 
-  // A key outside the bone's frames is dropped. Flags of several chunks for one
-  // frame are combined (a second position key must not read as a scale key).
+  // A key outside the bone's frames is dropped; a later key of a kind for the
+  // same frame replaces the earlier one.
   static void StoreKey(TAnimationKeys& k, int32_t frame, int32_t flags, const float p[3], const float sc[3],
                        const float q[4]) {
-    if (frame < 0 || frame > k.frames) return;
-    const auto i = static_cast<size_t>(frame);
-    k.flags[i] |= flags & (TAnimationKeys::kPosition | TAnimationKeys::kScale | TAnimationKeys::kRotation);
-    if (flags & TAnimationKeys::kPosition) {
-      k.px[i] = p[0];
-      k.py[i] = p[1];
-      k.pz[i] = p[2];
-    }
-    if (flags & TAnimationKeys::kScale) {
-      k.sx[i] = sc[0];
-      k.sy[i] = sc[1];
-      k.sz[i] = sc[2];
-    }
-    if (flags & TAnimationKeys::kRotation) {
-      k.qw[i] = q[0];
-      k.qx[i] = q[1];
-      k.qy[i] = q[2];
-      k.qz[i] = q[3];
+    if (flags & TAnimationKeys::kPosition) k.AddPosition(frame, p[0], p[1], p[2]);
+    if (flags & TAnimationKeys::kScale) k.AddScale(frame, sc[0], sc[1], sc[2]);
+    if (flags & TAnimationKeys::kRotation) k.AddRotation(frame, q[0], q[1], q[2], q[3]);
+  }
+
+  // Keys a file lists out of frame order are put in order once, at the end.
+  void OrderKeys() const {
+    for (const auto& e : made_) {
+      if (const auto* b = dynamic_cast<const TBone*>(e.get()); b && b->keys) b->keys->Order();
     }
   }
 
@@ -771,7 +749,6 @@ class B3DReader {
   int32_t store_flags_ = 0;
   VertexCarry carry_;
   int32_t anim_frames_ = 0;
-  int64_t key_slots_ = 0;
   int64_t vertex_slots_ = 0;
   int32_t bone_count_ = 0;
   std::shared_ptr<TBone> bone_;
