@@ -32,8 +32,11 @@ struct KeySpan {
 template <class Key>
 KeySpan FindKeys(const TKeyTrack<Key>& track, float time, int f, int first, int last, bool loops) {
   KeySpan s;
-  int64_t prev = track.LastIn(first, f);
-  int64_t next = track.FirstIn(int64_t{f} + 1, last);
+  // Keys are in frame order: the next key, when there is one, is the one
+  // after the previous.
+  const size_t after = track.After(f);
+  int64_t prev = after > 0 && track[after - 1].frame >= first ? static_cast<int64_t>(after) - 1 : -1;
+  int64_t next = after < track.Count() && track[after].frame <= last ? static_cast<int64_t>(after) : -1;
   if (prev < 0 && next < 0) return s;
   s.found = true;
   const auto frame = [&track](int64_t i) { return track[static_cast<size_t>(i)].frame; };

@@ -19,28 +19,36 @@ const Key* TKeyTrack<Key>::At(int64_t frame) const {
   return i < 0 ? nullptr : &keys_[static_cast<size_t>(i)];
 }
 
+// Exported animations mostly carry keys at evenly spaced frames, so the
+// first probe goes where the frame would stand if they did; when it misses,
+// bisection finds the key.
+template <class Key>
+size_t TKeyTrack<Key>::After(int64_t frame) const {
+  const size_t n = keys_.size();
+  if (n == 0 || frame < keys_.front().frame) return 0;
+  if (frame >= keys_.back().frame) return n;
+  // Here n >= 2 and front <= frame < back: the probe lies in 0 .. n - 2.
+  const int64_t front = keys_.front().frame;
+  const auto probe = static_cast<size_t>(static_cast<double>(frame - front) * static_cast<double>(n - 1) /
+                                         static_cast<double>(int64_t{keys_.back().frame} - front));
+  if (probe + 1 < n && keys_[probe].frame <= frame && keys_[probe + 1].frame > frame) return probe + 1;
+  return static_cast<size_t>(std::upper_bound(keys_.begin(), keys_.end(), frame,
+                                              [](int64_t f, const Key& k) { return f < k.frame; }) -
+                             keys_.begin());
+}
+
 template <class Key>
 int64_t TKeyTrack<Key>::LastIn(int64_t lo, int64_t hi) const {
-  const auto after = std::partition_point(keys_.begin(), keys_.end(), [hi](const Key& k) { return k.frame <= hi; });
-  if (after == keys_.begin() || std::prev(after)->frame < lo) return -1;
-  return std::prev(after) - keys_.begin();
+  const size_t after = After(hi);
+  if (after == 0 || keys_[after - 1].frame < lo) return -1;
+  return static_cast<int64_t>(after) - 1;
 }
 
 template <class Key>
 int64_t TKeyTrack<Key>::FirstIn(int64_t lo, int64_t hi) const {
-  const auto first = std::partition_point(keys_.begin(), keys_.end(), [lo](const Key& k) { return k.frame < lo; });
-  if (first == keys_.end() || first->frame > hi) return -1;
-  return first - keys_.begin();
-}
-
-template <class Key>
-void TKeyTrack<Key>::Add(const Key& key) {
-  if (!keys_.empty() && keys_.back().frame == key.frame) {
-    keys_.back() = key;
-    return;
-  }
-  if (!keys_.empty() && keys_.back().frame > key.frame) ordered_ = false;
-  keys_.push_back(key);
+  const size_t first = After(lo - 1);
+  if (first == keys_.size() || keys_[first].frame > hi) return -1;
+  return static_cast<int64_t>(first);
 }
 
 template <class Key>
@@ -60,25 +68,17 @@ void TKeyTrack<Key>::Order() {
 }
 
 template <class Key>
-void TKeyTrack<Key>::DropFrom(int64_t from) {
-  keys_.erase(std::partition_point(keys_.begin(), keys_.end(), [from](const Key& k) { return k.frame < from; }),
-              keys_.end());
+void TKeyTrack<Key>::AppendFrom(const TKeyTrack& from, int32_t at, int32_t last) {
+  keys_.resize(After(int64_t{at} - 1));
+  for (const Key& k : from.keys_) {
+    if (int64_t{k.frame} + at > last) break;
+    keys_.push_back(k);
+    keys_.back().frame += at;
+  }
 }
 
 template class TKeyTrack<TVectorKey>;
 template class TKeyTrack<TRotationKey>;
-
-void TAnimationKeys::AddPosition(int32_t frame, float x, float y, float z) {
-  if (InRange(frame)) position.Add({frame, x, y, z});
-}
-
-void TAnimationKeys::AddScale(int32_t frame, float x, float y, float z) {
-  if (InRange(frame)) scale.Add({frame, x, y, z});
-}
-
-void TAnimationKeys::AddRotation(int32_t frame, float w, float x, float y, float z) {
-  if (InRange(frame)) rotation.Add({frame, w, x, y, z});
-}
 
 void TAnimationKeys::Order() {
   position.Order();
@@ -86,25 +86,10 @@ void TAnimationKeys::Order() {
   rotation.Order();
 }
 
-namespace {
-
-template <class Key>
-void AppendTrack(TKeyTrack<Key>& to, const TKeyTrack<Key>& from, int32_t at, int32_t last) {
-  to.DropFrom(at);
-  for (const Key& k : from.Keys()) {
-    if (int64_t{k.frame} + at > last) break;
-    Key moved = k;
-    moved.frame += at;
-    to.Add(moved);
-  }
-}
-
-}  // namespace
-
 void TAnimationKeys::Append(const TAnimationKeys& from, int32_t at, int32_t last) {
   at = std::max(at, 0);
-  AppendTrack(position, from.position, at, last);
-  AppendTrack(scale, from.scale, at, last);
-  AppendTrack(rotation, from.rotation, at, last);
+  position.AppendFrom(from.position, at, last);
+  scale.AppendFrom(from.scale, at, last);
+  rotation.AppendFrom(from.rotation, at, last);
   frames = std::max(last, 0);
 }

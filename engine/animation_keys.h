@@ -23,32 +23,42 @@ struct TRotationKey {
 template <class Key>
 class TKeyTrack {
  public:
-  const std::vector<Key>& Keys() const { return keys_; }
   size_t Count() const { return keys_.size(); }
   const Key& operator[](size_t i) const { return keys_[i]; }
   // The key at exactly this frame, else Null.
   const Key* At(int64_t frame) const;
+  // The index of the first key on a frame after `frame` (Count() when none is).
+  size_t After(int64_t frame) const;
   // The index of the last key with lo <= frame <= hi, else -1.
   int64_t LastIn(int64_t lo, int64_t hi) const;
   // The index of the first key with lo <= frame <= hi, else -1.
   int64_t FirstIn(int64_t lo, int64_t hi) const;
 
-  // Adds a key; one for a frame that has a key already replaces it. Keys added
-  // out of frame order are put in order by Order().
-  void Add(const Key& key);
+  // Adds the key (frame, values...); one for a frame that has a key already
+  // replaces it. Keys added out of frame order are put in order by Order().
+  // Made in place from its values: a load adds every key of its file here.
+  template <class... Values>
+  void Add(int32_t frame, Values... values) {
+    if (!keys_.empty() && keys_.back().frame >= frame) {
+      if (keys_.back().frame == frame) {
+        keys_.back() = Key{frame, values...};
+        return;
+      }
+      ordered_ = false;
+    }
+    keys_.emplace_back(frame, values...);
+  }
   // Sorts the keys by frame, of keys added for one frame the last staying,
   // and gives back the room that adding left spare.
   void Order();
-  // Drops the keys from frame `from` on.
-  void DropFrom(int64_t from);
+  // Replaces the keys from frame `at` on by from's, moved `at` frames on,
+  // up to frame `last`. from must be in order.
+  void AppendFrom(const TKeyTrack& from, int32_t at, int32_t last);
 
  private:
   std::vector<Key> keys_;
   bool ordered_ = true;
 };
-
-extern template class TKeyTrack<TVectorKey>;
-extern template class TKeyTrack<TRotationKey>;
 
 class TAnimationKeys {
  public:
@@ -64,9 +74,15 @@ class TAnimationKeys {
 
   // Keys on frames outside 0..frames are dropped. Keys added out of frame
   // order must be put in order by Order() before a pose reads them.
-  void AddPosition(int32_t frame, float x, float y, float z);
-  void AddScale(int32_t frame, float x, float y, float z);
-  void AddRotation(int32_t frame, float w, float x, float y, float z);
+  void AddPosition(int32_t frame, float x, float y, float z) {
+    if (InRange(frame)) position.Add(frame, x, y, z);
+  }
+  void AddScale(int32_t frame, float x, float y, float z) {
+    if (InRange(frame)) scale.Add(frame, x, y, z);
+  }
+  void AddRotation(int32_t frame, float w, float x, float y, float z) {
+    if (InRange(frame)) rotation.Add(frame, w, x, y, z);
+  }
   // Puts keys that were added out of frame order in order (TKeyTrack::Order).
   void Order();
   // Appends another bone's keys as a sequence: its frame 0 takes the place of
