@@ -80,6 +80,12 @@ void TKeyTrack<Key>::AppendFrom(const TKeyTrack& from, int32_t at, int32_t last)
 template class TKeyTrack<TVectorKey>;
 template class TKeyTrack<TRotationKey>;
 
+void TAnimationKeys::Reserve(int32_t kinds, size_t more) {
+  if (kinds & kPosition) position.Reserve(more);
+  if (kinds & kScale) scale.Reserve(more);
+  if (kinds & kRotation) rotation.Reserve(more);
+}
+
 void TAnimationKeys::Order() {
   position.Order();
   scale.Order();

@@ -34,6 +34,8 @@ class TKeyTrack {
   // The index of the first key with lo <= frame <= hi, else -1.
   int64_t FirstIn(int64_t lo, int64_t hi) const;
 
+  // Makes room for this many more keys.
+  void Reserve(size_t more) { keys_.reserve(keys_.size() + more); }
   // Adds the key (frame, values...); one for a frame that has a key already
   // replaces it. Keys added out of frame order are put in order by Order().
   // Made in place from its values: a load adds every key of its file here.
@@ -72,6 +74,8 @@ class TAnimationKeys {
 
   std::shared_ptr<TAnimationKeys> Copy() const { return std::make_shared<TAnimationKeys>(*this); }
 
+  // Makes room for this many more keys of each kind in kinds (kPosition ...).
+  void Reserve(int32_t kinds, size_t more);
   // Keys on frames outside 0..frames are dropped. Keys added out of frame
   // order must be put in order by Order() before a pose reads them.
   void AddPosition(int32_t frame, float x, float y, float z) {

@@ -272,7 +272,8 @@ std::shared_ptr<TSurface> NewAnimSurface(const TSurface& rest) {
 // The reader state of one load.
 class B3DReader {
  public:
-  B3DReader(ByteReader& in, std::shared_ptr<TEntity> parent_arg) : in_(in), parent_arg_(std::move(parent_arg)) {}
+  B3DReader(ByteReader& in, std::shared_ptr<TEntity> parent_arg)
+      : in_(in), parent_arg_(std::move(parent_arg)), key_room_(2 * in.Remaining()) {}
 
   // Takes every entity this load made out of the world again, children first.
   void FreeMade() {
@@ -305,6 +306,7 @@ class B3DReader {
     tag_ = t;
     in_.Skip(4);
     const int32_t length = in_.Int();
+    chunk_length_ = length;
     const int old_level = level_;
     if (t == kNode) {
       level_ += 1;
@@ -694,6 +696,7 @@ class B3DReader {
 
   void ReadKeys() {
     const int32_t flags = in_.Int();
+    if (bone_) ReserveKeys(flags);
     while (AtEntry()) {
       const int32_t frame = in_.Int();
       float p[3] = {}, sc[3] = {}, q[4] = {};
@@ -713,6 +716,23 @@ class B3DReader {
       if (bone_) StoreKey(*bone_->keys, frame, flags, p, sc, q);
     }
     if (bone_ && !NextTagIs(kKeys)) RegisterBone();
+  }
+
+  // Room for as many keys as the chunk's length says it holds, so that they
+  // fill their lists without moving. Lengths are not trusted: the room all
+  // chunks of a load take stays within twice the file's size, which the keys
+  // of honest chunks never reach.
+  void ReserveKeys(int32_t flags) {
+    const bool position = flags & TAnimationKeys::kPosition, scale = flags & TAnimationKeys::kScale,
+               rotation = flags & TAnimationKeys::kRotation;
+    const int64_t entry = 4 + (position ? 12 : 0) + (scale ? 12 : 0) + (rotation ? 16 : 0);
+    const int64_t keys = std::clamp<int64_t>(int64_t{chunk_length_} - 4, 0, in_.Remaining()) / entry;
+    const auto key_bytes = (position ? sizeof(TVectorKey) : 0) + (scale ? sizeof(TVectorKey) : 0) +
+                           (rotation ? sizeof(TRotationKey) : 0);
+    const int64_t bytes = keys * static_cast<int64_t>(key_bytes);
+    if (bytes > key_room_) return;
+    key_room_ -= bytes;
+    bone_->keys->Reserve(flags, static_cast<size_t>(keys));
   }
 
   // A key outside the bone's frames is dropped; a later key of a kind for the
@@ -749,6 +769,8 @@ class B3DReader {
   int32_t store_flags_ = 0;
   VertexCarry carry_;
   int32_t anim_frames_ = 0;
+  int32_t chunk_length_ = 0;  // as the last chunk header gives it
+  int64_t key_room_;          // bytes the keys may still reserve ahead of reading them
   int64_t vertex_slots_ = 0;
   int32_t bone_count_ = 0;
   std::shared_ptr<TBone> bone_;
