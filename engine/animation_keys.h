@@ -9,14 +9,19 @@
 #include <memory>
 #include <vector>
 
+// Constructors, so that a list can make a key in place from its values.
 struct TVectorKey {
-  int32_t frame;
-  float x, y, z;
+  TVectorKey() = default;
+  TVectorKey(int32_t f, float vx, float vy, float vz) : frame(f), x(vx), y(vy), z(vz) {}
+  int32_t frame = 0;
+  float x = 0.0f, y = 0.0f, z = 0.0f;
 };
 
 struct TRotationKey {
-  int32_t frame;
-  float w, x, y, z;
+  TRotationKey() = default;
+  TRotationKey(int32_t f, float vw, float vx, float vy, float vz) : frame(f), w(vw), x(vx), y(vy), z(vz) {}
+  int32_t frame = 0;
+  float w = 0.0f, x = 0.0f, y = 0.0f, z = 0.0f;
 };
 
 // The keys of one kind, in frame order with at most one key per frame.
