@@ -1,15 +1,25 @@
-// Model loading and bone animation: load times of a game character (168
-// vertices, 6 bones, 220 frames) and of a large model (20,000 vertices, 60
-// bones, 1,000 frames) beside a plain read of the same file, and where they
-// are installed beside two general-purpose loaders; the animation step of 100
-// characters per frame; and one frame of a file whose frame range outgrows
-// its keys by far. Run with --benchmark_repetitions for medians.
+// Model loading and bone animation: load times and peak memory of a game
+// character (168 vertices, 6 bones, 220 keyed frames), of a large model
+// (20,000 vertices, 60 bones, 1,000 frames) and of the character with its
+// frame count raised to 699,000 (its animation chunk before the bones, as
+// exporters write it, and after them), each beside a plain read of the file
+// and, where they are installed, two general-purpose loaders timed in the same
+// loop; then posing: SetAnimTime and one world update of one model late in its
+// frame range, and the animation step of 100 characters per frame. Run with
+// --benchmark_repetitions for medians.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,11 +47,19 @@ struct ModelSize {
 
 constexpr ModelSize kCharacter{12, 14, 6, 220};
 constexpr ModelSize kLarge{100, 200, 60, 1000};
+constexpr int32_t kHugeFrameCount = 699000;
+
+// Where the frame count stands beside the keys of the bones.
+enum class FrameCount {
+  kKeyed,       // the last keyed frame, in the mesh before the bones
+  kHugeBefore,  // far more frames, in the mesh before the bones: the order exporters write
+  kHugeAfter,   // the keyed count before the bones, then far more frames after them
+};
 
 // A skinned tube: vertices with normals and one set of texture coordinates,
 // one brush, each vertex weighted to the bone of its ring and the next, and
 // every bone keyed on every frame with position, scale and rotation.
-std::string SkinnedTube(const ModelSize& m) {
+std::string SkinnedTube(const ModelSize& m, FrameCount count = FrameCount::kKeyed) {
   B3DWriter w;
   w.Begin("BRUS").Int(0).Str("skin").Floats({1, 1, 1, 1, 0}).Ints({1, 0}).End();
   // Laid out as other readers expect too: the vertex and triangle chunks
@@ -61,7 +79,7 @@ std::string SkinnedTube(const ModelSize& m) {
       w.Ints({v, right, v + m.around, right, right + m.around, v + m.around});
     }
   }
-  w.End().End().Anim(m.frames);
+  w.End().End().Anim(count == FrameCount::kHugeBefore ? kHugeFrameCount : m.frames);
   const float rings_per_bone = float(m.rings) / float(m.bones);
   for (int b = 0; b < m.bones; ++b) {
     w.Node("bone" + std::to_string(b), {0, b == 0 ? 0.0f : rings_per_bone * 0.25f, 0}).Begin("BONE");
@@ -83,17 +101,27 @@ std::string SkinnedTube(const ModelSize& m) {
     w.End();
   }
   for (int b = 0; b < m.bones; ++b) w.End();
+  if (count == FrameCount::kHugeAfter) w.Anim(kHugeFrameCount);
   return w.End().Bytes();
 }
 
-// An animation chunk after the bone raises the frame range to two billion
-// while the bone's keys hold four frames.
-std::string HugeFrameRange() {
-  B3DWriter w;
-  w.Node("m").Mesh().Verts(3).Tris(-1, {0, 1, 2}).Anim(3);
-  w.Node("bone").Bone({{0, 1.0f}}).PositionKeys({{0, {0, 0, 0}}, {1, {1, 0, 0}}, {2, {2, 0, 0}}, {3, {3, 0, 0}}});
-  return w.End().Anim(2000000000).End().Bytes();
-}
+struct ModelFile {
+  const char* name;
+  const char* label;
+  ModelSize size;
+  FrameCount count;
+};
+
+// Arg n of the load benchmarks is file n.
+constexpr std::array<ModelFile, 4> kFiles{{
+    {"character.b3d", "character", kCharacter, FrameCount::kKeyed},
+    {"large.b3d", "large", kLarge, FrameCount::kKeyed},
+    {"huge_before.b3d", "character, 699,000 frames before the bones", kCharacter, FrameCount::kHugeBefore},
+    {"huge_after.b3d", "character, 699,000 frames after the bones", kCharacter, FrameCount::kHugeAfter},
+}};
+constexpr int64_t kCharacterFile = 0;
+constexpr int64_t kHugeBeforeFile = 2;
+constexpr int64_t kLastFile = static_cast<int64_t>(kFiles.size()) - 1;
 
 // The model files, written once into a folder of their own and removed at exit.
 class ModelFiles {
@@ -101,17 +129,13 @@ class ModelFiles {
   ModelFiles() {
     folder_ = std::filesystem::temp_directory_path() / ("vistaloom-bench-model-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
-    Write("character.b3d", SkinnedTube(kCharacter));
-    Write("large.b3d", SkinnedTube(kLarge));
-    Write("huge_frames.b3d", HugeFrameRange());
+    for (const ModelFile& f : kFiles) Write(f.name, SkinnedTube(f.size, f.count));
   }
   ~ModelFiles() {
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
   }
-  std::string Path(const char* name) const { return (folder_ / name).string(); }
-  // Arg 0: the character, 1: the large model.
-  std::string Sized(int64_t which) const { return Path(which == 0 ? "character.b3d" : "large.b3d"); }
+  std::string Path(int64_t which) const { return (folder_ / kFiles.at(static_cast<size_t>(which)).name).string(); }
 
  private:
   void Write(const char* name, const std::string& bytes) {
@@ -127,15 +151,101 @@ const ModelFiles& Files() {
   return files;
 }
 
-void Label(benchmark::State& state) {
-  const std::string path = Files().Sized(state.range(0));
-  state.SetLabel((state.range(0) == 0 ? "character, " : "large, ") +
-                 std::to_string(std::filesystem::file_size(path) / 1024) + " KiB");
+void Label(benchmark::State& state, const std::string& extra = "") {
+  const auto which = state.range(0);
+  state.SetLabel(std::string(kFiles.at(static_cast<size_t>(which)).label) + ", " +
+                 std::to_string(std::filesystem::file_size(Files().Path(which)) / 1024) + " KiB" + extra);
+}
+
+// The loaders compared. Each loads the file and lets it go again; false when
+// the file did not load. A loader's own set-up (a device, an importer) is made
+// once and not timed.
+struct Loader {
+  const char* name;
+  std::function<std::function<bool(const std::string&)>()> make;
+};
+
+std::vector<Loader> Loaders() {
+  std::vector<Loader> loaders;
+  loaders.push_back({"ours", [] {
+                       return std::function<bool(const std::string&)>([](const std::string& path) {
+                         const auto mesh = TModel::LoadAnimB3D(path);
+                         if (mesh) mesh->FreeEntity();
+                         return mesh != nullptr;
+                       });
+                     }});
+#ifdef VISTALOOM_BENCH_IRRLICHT
+  loaders.push_back({"irrlicht", [] {
+                       auto loader = std::make_shared<IrrlichtLoader>();
+                       return std::function<bool(const std::string&)>(
+                           [loader](const std::string& path) { return loader->LoadAndDrop(path); });
+                     }});
+#endif
+#ifdef VISTALOOM_BENCH_ASSIMP
+  loaders.push_back({"assimp", [] {
+                       auto importer = std::make_shared<Assimp::Importer>();
+                       return std::function<bool(const std::string&)>([importer](const std::string& path) {
+                         const bool loaded = importer->ReadFile(path, 0) != nullptr;
+                         importer->FreeScene();
+                         return loaded;
+                       });
+                     }});
+#endif
+  return loaders;
+}
+
+int64_t StatusKiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with(field)) return std::strtoll(line.c_str() + std::strlen(field), nullptr, 10);
+  }
+  return -1;
+}
+
+// How far one load raises resident memory above what was resident before it,
+// in KiB (-1 when the file did not load). Each load runs in a child process
+// of its own, forked before any model was loaded, so that no loader reuses
+// pages another left behind.
+int64_t PeakRiseKiB(const Loader& loader, const std::string& path) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    const auto load = loader.make();
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak restarts from what is resident now
+    const int64_t before = StatusKiB("VmRSS:");
+    const bool loaded = load(path);
+    const int64_t rise = loaded ? StatusKiB("VmHWM:") - before : -1;
+    const bool written = ::write(fds[1], &rise, sizeof rise) == sizeof rise;
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(fds[1]);
+  int64_t rise = -1;
+  if (child < 0 || ::read(fds[0], &rise, sizeof rise) != sizeof rise) rise = -1;
+  ::close(fds[0]);
+  if (child > 0) ::waitpid(child, nullptr, 0);
+  return rise;
+}
+
+// Peak rises per file and loader, measured before the benchmarks run.
+std::vector<std::vector<int64_t>>& Peaks() {
+  static std::vector<std::vector<int64_t>> peaks;
+  return peaks;
+}
+
+void MeasurePeaks() {
+  const auto loaders = Loaders();
+  for (size_t f = 0; f < kFiles.size(); ++f) {
+    Peaks().emplace_back();
+    for (const Loader& l : loaders) Peaks().back().push_back(PeakRiseKiB(l, Files().Path(static_cast<int64_t>(f))));
+  }
 }
 
 // What any loader must pay: opening the file and reading it into memory.
 void BM_ReadFile(benchmark::State& state) {
-  const std::string path = Files().Sized(state.range(0));
+  const std::string path = Files().Path(state.range(0));
   std::vector<uint8_t> bytes;
   for (auto _ : state) {
     const auto s = TStream::OpenRead("littleendian::" + path);
@@ -145,64 +255,107 @@ void BM_ReadFile(benchmark::State& state) {
   Label(state);
 }
 
-void BM_LoadB3D(benchmark::State& state) {
-  const std::string path = Files().Sized(state.range(0));
+// Every iteration loads the file with each loader in turn, so that they share
+// the machine's state (caches, clock, other load) alike. The time is ours;
+// the counters give each loader's mean load in ms, the ratio of ours to each
+// other loader's, and each loader's peak memory rise in MiB.
+void BM_Load(benchmark::State& state) {
+  const auto which = state.range(0);
+  const std::string path = Files().Path(which);
+  const auto loaders = Loaders();
+  std::vector<std::function<bool(const std::string&)>> loads;
+  for (const Loader& l : loaders) loads.push_back(l.make());
+  std::vector<double> seconds(loads.size(), 0.0);
+  std::vector<bool> failed(loads.size(), false);
   for (auto _ : state) {
-    const auto mesh = TModel::LoadAnimB3D(path);
-    if (!mesh) state.SkipWithError("the model did not load");
-    mesh->FreeEntity();
+    double ours = 0.0;
+    for (size_t i = 0; i < loads.size(); ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      const bool loaded = loads[i](path);
+      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (!loaded) failed[i] = true;
+      seconds[i] += s;
+      if (i == 0) ours = s;
+    }
+    state.SetIterationTime(ours);
   }
+  if (failed[0]) state.SkipWithError("the model did not load");
+  const double n = static_cast<double>(state.iterations());
+  std::string notes;
+  for (size_t i = 0; i < loads.size(); ++i) {
+    const std::string name = loaders[i].name;
+    if (failed[i]) {
+      notes += "; " + name + " did not load it";
+      continue;
+    }
+    state.counters[name + "_ms"] = seconds[i] * 1e3 / n;
+    if (i > 0 && seconds[i] > 0.0) state.counters["ours/" + name] = seconds[0] / seconds[i];
+    const auto& peaks = Peaks();
+    if (static_cast<size_t>(which) < peaks.size() && peaks[static_cast<size_t>(which)][i] >= 0) {
+      state.counters[name + "_peak_MiB"] = static_cast<double>(peaks[static_cast<size_t>(which)][i]) / 1024.0;
+    }
+  }
+  Label(state, notes);
+}
+
+// A time late in a file's frame range: frame 200.5 of the character's 220,
+// frame 698,000.5 of the huge count's 699,000.
+float LateFrame(int64_t which) { return which == kCharacterFile ? 200.5f : 698000.5f; }
+
+// SetAnimTime late in the frame range of one model.
+void BM_SetAnimTime(benchmark::State& state) {
+  const auto which = state.range(0);
+  const auto mesh = TModel::LoadAnimB3D(Files().Path(which));
+  if (!mesh) {
+    state.SkipWithError("the model did not load");
+    return;
+  }
+  for (auto _ : state) SetAnimTime(mesh, LateFrame(which));
+  mesh->FreeEntity();
   Label(state);
 }
 
-#ifdef VISTALOOM_BENCH_IRRLICHT
-void BM_LoadIrrlicht(benchmark::State& state) {
-  const std::string path = Files().Sized(state.range(0));
-  IrrlichtLoader loader;
-  for (auto _ : state) {
-    if (!loader.LoadAndDrop(path)) state.SkipWithError("the model did not load");
+// One world update of one model looping, from a time late in its frame range.
+void BM_UpdateWorldOneModel(benchmark::State& state) {
+  const auto which = state.range(0);
+  const auto mesh = TModel::LoadAnimB3D(Files().Path(which));
+  if (!mesh) {
+    state.SkipWithError("the model did not load");
+    return;
   }
+  Animate(mesh, 1, 0.5f);
+  for (auto _ : state) {
+    mesh->anim_time = LateFrame(which);
+    TGlobal::UpdateWorld(1.0f);
+  }
+  mesh->FreeEntity();
   Label(state);
 }
-BENCHMARK(BM_LoadIrrlicht)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-#endif
-
-#ifdef VISTALOOM_BENCH_ASSIMP
-void BM_LoadAssimp(benchmark::State& state) {
-  const std::string path = Files().Sized(state.range(0));
-  Assimp::Importer importer;
-  for (auto _ : state) {
-    if (importer.ReadFile(path, 0) == nullptr) state.SkipWithError("the model did not load");
-    importer.FreeScene();
-  }
-  Label(state);
-}
-BENCHMARK(BM_LoadAssimp)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-#endif
 
 // One world update of 100 characters, each looping at its own speed.
 void BM_Animate100Characters(benchmark::State& state) {
   std::vector<std::shared_ptr<TMesh>> characters;
   for (int i = 0; i < 100; ++i) {
-    characters.push_back(TModel::LoadAnimB3D(Files().Path("character.b3d")));
+    characters.push_back(TModel::LoadAnimB3D(Files().Path(kCharacterFile)));
     Animate(characters.back(), 1, 0.5f + 0.01f * float(i));
   }
   for (auto _ : state) TGlobal::UpdateWorld(1.0f);
   for (const auto& c : characters) c->FreeEntity();
 }
 
-// One world update of the model whose frame range far outgrows its keys.
-void BM_HugeFrameRangeUpdate(benchmark::State& state) {
-  const auto mesh = TModel::LoadAnimB3D(Files().Path("huge_frames.b3d"));
-  Animate(mesh, 1, 1.0f);
-  for (auto _ : state) TGlobal::UpdateWorld(1.0f);
-  mesh->FreeEntity();
-}
-
 }  // namespace
 
-BENCHMARK(BM_ReadFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoadB3D)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadFile)->DenseRange(0, kLastFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Load)->DenseRange(0, kLastFile)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetAnimTime)->Arg(kCharacterFile)->Arg(kHugeBeforeFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateWorldOneModel)->Arg(kCharacterFile)->Arg(kHugeBeforeFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Animate100Characters)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HugeFrameRangeUpdate)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  MeasurePeaks();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

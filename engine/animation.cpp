@@ -14,165 +14,174 @@ namespace {
 struct Pose {
   float x = 0.0f, y = 0.0f, z = 0.0f;
   float w = 0.0f, qx = 0.0f, qy = 0.0f, qz = 0.0f;
+  float sx = 1.0f, sy = 1.0f, sz = 1.0f;
 };
 
+// The keys a time falls between: indices into a track, and how far the time
+// lies from each.
 struct KeySpan {
-  int prev = 0, next = 0;
+  size_t prev = 0, next = 0;
   float dp = 0.0f, dn = 0.0f;  // frames from prev to the time, and from the time to next
   bool found = false;
 };
 
-// Only frames 0..keys.frames can hold a key, so the searches walk the key
-// arrays and never the rest of a frame range, which a file may make far
-// longer: a frame costs no more than the keys there are. -1: none.
-int LastKeyIn(const TAnimationKeys& keys, int kind, int64_t lo, int64_t hi) {
-  for (int64_t k = std::min<int64_t>(hi, keys.frames); k >= std::max<int64_t>(lo, 0); --k) {
-    if (keys.Has(static_cast<int32_t>(k), kind)) return static_cast<int>(k);
-  }
-  return -1;
-}
-
-int FirstKeyIn(const TAnimationKeys& keys, int kind, int64_t lo, int64_t hi) {
-  for (int64_t k = std::max<int64_t>(lo, 0); k <= std::min<int64_t>(hi, keys.frames); ++k) {
-    if (keys.Has(static_cast<int32_t>(k), kind)) return static_cast<int>(k);
-  }
-  return -1;
-}
-
-// The nearest keys of a kind at or below frame f and above it, within
-// first..last. Before the first key the first one holds, after the last the
-// last one; a looping entity instead runs on from the last key to the first
-// across the seam, where frame last is frame first again.
-KeySpan FindKeys(const TAnimationKeys* keys, int kind, float time, int f, int first, int last, bool loops) {
+// The nearest keys at or below frame f and above it, within first..last, each
+// found by bisection. Before the first key the first one holds, after the
+// last the last one; a looping entity instead runs on from the last key to
+// the first across the seam, where frame last is frame first again.
+template <class Key>
+KeySpan FindKeys(const TKeyTrack<Key>& track, float time, int f, int first, int last, bool loops) {
   KeySpan s;
-  if (!keys) return s;
-  int prev = LastKeyIn(*keys, kind, first, f);
-  int next = FirstKeyIn(*keys, kind, int64_t{f} + 1, last);
+  // Keys are in frame order: the next key, when there is one, is the one
+  // after the previous.
+  const size_t after = track.After(f);
+  int64_t prev = after > 0 && track[after - 1].frame >= first ? static_cast<int64_t>(after) - 1 : -1;
+  int64_t next = after < track.Count() && track[after].frame <= last ? static_cast<int64_t>(after) : -1;
   if (prev < 0 && next < 0) return s;
   s.found = true;
+  const auto frame = [&track](int64_t i) { return track[static_cast<size_t>(i)].frame; };
   const double period = static_cast<double>(last) - first;
   if (prev >= 0 && next >= 0) {
-    s.dp = time - static_cast<float>(prev);
-    s.dn = static_cast<float>(next) - time;
+    s.dp = time - static_cast<float>(frame(prev));
+    s.dn = static_cast<float>(frame(next)) - time;
   } else if (!loops) {
     prev = next = std::max(prev, next);
   } else if (prev < 0) {
-    prev = LastKeyIn(*keys, kind, next, last);
-    s.dp = static_cast<float>(time - (prev - period));
-    s.dn = static_cast<float>(next) - time;
+    prev = track.LastIn(frame(next), last);
+    s.dp = static_cast<float>(time - (frame(prev) - period));
+    s.dn = static_cast<float>(frame(next)) - time;
   } else {
-    next = FirstKeyIn(*keys, kind, first, prev);
-    s.dp = time - static_cast<float>(prev);
-    s.dn = static_cast<float>(next + period - time);
+    next = track.FirstIn(first, frame(prev));
+    s.dp = time - static_cast<float>(frame(prev));
+    s.dn = static_cast<float>(frame(next) + period - time);
   }
-  s.prev = prev;
-  s.next = next;
+  s.prev = static_cast<size_t>(prev);
+  s.next = static_cast<size_t>(next);
   return s;
 }
 
-// The first frame of first..last holding a key of the kind, else -1.
-int FirstKey(const TAnimationKeys* keys, int kind, int first, int last) {
-  return keys ? FirstKeyIn(*keys, kind, first, last) : -1;
+// a + (b - a) / span * dp, per component: the keys' linear interpolation.
+float Lerp(float a, float b, float span, float dp) {
+  return a + (b - a) / span * dp;
 }
 
-void RestPosition(const TBone& b, Pose& p) {
-  p.x = b.n_px;
-  p.y = b.n_py;
-  p.z = b.n_pz;
-}
-
-void RestRotation(const TBone& b, Pose& p) {
-  const TBone::Rotation q = b.RestRotation();
-  p.w = q.w;
-  p.qx = q.x;
-  p.qy = q.y;
-  p.qz = q.z;
+// A position or scale from its keys; `rest` when none lies in the range.
+void KeyedVector(const TKeyTrack<TVectorKey>& track, float time, int f, int first, int last, bool loops,
+                 const TVectorKey& rest, float& x, float& y, float& z) {
+  const KeySpan k = FindKeys(track, time, f, first, last, loops);
+  const TVectorKey& a = k.found ? track[k.prev] : rest;
+  const float span = k.dp + k.dn;
+  if (!k.found || span == 0.0f) {
+    x = a.x;
+    y = a.y;
+    z = a.z;
+    return;
+  }
+  const TVectorKey& b = track[k.next];
+  x = Lerp(a.x, b.x, span, k.dp);
+  y = Lerp(a.y, b.y, span, k.dp);
+  z = Lerp(a.z, b.z, span, k.dp);
 }
 
 void Slerp(float aw, float ax, float ay, float az, float bw, float bx, float by, float bz, float t, Pose& p) {
   TQuaternion::Slerp(ax, ay, az, aw, bx, by, bz, bw, p.qx, p.qy, p.qz, p.w, t);
 }
 
+TVectorKey RestPosition(const TBone& b) {
+  return {0, b.n_px, b.n_py, b.n_pz};
+}
+
+TVectorKey RestScale(const TBone& b) {
+  return {0, b.n_sx, b.n_sy, b.n_sz};
+}
+
+TRotationKey RestRotation(const TBone& b) {
+  const TBone::Rotation q = b.RestRotation();
+  return {0, q.w, q.x, q.y, q.z};
+}
+
+void SetRotation(const TRotationKey& q, Pose& p) {
+  p.w = q.w;
+  p.qx = q.x;
+  p.qy = q.y;
+  p.qz = q.z;
+}
+
+// The pose of the bone's keys at the time; each kind without keys in the
+// range takes the rest pose's.
 Pose KeyedPose(const TBone& b, float time, int f, int first, int last, bool loops) {
   Pose p;
-  const TAnimationKeys* keys = b.keys.get();
-  const KeySpan pos = FindKeys(keys, TAnimationKeys::kPosition, time, f, first, last, loops);
-  if (!pos.found) {
-    RestPosition(b, p);
-  } else {
-    const auto a = static_cast<size_t>(pos.prev);
-    const auto n = static_cast<size_t>(pos.next);
-    const float span = pos.dp + pos.dn;
-    if (span == 0.0f) {
-      p.x = keys->px[a];
-      p.y = keys->py[a];
-      p.z = keys->pz[a];
-    } else {
-      p.x = keys->px[a] + (keys->px[n] - keys->px[a]) / span * pos.dp;
-      p.y = keys->py[a] + (keys->py[n] - keys->py[a]) / span * pos.dp;
-      p.z = keys->pz[a] + (keys->pz[n] - keys->pz[a]) / span * pos.dp;
-    }
-  }
-  const KeySpan rot = FindKeys(keys, TAnimationKeys::kRotation, time, f, first, last, loops);
+  static const TAnimationKeys kNoKeys;
+  const TAnimationKeys& keys = b.keys ? *b.keys : kNoKeys;
+  KeyedVector(keys.position, time, f, first, last, loops, RestPosition(b), p.x, p.y, p.z);
+  KeyedVector(keys.scale, time, f, first, last, loops, RestScale(b), p.sx, p.sy, p.sz);
+  const KeySpan rot = FindKeys(keys.rotation, time, f, first, last, loops);
   if (!rot.found) {
-    RestRotation(b, p);
+    SetRotation(RestRotation(b), p);
+  } else if (rot.dp + rot.dn == 0.0f) {
+    SetRotation(keys.rotation[rot.prev], p);
   } else {
-    const auto a = static_cast<size_t>(rot.prev);
-    const auto n = static_cast<size_t>(rot.next);
-    const float span = rot.dp + rot.dn;
-    if (span == 0.0f) {
-      p.w = keys->qw[a];
-      p.qx = keys->qx[a];
-      p.qy = keys->qy[a];
-      p.qz = keys->qz[a];
-    } else {
-      Slerp(keys->qw[a], keys->qx[a], keys->qy[a], keys->qz[a], keys->qw[n], keys->qx[n], keys->qy[n], keys->qz[n],
-            rot.dp * (1.0f / span), p);
-    }
+    const TRotationKey& a = keys.rotation[rot.prev];
+    const TRotationKey& n = keys.rotation[rot.next];
+    Slerp(a.w, a.x, a.y, a.z, n.w, n.x, n.y, n.z, rot.dp * (1.0f / (rot.dp + rot.dn)), p);
   }
   return p;
+}
+
+// The first key of first..last, else Null.
+template <class Key>
+const Key* FirstKey(const TKeyTrack<Key>* track, int first, int last) {
+  const int64_t i = track ? track->FirstIn(first, last) : -1;
+  return i < 0 ? nullptr : &(*track)[static_cast<size_t>(i)];
+}
+
+// From the held value c toward the key by factor; s is factor + (1 - factor).
+void BlendVector(const TVectorKey* key, const TVectorKey& rest, float cx, float cy, float cz, float factor, float s,
+                 float& x, float& y, float& z) {
+  if (key == nullptr) {
+    x = rest.x;
+    y = rest.y;
+    z = rest.z;
+  } else if (s != 0.0f) {
+    x = cx + (key->x - cx) / s * factor;
+    y = cy + (key->y - cy) / s * factor;
+    z = cz + (key->z - cz) / s * factor;
+  } else {
+    x = cx;
+    y = cy;
+    z = cz;
+  }
 }
 
 Pose BlendedPose(const TBone& b, float factor, int first, int last) {
   Pose p;
   const TAnimationKeys* keys = b.keys.get();
   const float s = factor + (1.0f - factor);
-  const int kp = FirstKey(keys, TAnimationKeys::kPosition, first, last);
-  if (kp < 0) {
-    RestPosition(b, p);
+  BlendVector(FirstKey(keys ? &keys->position : nullptr, first, last), RestPosition(b), b.kx, b.ky, b.kz, factor, s,
+              p.x, p.y, p.z);
+  BlendVector(FirstKey(keys ? &keys->scale : nullptr, first, last), RestScale(b), b.ksx, b.ksy, b.ksz, factor, s,
+              p.sx, p.sy, p.sz);
+  const TRotationKey* kr = FirstKey(keys ? &keys->rotation : nullptr, first, last);
+  if (kr == nullptr) {
+    SetRotation(RestRotation(b), p);
   } else if (s != 0.0f) {
-    const auto i = static_cast<size_t>(kp);
-    p.x = b.kx + (keys->px[i] - b.kx) / s * factor;
-    p.y = b.ky + (keys->py[i] - b.ky) / s * factor;
-    p.z = b.kz + (keys->pz[i] - b.kz) / s * factor;
+    Slerp(b.kqw, b.kqx, b.kqy, b.kqz, kr->w, kr->x, kr->y, kr->z, factor * (1.0f / s), p);
   } else {
-    p.x = b.kx;
-    p.y = b.ky;
-    p.z = b.kz;
-  }
-  const int kr = FirstKey(keys, TAnimationKeys::kRotation, first, last);
-  if (kr < 0) {
-    RestRotation(b, p);
-  } else if (s != 0.0f) {
-    const auto i = static_cast<size_t>(kr);
-    Slerp(b.kqw, b.kqx, b.kqy, b.kqz, keys->qw[i], keys->qx[i], keys->qy[i], keys->qz[i], factor * (1.0f / s), p);
-  } else {
-    p.w = b.kqw;
-    p.qx = b.kqx;
-    p.qy = b.kqy;
-    p.qz = b.kqz;
+    SetRotation({0, b.kqw, b.kqx, b.kqy, b.kqz}, p);
   }
   return p;
 }
 
-// Builds the bone's matrices from a pose: local, then through the parent chain
-// (mat to the world, mat2 to the mesh), then the skinning transform.
+// Builds the bone's matrices from a pose: local (translation x rotation x
+// scale, as every entity's), then through the parent chain (mat to the world,
+// mat2 to the mesh), then the skinning transform.
 void ApplyPose(TBone& b, const Pose& p) {
   b.mat = TMatrix{};
   TQuaternion::QuatToMat(p.w, p.qx, p.qy, p.qz, b.mat);
   b.mat.grid[3][0] = p.x;
   b.mat.grid[3][1] = p.y;
   b.mat.grid[3][2] = p.z;
+  b.mat.Scale(p.sx, p.sy, p.sz);
   float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
   TQuaternion::QuatToEuler(p.w, p.qx, p.qy, p.qz, pitch, yaw, roll);
   b.rx = -pitch;
@@ -181,6 +190,9 @@ void ApplyPose(TBone& b, const Pose& p) {
   b.px = p.x;
   b.py = p.y;
   b.pz = p.z;
+  b.sx = p.sx;
+  b.sy = p.sy;
+  b.sz = p.sz;
   b.mat2.Overwrite(b.mat);
   if (b.parent != nullptr) {
     TMatrix m = b.parent->mat.Copy();
@@ -225,6 +237,9 @@ int TAnimation::AnimateMesh(TEntity& entity, float time, int first, int last) {
     bone->kqx = p.qx;
     bone->kqy = p.qy;
     bone->kqz = p.qz;
+    bone->ksx = p.sx;
+    bone->ksy = p.sy;
+    bone->ksz = p.sz;
     ApplyPose(*bone, p);
   }
   VertexDeform(*mesh);

@@ -1,6 +1,7 @@
 // TBone: copying and freeing of a skeleton joint.
 #include "engine/bone.h"
 
+#include "engine/quaternion.h"
 #include "engine/world.h"
 
 TBone::TBone() {
@@ -58,6 +59,9 @@ std::shared_ptr<TEntity> TBone::CopyEntity(const std::shared_ptr<TEntity>& new_p
   b->kqx = kqx;
   b->kqy = kqy;
   b->kqz = kqz;
+  b->ksx = ksx;
+  b->ksy = ksy;
+  b->ksz = ksz;
   b->mat2 = mat2.Copy();
   b->inv_mat = inv_mat.Copy();
   b->tform_mat = tform_mat.Copy();
@@ -73,6 +77,35 @@ void TBone::HoldRestPose() {
   kqx = q.x;
   kqy = q.y;
   kqz = q.z;
+  ksx = n_sx;
+  ksy = n_sy;
+  ksz = n_sz;
+}
+
+void TBone::SetRestMatrices() {
+  const Rotation q = RestRotation();
+  TMatrix rotation;
+  TQuaternion::QuatToMat(q.w, q.x, q.y, q.z, rotation);
+  TMatrix rest = rotation;
+  rest.grid[3][0] = n_px;
+  rest.grid[3][1] = n_py;
+  rest.grid[3][2] = n_pz;
+  rest.Scale(n_sx, n_sy, n_sz);
+  // The inverse of T x R x S is S^-1 x R^-1 x T^-1, each undone exactly; a
+  // parent bone's inverse follows, as its matrix comes first.
+  TMatrix inverse;
+  inverse.LoadIdentity();
+  inverse.Scale(1.0f / n_sx, 1.0f / n_sy, 1.0f / n_sz);
+  inverse.Multiply(rotation.Inverse());
+  inverse.Translate(-n_px, -n_py, -n_pz);
+  if (const auto* parent_bone = dynamic_cast<const TBone*>(parent)) {
+    TMatrix m = parent_bone->mat.Copy();
+    m.Multiply(rest);
+    rest = m;
+    inverse.Multiply(parent_bone->inv_mat);
+  }
+  mat = rest;
+  inv_mat = inverse;
 }
 
 int TBone::FreeEntity() {

@@ -13,7 +13,7 @@ class TBone : public TEntity {
   TBone();
 
   float n_px = 0.0f, n_py = 0.0f, n_pz = 0.0f;  // rest position (stored coordinates)
-  float n_sx = 0.0f, n_sy = 0.0f, n_sz = 0.0f;  // rest scale
+  float n_sx = 1.0f, n_sy = 1.0f, n_sz = 1.0f;  // rest scale
   float n_rx = 0.0f, n_ry = 0.0f, n_rz = 0.0f;  // rest rotation angles
   float n_qw = 0.0f, n_qx = 0.0f, n_qy = 0.0f, n_qz = 0.0f;  // rest rotation quaternion
   std::shared_ptr<TAnimationKeys> keys;
@@ -22,6 +22,7 @@ class TBone : public TEntity {
   TMatrix tform_mat;  // rest pose -> current pose, in the mesh's space
   float kx = 0.0f, ky = 0.0f, kz = 0.0f;  // current key position
   float kqw = 0.0f, kqx = 0.0f, kqy = 0.0f, kqz = 0.0f;  // current key rotation
+  float ksx = 1.0f, ksy = 1.0f, ksz = 1.0f;  // current key scale
 
   struct Rotation {
     float w, x, y, z;
@@ -31,6 +32,11 @@ class TBone : public TEntity {
   Rotation RestRotation() const { return {-n_qw, n_qx, n_qy, -n_qz}; }
   // Takes the rest pose as the current pose, the one a first blend starts from.
   void HoldRestPose();
+
+  // The rest matrix in the mesh's space, the skinning's reference pose:
+  // translation x rotation x scale of the rest pose, below the rest matrix of
+  // a parent bone. Sets mat to it and inv_mat to its inverse.
+  void SetRestMatrices();
 
   // Copies the subtree first, then the transform, names, order, rest pose, an
   // own copy of the keys and the matrices; the copy is always shown.

@@ -226,33 +226,6 @@ int SeqIndex(const TEntity& e, int seq, const char* op) {
 }
 }  // namespace
 
-namespace {
-// Appends one bone's keys from another file: frame 0 of the new sequence takes
-// the place of the frame `at` (the old last frame), and every array then holds
-// frames 0..last. Arrays of unexpected lengths are padded or cut to fit.
-void AppendKeys(TAnimationKeys& to, const TAnimationKeys& from, int32_t at, int32_t last) {
-  const auto keep = static_cast<size_t>(std::max(at, 0));
-  const auto total = static_cast<size_t>(std::max(last, 0)) + 1;
-  const auto append = [keep, total](auto& dst, const auto& src) {
-    dst.resize(keep);
-    dst.insert(dst.end(), src.begin(), src.end());
-    dst.resize(total);
-  };
-  append(to.flags, from.flags);
-  append(to.px, from.px);
-  append(to.py, from.py);
-  append(to.pz, from.pz);
-  append(to.sx, from.sx);
-  append(to.sy, from.sy);
-  append(to.sz, from.sz);
-  append(to.qw, from.qw);
-  append(to.qx, from.qx);
-  append(to.qy, from.qy);
-  append(to.qz, from.qz);
-  to.frames = static_cast<int32_t>(total) - 1;
-}
-}  // namespace
-
 int TEntity::LoadAnimSeq(const std::string& file) {
   if (FileType(file) != FileKind::kFile) return 0;
   const std::shared_ptr<TMesh> other = TModel::LoadAnimB3D(file, nullptr);
@@ -263,17 +236,9 @@ int TEntity::LoadAnimSeq(const std::string& file) {
     return 0;
   }
   const int32_t at = anim_seqs_last[0];
-  // The bones whose keys grow, each to frames 0..last: checked before anything
-  // changes, as the other file's frame count can be anything up to int32's.
-  std::vector<std::pair<TAnimationKeys*, std::shared_ptr<TBone>>> appends;
-  for (const auto& b : self->bones) {
-    if (!b || !b->keys) continue;
-    const auto o = std::dynamic_pointer_cast<TBone>(other->FindChild(b->name));
-    if (o && o->keys) appends.emplace_back(b->keys.get(), o);
-  }
+  // Frames are numbered in int32: a sequence that would end past that is refused.
   const int64_t last = int64_t{at} + other->anim_seqs_last[0];
-  if (last > std::numeric_limits<int32_t>::max() ||
-      static_cast<int64_t>(appends.size()) * (last + 1) > kMaxModelKeySlots) {
+  if (last > std::numeric_limits<int32_t>::max()) {
     other->FreeEntity();
     return 0;
   }
@@ -283,7 +248,11 @@ int TEntity::LoadAnimSeq(const std::string& file) {
   anim_seqs_first[static_cast<size_t>(no_seqs)] = at;
   anim_seqs_last[static_cast<size_t>(no_seqs)] = at + other->anim_seqs_last[0];
   anim_seqs_last[0] += other->anim_seqs_last[0];
-  for (const auto& [keys, o] : appends) AppendKeys(*keys, *o->keys, at, anim_seqs_last[0]);
+  for (const auto& b : self->bones) {
+    if (!b || !b->keys) continue;
+    const auto o = std::dynamic_pointer_cast<TBone>(other->FindChild(b->name));
+    if (o && o->keys) b->keys->Append(*o->keys, at, anim_seqs_last[0]);
+  }
   other->FreeEntity();
   return no_seqs;
 }

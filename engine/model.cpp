@@ -272,7 +272,8 @@ std::shared_ptr<TSurface> NewAnimSurface(const TSurface& rest) {
 // The reader state of one load.
 class B3DReader {
  public:
-  B3DReader(ByteReader& in, std::shared_ptr<TEntity> parent_arg) : in_(in), parent_arg_(std::move(parent_arg)) {}
+  B3DReader(ByteReader& in, std::shared_ptr<TEntity> parent_arg)
+      : in_(in), parent_arg_(std::move(parent_arg)), key_room_(2 * in.Remaining()) {}
 
   // Takes every entity this load made out of the world again, children first.
   void FreeMade() {
@@ -291,6 +292,7 @@ class B3DReader {
       }
       Handle();
     } while (!in_.AtEnd());
+    OrderKeys();
     return root_;
   }
 
@@ -304,6 +306,7 @@ class B3DReader {
     tag_ = t;
     in_.Skip(4);
     const int32_t length = in_.Int();
+    chunk_length_ = length;
     const int old_level = level_;
     if (t == kNode) {
       level_ += 1;
@@ -668,26 +671,12 @@ class B3DReader {
     b.n_qy = b.qy;
     b.n_qz = b.qz;
     b.HoldRestPose();
-    key_slots_ += int64_t{anim_frames_} + 1;
-    if (key_slots_ > kMaxModelKeySlots) Damaged();
+    // Keys cost only what the file holds, whatever the frame count.
     b.keys = std::make_shared<TAnimationKeys>();
-    b.keys->Resize(anim_frames_);
+    b.keys->frames = anim_frames_;
     if (!root_) root_ = bone_;
     if (level_ > 0) b.AddParent(parent_);
-    // The rest matrix is relative to the mesh, through the bone ancestors.
-    TMatrix rest;
-    const TBone::Rotation q = b.RestRotation();
-    TQuaternion::QuatToMat(q.w, q.x, q.y, q.z, rest);
-    rest.grid[3][0] = b.n_px;
-    rest.grid[3][1] = b.n_py;
-    rest.grid[3][2] = b.n_pz;
-    if (const auto* parent_bone = dynamic_cast<const TBone*>(b.parent)) {
-      TMatrix m = parent_bone->mat.Copy();
-      m.Multiply(rest);
-      rest = m;
-    }
-    b.mat = rest;
-    b.inv_mat = rest.Inverse();
+    b.SetRestMatrices();
     if (!NextTagIs(kKeys)) RegisterBone();
   }
 
@@ -707,6 +696,7 @@ class B3DReader {
 
   void ReadKeys() {
     const int32_t flags = in_.Int();
+    if (bone_) ReserveKeys(flags);
     while (AtEntry()) {
       const int32_t frame = in_.Int();
       float p[3] = {}, sc[3] = {}, q[4] = {};
@@ -728,28 +718,36 @@ class B3DReader {
     if (bone_ && !NextTagIs(kKeys)) RegisterBone();
   }
 
-  // A key outside the bone's frames is dropped. Flags of several chunks for one
-  // frame are combined (a second position key must not read as a scale key).
+  // Room for as many keys as the chunk's length says it holds, so that they
+  // fill their lists without moving. Lengths are not trusted: the room all
+  // chunks of a load take stays within twice the file's size, which the keys
+  // of honest chunks never reach.
+  void ReserveKeys(int32_t flags) {
+    const bool position = flags & TAnimationKeys::kPosition, scale = flags & TAnimationKeys::kScale,
+               rotation = flags & TAnimationKeys::kRotation;
+    const int64_t entry = 4 + (position ? 12 : 0) + (scale ? 12 : 0) + (rotation ? 16 : 0);
+    const int64_t keys = std::clamp<int64_t>(int64_t{chunk_length_} - 4, 0, in_.Remaining()) / entry;
+    const auto key_bytes = (position ? sizeof(TVectorKey) : 0) + (scale ? sizeof(TVectorKey) : 0) +
+                           (rotation ? sizeof(TRotationKey) : 0);
+    const int64_t bytes = keys * static_cast<int64_t>(key_bytes);
+    if (bytes > key_room_) return;
+    key_room_ -= bytes;
+    bone_->keys->Reserve(flags, static_cast<size_t>(keys));
+  }
+
+  // A key outside the bone's frames is dropped; a later key of a kind for the
+  // same frame replaces the earlier one.
   static void StoreKey(TAnimationKeys& k, int32_t frame, int32_t flags, const float p[3], const float sc[3],
                        const float q[4]) {
-    if (frame < 0 || frame > k.frames) return;
-    const auto i = static_cast<size_t>(frame);
-    k.flags[i] |= flags & (TAnimationKeys::kPosition | TAnimationKeys::kScale | TAnimationKeys::kRotation);
-    if (flags & TAnimationKeys::kPosition) {
-      k.px[i] = p[0];
-      k.py[i] = p[1];
-      k.pz[i] = p[2];
-    }
-    if (flags & TAnimationKeys::kScale) {
-      k.sx[i] = sc[0];
-      k.sy[i] = sc[1];
-      k.sz[i] = sc[2];
-    }
-    if (flags & TAnimationKeys::kRotation) {
-      k.qw[i] = q[0];
-      k.qx[i] = q[1];
-      k.qy[i] = q[2];
-      k.qz[i] = q[3];
+    if (flags & TAnimationKeys::kPosition) k.AddPosition(frame, p[0], p[1], p[2]);
+    if (flags & TAnimationKeys::kScale) k.AddScale(frame, sc[0], sc[1], sc[2]);
+    if (flags & TAnimationKeys::kRotation) k.AddRotation(frame, q[0], q[1], q[2], q[3]);
+  }
+
+  // Keys a file lists out of frame order are put in order once, at the end.
+  void OrderKeys() const {
+    for (const auto& e : made_) {
+      if (const auto* b = dynamic_cast<const TBone*>(e.get()); b && b->keys) b->keys->Order();
     }
   }
 
@@ -771,7 +769,8 @@ class B3DReader {
   int32_t store_flags_ = 0;
   VertexCarry carry_;
   int32_t anim_frames_ = 0;
-  int64_t key_slots_ = 0;
+  int32_t chunk_length_ = 0;  // as the last chunk header gives it
+  int64_t key_room_;          // bytes the keys may still reserve ahead of reading them
   int64_t vertex_slots_ = 0;
   int32_t bone_count_ = 0;
   std::shared_ptr<TBone> bone_;

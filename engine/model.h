@@ -3,16 +3,9 @@
 // triangle lists grouped by brush, and per-bone vertex weights and key frames.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-
-// Every bone gets a key slot per frame whether or not the file has a key there,
-// so a frame count alone could ask for any amount of memory. The bones of one
-// load, and a mesh's bones after appended sequences, hold at most this many
-// key slots in all (about 185 MB).
-inline constexpr int64_t kMaxModelKeySlots = int64_t{1} << 22;
 
 class TEntity;
 class TMesh;

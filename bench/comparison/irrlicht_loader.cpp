@@ -4,13 +4,23 @@
 
 #include <irrlicht.h>
 
+namespace {
+
+// Silent from the start: the device logs its version and the system's as it is made.
+irr::IrrlichtDevice* NullDevice() {
+  irr::SIrrlichtCreationParameters parameters;
+  parameters.DriverType = irr::video::EDT_NULL;
+  parameters.LoggingLevel = irr::ELL_NONE;
+  return irr::createDeviceEx(parameters);
+}
+
+}  // namespace
+
 struct IrrlichtLoader::Device {
-  irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
+  irr::IrrlichtDevice* device = NullDevice();
 };
 
-IrrlichtLoader::IrrlichtLoader() : device_(std::make_unique<Device>()) {
-  device_->device->getLogger()->setLogLevel(irr::ELL_NONE);
-}
+IrrlichtLoader::IrrlichtLoader() : device_(std::make_unique<Device>()) {}
 
 IrrlichtLoader::~IrrlichtLoader() {
   device_->device->drop();

@@ -28,27 +28,16 @@ class Animation : public EngineWorld {
     b->EntityListAdd(entity_list);
     b->n_qw = 1.0f;
     b->keys = std::make_shared<TAnimationKeys>();
-    b->keys->Resize(frames);
+    b->keys->frames = frames;
     mesh->bones.push_back(b);
     mesh->no_bones += 1;
     return b;
   }
 
-  static void PositionKey(TBone& b, int k, float x, float y, float z) {
-    const auto i = static_cast<size_t>(k);
-    b.keys->flags[i] |= TAnimationKeys::kPosition;
-    b.keys->px[i] = x;
-    b.keys->py[i] = y;
-    b.keys->pz[i] = z;
-  }
-
+  static void PositionKey(TBone& b, int k, float x, float y, float z) { b.keys->AddPosition(k, x, y, z); }
+  static void ScaleKey(TBone& b, int k, float x, float y, float z) { b.keys->AddScale(k, x, y, z); }
   static void RotationKey(TBone& b, int k, float w, float x, float y, float z) {
-    const auto i = static_cast<size_t>(k);
-    b.keys->flags[i] |= TAnimationKeys::kRotation;
-    b.keys->qw[i] = w;
-    b.keys->qx[i] = x;
-    b.keys->qy[i] = y;
-    b.keys->qz[i] = z;
+    b.keys->AddRotation(k, w, x, y, z);
   }
 };
 
@@ -140,13 +129,21 @@ TEST_F(Animation, BlendMovesFromTheLastPoseTowardTheFirstKeys) {
   auto b = AddBone(mesh, 20);
   PositionKey(*b, 0, 2.0f, 0.0f, 0.0f);
   PositionKey(*b, 15, 10.0f, 4.0f, 0.0f);
+  ScaleKey(*b, 0, 1.0f, 1.0f, 1.0f);
+  ScaleKey(*b, 16, 3.0f, 1.0f, 1.0f);
   TAnimation::AnimateMesh(*mesh, 0.0f, 0, 0);
   ASSERT_FLOAT_EQ(b->kx, 2.0f);
-  const std::pair<float, float> steps[] = {{0.0f, 2.0f}, {0.5f, 6.0f}, {1.0f, 10.0f}};
-  for (const auto& [factor, x] : steps) {
-    TAnimation::AnimateMesh2(*mesh, factor, 12, 20);
-    EXPECT_FLOAT_EQ(b->mat.grid[3][0], x) << factor;
+  struct Step {
+    float factor, x, scale_x;
+  };
+  const Step steps[] = {{0.0f, 2.0f, 1.0f}, {0.5f, 6.0f, 2.0f}, {1.0f, 10.0f, 3.0f}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.factor);
+    TAnimation::AnimateMesh2(*mesh, s.factor, 12, 20);
+    EXPECT_FLOAT_EQ(b->mat.grid[3][0], s.x);
+    EXPECT_FLOAT_EQ(b->mat.grid[0][0], s.scale_x);
     EXPECT_FLOAT_EQ(b->kx, 2.0f) << "the blend leaves the held pose alone";
+    EXPECT_FLOAT_EQ(b->ksx, 1.0f);
   }
 }
 
@@ -239,8 +236,8 @@ TEST_F(Animation, BoneCopyIsShownWithOwnKeysAndFreeTakesChildren) {
   EXPECT_EQ(copy->EntityName(), "hip");
   EXPECT_EQ(copy->order, 3);
   EXPECT_EQ(copy->CountChildren(), 1);
-  copy->keys->px[2] = 9.0f;
-  EXPECT_FLOAT_EQ(b->keys->px[2], 1.0f);
+  copy->keys->AddPosition(2, 9.0f, 0.0f, 0.0f);
+  EXPECT_FLOAT_EQ(b->keys->position.At(2)->x, 1.0f);
   b->FreeEntity();
   EXPECT_EQ(b->keys, nullptr);
   EXPECT_EQ(child->keys, nullptr);

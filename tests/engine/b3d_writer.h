@@ -80,6 +80,11 @@ class B3DWriter {
     for (const auto& [frame, p] : keys) Int(frame).Floats({p[0], p[1], p[2]});
     return End();
   }
+  B3DWriter& ScaleKeys(std::initializer_list<std::pair<int32_t, std::vector<float>>> keys) {
+    Begin("KEYS").Int(2);
+    for (const auto& [frame, s] : keys) Int(frame).Floats({s[0], s[1], s[2]});
+    return End();
+  }
   // Rotation keys: frame and quaternion w, x, y, z as the file holds them.
   B3DWriter& RotationKeys(std::initializer_list<std::pair<int32_t, std::vector<float>>> keys) {
     Begin("KEYS").Int(4);

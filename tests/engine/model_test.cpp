@@ -277,6 +277,12 @@ TEST_F(Models, BoneWeightsLandInEverySurfaceHoldingTheVertex) {
   EXPECT_EQ(mesh.get(), mesh->bones[5]->parent);
 }
 
+// The kinds of key a bone has on a frame, summed as in a key chunk's flags.
+int KindsAt(const TAnimationKeys& k, int frame) {
+  return (k.position.At(frame) ? TAnimationKeys::kPosition : 0) + (k.scale.At(frame) ? TAnimationKeys::kScale : 0) +
+         (k.rotation.At(frame) ? TAnimationKeys::kRotation : 0);
+}
+
 TEST_F(Models, KeysAreStoredInTheEnginesSense) {
   B3DWriter w;
   SkinnedMesh(w);
@@ -295,13 +301,31 @@ TEST_F(Models, KeysAreStoredInTheEnginesSense) {
   EXPECT_FLOAT_EQ(0.5f, b.n_qz);  // the rest rotation as read
   const TAnimationKeys& k = *b.keys;
   ASSERT_EQ(10, k.frames);
-  EXPECT_EQ(TAnimationKeys::kRotation, k.flags[2]);
-  EXPECT_EQ((std::vector<float>{-1, 0, 0, -0.0f}), (std::vector<float>{k.qw[2], k.qx[2], k.qy[2], k.qz[2]}));
-  EXPECT_EQ(TAnimationKeys::kPosition, k.flags[3]);
-  EXPECT_FLOAT_EQ(-6.0f, k.pz[3]);
-  EXPECT_EQ(0, k.flags[5]);  // keys of a node that is no bone are not the bone's
+  EXPECT_EQ(TAnimationKeys::kRotation, KindsAt(k, 2));
+  const TRotationKey& q = *k.rotation.At(2);
+  EXPECT_EQ((std::vector<float>{-1, 0, 0, -0.0f}), (std::vector<float>{q.w, q.x, q.y, q.z}));
+  EXPECT_EQ(TAnimationKeys::kPosition, KindsAt(k, 3));
+  EXPECT_FLOAT_EQ(-6.0f, k.position.At(3)->z);
+  EXPECT_EQ(0, KindsAt(k, 5));  // keys of a node that is no bone are not the bone's
   EXPECT_EQ(1, EntriesOf(&b));
-  EXPECT_EQ(0, k.flags[10]);
+  EXPECT_EQ(1u, k.position.Count());
+}
+
+// A file may list a bone's keys in any frame order, and one frame twice: the
+// pose comes out as if they were listed in order, the later of two keys for
+// one frame standing.
+TEST_F(Models, KeysListedOutOfOrderPoseInOrder) {
+  B3DWriter w;
+  w.Node("m").Mesh().Verts(3).Tris(-1, {0, 1, 2}).Anim(10);
+  w.Node("bone").Bone({{0, 1.0f}});
+  w.PositionKeys({{10, {10, 0, 0}}, {5, {99, 0, 0}}, {0, {0, 0, 0}}}).PositionKeys({{5, {5, 0, 0}}}).End().End();
+  const auto mesh = Load(w);
+  ASSERT_NE(nullptr, mesh);
+  const TBone& bone = *mesh->bones.at(0);
+  for (const float time : {2.5f, 5.0f, 7.5f}) {
+    SetAnimTime(mesh, time);
+    EXPECT_FLOAT_EQ(time, bone.kx) << time;
+  }
 }
 
 TEST_F(Models, SkinnedModelAnimates) {
@@ -379,18 +403,22 @@ void ExpectVerticesInPlace(const TMesh& mesh) {
 
 const std::vector<float> kQuarterAboutY = {0.7071068f, 0, 0.7071068f, 0};
 
-// At rest a skinned mesh stays where its file puts it: bones turned and placed
-// by their nodes, one without keys and one with position keys only, leave
-// every vertex in place.
-TEST_F(Models, RestedTurnedBonesWithoutRotationKeysLeaveVerticesInPlace) {
+// At rest a skinned mesh stays where its file puts it: bones turned, placed
+// and scaled by their nodes, one without keys, one with position keys only,
+// one with scale keys that hold its node's scale and a bone below that one,
+// leave every vertex in place.
+TEST_F(Models, RestedBonesWithoutKeysOfAKindLeaveVerticesInPlace) {
   B3DWriter w;
-  w.Node("m").Mesh().Verts(4).Tris(-1, {0, 1, 2, 1, 2, 3}).Anim(10);
+  w.Node("m").Mesh().Verts(6).Tris(-1, {0, 1, 2, 3, 4, 5}).Anim(10);
   w.Node("still", {1, 2, -3}, kQuarterAboutY).Bone({{0, 1.0f}, {1, 1.0f}}).End();
   w.Node("sliding", {0, 1, 0}, kQuarterAboutY).Bone({{2, 1.0f}, {3, 1.0f}});
-  w.PositionKeys({{0, {0, 1, 0}}, {10, {0, 1, 0}}}).End().End();
+  w.PositionKeys({{0, {0, 1, 0}}, {10, {0, 1, 0}}}).End();
+  w.Node("scaled", {0, 0, 1}, kQuarterAboutY, {2, 2, 0.5f}).Bone({{4, 1.0f}});
+  w.ScaleKeys({{0, {2, 2, 0.5f}}, {10, {2, 2, 0.5f}}});
+  w.Node("below", {1, 2, 0}).Bone({{5, 1.0f}}).End().End().End();
   const auto mesh = Load(w);
   ASSERT_NE(nullptr, mesh);
-  ASSERT_EQ(2u, mesh->bones.size());
+  ASSERT_EQ(4u, mesh->bones.size());
   SetAnimTime(mesh, 5);
   ExpectVerticesInPlace(*mesh);
 }
@@ -412,26 +440,67 @@ TEST_F(Models, TransitionRightAfterLoadingKeepsTheMeshRigid) {
   }
 }
 
-// An animation chunk after the bones may declare far more frames than their
-// keys were made for; a frame still costs no more than the keys there are.
-// (bench_model measures the bound; here the pose must simply come out right.)
-TEST_F(Models, AHugeFrameRangeAfterTheBonesAnimatesByTheKeys) {
+// Scale keys pose a bone as position and rotation keys do, interpolated
+// linearly and composed translation x rotation x scale: a vertex is scaled in
+// the bone's own axes before it is turned and moved. Frame 2 scales by
+// (2, 3, 1), turns a quarter about y and moves 5 along x.
+TEST_F(Models, ScaleKeysScaleTheSkinInTheBonesAxes) {
   B3DWriter w;
-  w.Node("m").Mesh().Verts(3).Tris(-1, {0, 1, 2}).Anim(3);
-  w.Node("bone").Bone({{0, 1.0f}}).PositionKeys({{0, {0, 0, 0}}, {1, {1, 0, 0}}, {2, {2, 0, 0}}, {3, {3, 0, 0}}});
-  w.End().Anim(2000000000).End();
+  w.Node("m").Mesh();
+  w.Begin("VRTS").Ints({0, 0, 0}).Floats({1, 0, 0, 0, 1, 0, 0, 0, 1}).End().Tris(-1, {0, 1, 2}).Anim(4);
+  w.Node("bone").Bone({{0, 1.0f}, {1, 1.0f}, {2, 1.0f}});
+  w.PositionKeys({{0, {0, 0, 0}}, {2, {5, 0, 0}}}).ScaleKeys({{0, {1, 1, 1}}, {2, {2, 3, 1}}, {4, {2, 2, 2}}});
+  w.RotationKeys({{0, {1, 0, 0, 0}}, {2, kQuarterAboutY}}).End().End();
   const auto mesh = Load(w);
   ASSERT_NE(nullptr, mesh);
-  ASSERT_EQ(2000000000, mesh->anim_seqs_last[0]);
-  const TBone& bone = *mesh->bones.at(0);
-  Animate(mesh, 1, 1.0f, 0, 2);  // a transition blends toward the first keys
-  UpdateWorld();
-  UpdateWorld();
-  EXPECT_FLOAT_EQ(0.0f, bone.mat.grid[3][0]);
-  for (const float x : {1.0f, 2.0f, 3.0f, 3.0f, 3.0f}) {
+  const TSurface& posed = *mesh->anim_surf_list.at(0);
+  // Stored coordinates: z negated.
+  const auto vertex = [&posed](int v) {
+    const size_t i = static_cast<size_t>(v) * 3;
+    return std::vector<float>{posed.vert_coords[i], posed.vert_coords[i + 1], -posed.vert_coords[i + 2]};
+  };
+  SetAnimTime(mesh, 1);
+  EXPECT_NEAR(2.0f, vertex(1)[1], 1e-5f) << "halfway from scale 1 to 3 along y";
+  SetAnimTime(mesh, 2);
+  const auto x_axis = vertex(0), y_axis = vertex(1), z_axis = vertex(2);
+  EXPECT_NEAR(5.0f, x_axis[0], 1e-5f);
+  EXPECT_NEAR(2.0f, std::fabs(x_axis[2]), 1e-5f) << "scaled by 2, then turned onto the z axis";
+  EXPECT_NEAR(3.0f, y_axis[1], 1e-5f);
+  EXPECT_NEAR(1.0f, std::fabs(z_axis[0] - 5.0f), 1e-5f) << "scale 1 along z, turned onto the x axis";
+  EXPECT_NEAR(0.0f, z_axis[2], 1e-5f);
+  SetAnimTime(mesh, 3);
+  EXPECT_NEAR(2.5f, vertex(1)[1], 1e-5f) << "from 3 toward 2 along y";
+}
+
+// A frame count far beyond the keys costs nothing: before the bones (the
+// order exporters write, which sizes their keys' frame range) or after them,
+// two billion frames with four keys load, hold just the four keys and pose
+// by them. (bench_model measures the time and memory.)
+TEST_F(Models, AHugeFrameCountAnimatesByTheKeysInEitherChunkOrder) {
+  for (const bool count_first : {true, false}) {
+    SCOPED_TRACE(count_first ? "frame count before the bones" : "frame count after the bones");
+    B3DWriter w;
+    w.Node("m").Mesh().Verts(3).Tris(-1, {0, 1, 2}).Anim(count_first ? 2000000000 : 3);
+    w.Node("bone").Bone({{0, 1.0f}}).PositionKeys({{0, {0, 0, 0}}, {1, {1, 0, 0}}, {2, {2, 0, 0}}, {3, {3, 0, 0}}});
+    w.End();
+    if (!count_first) w.Anim(2000000000);
+    const auto mesh = Load(w.End());
+    ASSERT_NE(nullptr, mesh);
+    ASSERT_EQ(2000000000, mesh->anim_seqs_last[0]);
+    const TBone& bone = *mesh->bones.at(0);
+    EXPECT_EQ(4u, bone.keys->position.Count());
+    Animate(mesh, 1, 1.0f, 0, 2);  // a transition blends toward the first keys
     UpdateWorld();
-    EXPECT_FLOAT_EQ(x, bone.kx);
-    EXPECT_FLOAT_EQ(1.0f, bone.mat.grid[0][0]);  // no rotation keys: the rest rotation
+    UpdateWorld();
+    EXPECT_FLOAT_EQ(0.0f, bone.mat.grid[3][0]);
+    for (const float x : {1.0f, 2.0f, 3.0f, 3.0f, 3.0f}) {
+      UpdateWorld();
+      EXPECT_FLOAT_EQ(x, bone.kx);
+      EXPECT_FLOAT_EQ(1.0f, bone.mat.grid[0][0]);  // no rotation keys: the rest rotation
+    }
+    SetAnimTime(mesh, 1999999000.0f);  // past the last key, the last key holds
+    EXPECT_FLOAT_EQ(3.0f, bone.kx);
+    mesh->FreeEntity();
   }
 }
 
@@ -490,39 +559,48 @@ TEST_F(Models, LoadAnimSeqAppendsTheKeysOfAnotherFile) {
   EXPECT_EQ(14, mesh->anim_seqs_last[1]);
   const TAnimationKeys& k = *mesh->bones[0]->keys;
   EXPECT_EQ(14, k.frames);
-  ASSERT_EQ(15u, k.px.size());
-  EXPECT_FLOAT_EQ(2.0f, k.px[10]);  // frame 0 of the new sequence replaces the old last frame
-  EXPECT_FLOAT_EQ(3.0f, k.px[14]);
-  EXPECT_EQ(TAnimationKeys::kPosition, k.flags[14]);
+  ASSERT_EQ(3u, k.position.Count());
+  EXPECT_FLOAT_EQ(0.0f, k.position.At(0)->x);
+  EXPECT_FLOAT_EQ(2.0f, k.position.At(10)->x);  // frame 0 of the new sequence replaces the old last frame
+  EXPECT_FLOAT_EQ(3.0f, k.position.At(14)->x);
 
   EXPECT_EQ(0, LoadAnimSeq(mesh, folder_ / "none.b3d"));
   EXPECT_EQ(0, LoadAnimSeq(CreateCube(), folder_ / "walk.b3d"));  // no animation to append to
   EXPECT_EQ(1, mesh->no_seqs);
 }
 
-// The frame count of a file's mesh asks for nothing until its keys are
-// appended: a count past what int32 frames can number, or one whose keys would
-// outgrow a load's key budget, is refused and leaves the mesh as it was.
-TEST_F(Models, LoadAnimSeqRefusesFrameCountsItCannotHold) {
+// Frames are numbered in int32: a sequence that would end past the last
+// number is refused and leaves the mesh as it was, and one that ends on it
+// is appended at the cost of its keys alone.
+TEST_F(Models, LoadAnimSeqTakesEveryFrameCountInt32CanNumber) {
   B3DWriter base;
   base.Node("m").Mesh().Verts(3).Tris(-1, {0, 1, 2}).Anim(10);
   base.Node("bone").Bone({{0, 1.0f}}).PositionKeys({{0, {0, 0, 0}}, {10, {1, 0, 0}}}).End().End();
   const auto mesh = Load(base);
   ASSERT_NE(nullptr, mesh);
   const int entities = entity_list.Count();
-  for (const int32_t frames : {2147483647, 5000000}) {
-    SCOPED_TRACE(frames);
+  const auto sequence = [this](int32_t frames) {
     B3DWriter other;
-    // Keyed over 4 frames; the mesh's own count comes after the bone.
-    other.Node("m").Mesh().Anim(4).Node("bone").Bone({}).PositionKeys({{4, {3, 0, 0}}}).End();
-    other.Anim(frames).End();
-    EXPECT_EQ(0, LoadAnimSeq(mesh, Write(other, "other.b3d")));
-    EXPECT_EQ(entities, entity_list.Count());
-    EXPECT_EQ(0, mesh->no_seqs);
-    EXPECT_EQ(10, mesh->anim_seqs_last[0]);
-    EXPECT_EQ(10, mesh->bones[0]->keys->frames);
-    EXPECT_EQ(11u, mesh->bones[0]->keys->px.size());
-  }
+    other.Node("m").Mesh().Anim(frames).Node("bone").Bone({}).PositionKeys({{4, {3, 0, 0}}}).End().End();
+    return Write(other, "other.b3d");
+  };
+  constexpr int32_t kLastFrame = 2147483647;
+  EXPECT_EQ(0, LoadAnimSeq(mesh, sequence(kLastFrame - 9)));
+  EXPECT_EQ(entities, entity_list.Count());
+  EXPECT_EQ(0, mesh->no_seqs);
+  EXPECT_EQ(10, mesh->anim_seqs_last[0]);
+  const TAnimationKeys& k = *mesh->bones[0]->keys;
+  EXPECT_EQ(10, k.frames);
+  EXPECT_EQ(2u, k.position.Count());
+
+  EXPECT_EQ(1, LoadAnimSeq(mesh, sequence(kLastFrame - 10)));
+  EXPECT_EQ(entities, entity_list.Count());
+  EXPECT_EQ(kLastFrame, mesh->anim_seqs_last[0]);
+  EXPECT_EQ(kLastFrame, k.frames);
+  ASSERT_EQ(2u, k.position.Count());
+  EXPECT_FLOAT_EQ(3.0f, k.position.At(14)->x);
+  SetAnimTime(mesh, 7.0f);
+  EXPECT_FLOAT_EQ(1.5f, mesh->bones[0]->kx);  // from frame 0's key toward frame 14's
 }
 
 TEST_F(Models, TrimVertsCutsASurfaceToTheSpanItsTrianglesUse) {
