@@ -5,6 +5,7 @@
 // and z negated).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -39,8 +40,13 @@ class TKeyTrack {
   // The index of the first key with lo <= frame <= hi, else -1.
   int64_t FirstIn(int64_t lo, int64_t hi) const;
 
-  // Makes room for this many more keys.
-  void Reserve(size_t more) { keys_.reserve(keys_.size() + more); }
+  // Makes room for this many more keys, at least doubling the room when it
+  // must grow: a bone's keys may come in many small chunks, and room made to
+  // the exact size for each would move every key before it each time.
+  void Reserve(size_t more) {
+    const size_t wanted = keys_.size() + more;
+    if (wanted > keys_.capacity()) keys_.reserve(std::max(wanted, 2 * keys_.size()));
+  }
   // Adds the key (frame, values...); one for a frame that has a key already
   // replaces it. Keys added out of frame order are put in order by Order().
   // Made in place from its values: a load adds every key of its file here.

@@ -244,6 +244,23 @@ TEST_F(Animation, BoneCopyIsShownWithOwnKeysAndFreeTakesChildren) {
   EXPECT_EQ(mesh->CountChildren(), 0);
 }
 
+// A file may hold a bone's keys in many small chunks, each making room for
+// its own keys first: the room must still grow by doubling, or every chunk
+// moves all the keys before it and a long file loads in quadratic time.
+TEST(AnimationKeys, RoomMadeChunkByChunkGrowsByDoubling) {
+  TAnimationKeys keys;
+  keys.frames = 100000;
+  const TVectorKey* at = nullptr;
+  int moves = 0;
+  for (int32_t frame = 0; frame < 10000; ++frame) {
+    keys.Reserve(TAnimationKeys::kPosition, 1);
+    keys.AddPosition(frame, 1.0f, 2.0f, 3.0f);
+    if (&keys.position[0] != at) ++moves;
+    at = &keys.position[0];
+  }
+  EXPECT_LE(moves, 2 * 14) << "10,000 keys: about log2 of that many moves";
+}
+
 TEST_F(Animation, MeshCopyCollectsItsCopiedBonesDepthFirst) {
   auto hip = AddBone(mesh, 0);
   auto knee = AddBone(hip, 0);
