@@ -1,4 +1,5 @@
-// TBone: copying and freeing of a skeleton joint.
+// TBone: copying and freeing of a skeleton joint, and its rest matrix (the
+// skinning's reference pose) with that matrix's inverse.
 #include "engine/bone.h"
 
 #include "engine/quaternion.h"
