@@ -56,41 +56,24 @@ void ApplyLinks(const std::string& name, TList<TElement>& elements) {
   }
 }
 
-// Whether bytes more still fit what is left of the video-memory budget beside
-// what other loaders have offered since the last update.
-bool FitsFreeVideoMemory(int64_t bytes) {
-  const MutexLock lock(SetPoolMutex);
-  return FreeVideoMemory - OfferedVideoMemory >= bytes;
-}
-
-// Takes bytes from what is left of the budget for a picture offered to the shown
-// set, when they fit; the set's update charges them to FreeVideoMemory.
-bool ReserveVideoMemory(int64_t bytes) {
-  const MutexLock lock(SetPoolMutex);
-  if (FreeVideoMemory - OfferedVideoMemory < bytes) return false;
-  OfferedVideoMemory += bytes;
-  return true;
-}
-
-// A build for the shown set makes only the pictures the budget still has room
-// for: the set would leave the others out, and their textures would only take
-// memory.
+// A new element for a decoded picture. When the budget has no room left for
+// its texture, pools no shown set uses make room first; the element takes its
+// texture's bytes from the budget itself (or is not made).
 std::shared_ptr<TElement> BuildElement(const std::string& address, const std::string& name, int32_t background,
-                                       int32_t flags, int32_t level, const std::string& picturePath,
-                                       bool withinBudget = false) {
+                                       int32_t flags, int32_t level, const std::string& picturePath) {
   const auto pixmap = LoadElementPixmap(address, level, 0);
   if (!pixmap) return nullptr;
-  if (withinBudget && !FitsFreeVideoMemory(int64_t{4} * pixmap->Width() * pixmap->Height())) return nullptr;
+  EvictPools(int64_t{4} * pixmap->Width() * pixmap->Height());
   auto element = std::make_shared<TElement>();
   if (element->init(pixmap, name, background, flags, picturePath) == 0) return nullptr;
   return element;
 }
 
-// Parks an element for the fly-in and lists it in the shown set when its
-// texture fits what is left of the budget.
+// Parks an element for the fly-in and lists it in the shown set: its texture
+// is already counted in the budget.
 void OfferToTarget(const std::shared_ptr<TElement>& element, int32_t background,
                    const std::shared_ptr<TList<TElement>>& targetList) {
-  if (!targetList || !ReserveVideoMemory(element->vramsize)) return;
+  if (!targetList) return;
   {
     const MutexLock graphics(GraphicsMutex);
     if (background != 0) {
@@ -128,8 +111,7 @@ int32_t CreateFromList(const std::vector<std::string>& files, int32_t background
     if (IsUsableImageFile(address) != 0) {
       if (main_thread) DrawProgress(total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.0f, 1, 1, 1.0f);
       const int32_t flags = Lower(StripDir(address)).find("masked") != std::string::npos ? 5 : 0;
-      if (const auto element =
-              BuildElement(address, address, background, flags, level, address, targetList != nullptr)) {
+      if (const auto element = BuildElement(address, address, background, flags, level, address)) {
         if (IsStreamAddress(address)) {
           element->CopyDataFromPosition(static_cast<int32_t>(StreamAddressOffset(address)));
         }
@@ -175,8 +157,6 @@ void TElementPool::PrepareElements(const std::shared_ptr<TList<TElement>>& targe
     StartCountedThread([self] { PoolLoaderThread(self); }, true);
     return;
   }
-  const auto count = static_cast<int32_t>(files.size());
-  const int64_t side = MaxTextureSide(quality);
   std::shared_ptr<TList<TElement>> built;
   {
     const MutexLock lock(SetPoolMutex);
@@ -184,7 +164,8 @@ void TElementPool::PrepareElements(const std::shared_ptr<TList<TElement>>& targe
     if (!elements) elements = std::make_shared<TList<TElement>>();
     built = elements;
   }
-  EvictPools(count, static_cast<int64_t>(count) * side * side * 4);
+  // Pools no shown set uses are evicted picture by picture, when the budget has
+  // no room left for the next one (BuildElement).
   const int64_t started = MilliSecs();
   const auto target = threadPool;
   const int32_t ok = CreateElementsFromFiles(files, background, built, quality, target);
@@ -208,7 +189,6 @@ void TElementPool::PrepareElements(const std::shared_ptr<TList<TElement>>& targe
     const MutexLock lock(SetPoolMutex);
     loadTime = static_cast<int32_t>(MilliSecs() - started);
   }
-  EvictPools(0, 0);
   const MutexLock lock(SetPoolMutex);
   if (elements && elements->IsEmpty()) {
     elements.reset();
@@ -296,12 +276,10 @@ std::shared_ptr<TElementPool> GetPool(const std::string& name, int32_t quality, 
   return pool;
 }
 
-void EvictPools(int32_t addCount, int64_t addBytes) {
-  // The pools' own texture bytes, not the whole heap: the heap of a running
-  // show is far above any slack, which evicted every unlocked pool at every
-  // build. Pools are kept while they and the new one fit the budget.
-  while (ElementCap != 0 &&
-         (ElementCount + addCount > ElementCap || PoolBytes() + addBytes > TargetVideoMemory + MemorySlack)) {
+void EvictPools(int64_t addBytes) {
+  // The budget counts every texture made, these pools' too: a pool goes only
+  // when the bytes asked for do not fit beside them.
+  while (ElementCap != 0 && FreeVideoMemory < addBytes) {
     std::vector<std::shared_ptr<TElementPool>> pools;
     {
       const MutexLock lock(PoolListMutex);
@@ -398,20 +376,3 @@ int32_t ProcessorCount() {
 }
 
 void SetProcessorCountOverride(int32_t count) { processor_count_override = count; }
-
-int64_t PoolBytes() {
-  std::vector<std::shared_ptr<TElementPool>> pools;
-  {
-    const MutexLock lock(PoolListMutex);
-    pools = PoolList.ToArray();
-  }
-  int64_t bytes = 0;
-  const MutexLock lock(SetPoolMutex);
-  for (const auto& pool : pools) {
-    if (!pool || !pool->elements) continue;
-    for (const auto& element : *pool->elements) {
-      if (element) bytes += element->vramsize;
-    }
-  }
-  return bytes;
-}

@@ -233,12 +233,8 @@ void TImageSet::UnloadElements() {
   backgrounds->Clear();
   imagesLoaded = 0;
   spritesCountTarget = 0;
-  FreeVideoMemory += vramsize;
-  // The loaders have stopped: what they offered and the update did not see is
-  // in no list any more.
-  OfferedVideoMemory = 0;
-  // Given back once: a second unload (a re-read display file deactivates the
-  // set again) must not hand the same bytes back twice.
+  // The budget got the pictures' bytes back when they were freed (or keeps
+  // them while their pools stay built); the set shows nothing now.
   vramsize = 0;
 }
 
@@ -388,7 +384,6 @@ void TImageSet::PrepPictures() {
     if (element && element->sprite) EntityAlpha(element->sprite, 0.0f);
   }
   if (spritesCountTarget == 0) spritesCountTarget = sprites->Count();
-  FreeVideoMemory -= vramsize;
 }
 
 void TImageSet::LoadSet() {
@@ -487,6 +482,8 @@ void PrepareToolSet(const std::shared_ptr<TImageSet>& set) {
   int64_t cap = TargetVideoMemory / 4 - UsedVideoMemory;
   if (const auto first = set->backgrounds->First()) cap = std::max<int64_t>(cap, first->vramsize);
   set->TrimToVram(cap);
+  // Its textures are counted in the budget already; from here they are part of
+  // what the sets' pictures do not have.
   UsedVideoMemory += set->vramsize;
 }
 

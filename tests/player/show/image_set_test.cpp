@@ -179,14 +179,20 @@ TEST_F(SetTest, PoolElementsJoinTheSetOnceAndToolSetPoolsLeaveACopyInTheList) {
   PoolList.Clear();
 }
 
-TEST_F(SetTest, ASetGivesItsTextureBytesBackOnlyOnce) {
-  TImageSet set;
-  set.vramsize = 4096;
+TEST_F(SetTest, APictureFreedByItsSetAndThenItsPoolGivesItsBytesBackOnce) {
+  auto picture = ElementOfSize(4096);
+  picture->chargedVideoMemory = 4096;
   FreeVideoMemory = 1000;
+  TImageSet set;
+  set.sprites->AddLast(picture);
+  set.Free(1);
+  picture->Free(1);
+  EXPECT_EQ(FreeVideoMemory.load(), 5096);
+  // Unloading the set leaves the budget to the pictures' own release.
+  set.vramsize = 4096;
   set.UnloadElements();
-  EXPECT_EQ(FreeVideoMemory, 5096);
-  set.UnloadElements();
-  EXPECT_EQ(FreeVideoMemory, 5096);
+  EXPECT_EQ(FreeVideoMemory.load(), 5096);
+  EXPECT_EQ(set.vramsize, 0);
 }
 
 TEST_F(SetTest, TrimmingTakesBackgroundsFirstWhileMoreThanTwoRemain) {
@@ -265,7 +271,8 @@ TEST_F(SetTest, PicturesThatJoinGetStaggeredFlyInsAndTheirBytesCounted) {
   EXPECT_FLOAT_EQ(pictures[1]->changeTime, 750.0f);
   EXPECT_FLOAT_EQ(pictures[2]->changeTime, 1000.0f);
   EXPECT_EQ(set->vramsize, 128);
-  EXPECT_EQ(FreeVideoMemory, 1000 - 128);
+  // Their textures were counted in the budget when they were made.
+  EXPECT_EQ(FreeVideoMemory.load(), 1000);
   EXPECT_EQ(set->lastSpriteCount, 3);
   FreeEntity(set->anchorPivot);
 }
@@ -315,10 +322,8 @@ TEST_F(SetTest, SetsAndCapsAbove2GiBAreCountedIn64Bits) {
   set->anchorPivot = CreatePivot();
   for (int i = 0; i < 3; ++i) set->sprites->AddLast(ElementOfSize(static_cast<int32_t>(kGiB)));
   set->spritesCountTarget = 3;
-  FreeVideoMemory = 8 * kGiB;
   set->Update(1.0f, 0, 1.0f);
   EXPECT_EQ(set->vramsize, 3 * kGiB);
-  EXPECT_EQ(FreeVideoMemory, 5 * kGiB);
   // A cap of 6 GiB keeps all three.
   set->vramsize = 0;
   testing::internal::CaptureStdout();
