@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/api.h"
 #include "platform/file_system.h"
@@ -239,19 +240,35 @@ bool IsSafePoolName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
+std::shared_ptr<TElementPool> TElementPool::UnbuiltCopy(int32_t asBackground) const {
+  auto copy = std::make_shared<TElementPool>();
+  copy->name = name;
+  copy->retained = retained;
+  copy->files = files;
+  copy->quality = quality;
+  copy->background = asBackground;
+  copy->sourceStream = sourceStream;
+  return copy;
+}
+
+namespace {
+
+// The first listed pool with the name and kind; with any kind, the first
+// content pool of the name.
+std::shared_ptr<TElementPool> ListedPool(const std::string& name, std::optional<int32_t> background) {
+  const MutexLock lock(PoolListMutex);
+  for (const auto& pool : PoolList) {
+    if (!pool || pool->name != name) continue;
+    if (background ? pool->background == *background : pool->retained != 0) return pool;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::shared_ptr<TElementPool> GetPool(const std::string& name, int32_t quality, int32_t background, int32_t create,
                                       const std::shared_ptr<TList<TElement>>& targetList) {
-  std::shared_ptr<TElementPool> found;
-  {
-    const MutexLock lock(PoolListMutex);
-    for (const auto& pool : PoolList) {
-      if (pool && pool->name == name && pool->background == background) {
-        found = pool;
-        break;
-      }
-    }
-  }
-  if (found) {
+  if (const auto found = ListedPool(name, background)) {
     bool rebuild = false;
     {
       const MutexLock lock(SetPoolMutex);
@@ -261,6 +278,18 @@ std::shared_ptr<TElementPool> GetPool(const std::string& name, int32_t quality, 
     return found;
   }
   if (create == 0) return nullptr;
+  // A show may name one pool both as a set's pictures and as a background, and
+  // its content file then holds the pool once, as either kind: the pool of the
+  // other kind lends its pictures to one of this kind.
+  if (const auto other = ListedPool(name, std::nullopt)) {
+    const auto pool = other->UnbuiltCopy(background);
+    {
+      const MutexLock lock(PoolListMutex);
+      PoolList.AddFirst(pool);
+    }
+    pool->PrepareElements(targetList);
+    return pool;
+  }
   // The name becomes a folder under "Pictures/": it must stay inside it.
   if (!IsSafePoolName(name)) {
     Log("Pool name refused: " + name, 1);
@@ -274,6 +303,17 @@ std::shared_ptr<TElementPool> GetPool(const std::string& name, int32_t quality, 
   }
   pool->init(name, FolderAddresses(folder), quality, background, targetList);
   return pool;
+}
+
+void ReleasePool(const std::shared_ptr<TElementPool>& pool) {
+  if (!pool) return;
+  if (pool->retained != 0) {
+    pool->ClearElements();
+    return;
+  }
+  pool->Free();
+  const MutexLock lock(PoolListMutex);
+  PoolList.Remove(pool);
 }
 
 void EvictPools(int64_t addBytes) {
@@ -297,13 +337,7 @@ void EvictPools(int64_t addBytes) {
       }
     }
     if (!chosen) return;
-    if (chosen->retained != 0) {
-      chosen->ClearElements();
-    } else {
-      chosen->Free();
-      const MutexLock lock(PoolListMutex);
-      PoolList.Remove(chosen);
-    }
+    ReleasePool(chosen);
   }
 }
 

@@ -84,17 +84,6 @@ std::shared_ptr<TList<intobject>> CopyIntList(const TList<intobject>& list) {
   return copy;
 }
 
-std::shared_ptr<TElementPool> UnbuiltCopy(const TElementPool& pool) {
-  auto copy = std::make_shared<TElementPool>();
-  copy->name = pool.name;
-  copy->retained = pool.retained;
-  copy->files = pool.files;
-  copy->quality = pool.quality;
-  copy->background = pool.background;
-  copy->sourceStream = pool.sourceStream;
-  return copy;
-}
-
 // The tool set's pools are its own: never found, shared or evicted again. A
 // pool of the content file leaves an unbuilt copy in its place, so a set that
 // names the same pool still finds it there (rather than looking for a folder of
@@ -104,7 +93,7 @@ void TakeToolSetPool(const std::shared_ptr<TElementPool>& pool) {
   const MutexLock lock(PoolListMutex);
   const auto link = PoolList.FindLink(pool);
   if (link == PoolList.end()) return;
-  if (pool->retained != 0) PoolList.InsertBeforeLink(UnbuiltCopy(*pool), link);
+  if (pool->retained != 0) PoolList.InsertBeforeLink(pool->UnbuiltCopy(pool->background), link);
   PoolList.RemoveLink(link);
 }
 
@@ -317,8 +306,11 @@ void TImageSet::SetPoolLocks(int32_t lock) {
   for (const auto& item : SplitListString(picturePath)) {
     if (item.empty() || IsExistingFile(item)) continue;
     if (const auto pool = GetPool(item, -1, 0, 0, nullptr)) {
+      // Released unlocked: a folder pool then goes without the warning for a
+      // locked one, and is made again from its folder at the next visit.
+      pool->SetLock(0);
+      ReleasePool(pool);
       pool->SetLock(lock);
-      pool->ClearElements();
     }
   }
   for (const auto& item : SplitListString(backgroundPath)) {
