@@ -212,6 +212,12 @@ void TImageSet::TrimToVram(int64_t cap) {
 }
 
 void TImageSet::UnloadElements() {
+  std::vector<std::shared_ptr<TElement>> unowned;
+  if (this != ToolSet.get()) {
+    const MutexLock lock(SetPoolMutex);
+    unowned.swap(filePictures);
+  }
+  for (const auto& element : unowned) element->Free(1);
   const MutexLock lock(SetPoolMutex);
   if (autoActivateList) {
     autoActivateList->Clear();
@@ -271,6 +277,7 @@ void TImageSet::LoadPools(int32_t isToolSet) {
       if (element->init(pixmap, item, 0, 0, item) == 0) continue;
       const MutexLock lock(SetPoolMutex);
       sprites->AddLast(element);
+      filePictures.push_back(element);
       continue;
     }
     std::shared_ptr<TElementPool> pool;

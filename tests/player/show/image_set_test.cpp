@@ -7,8 +7,10 @@
 #include "engine/api.h"
 #include "platform/file_system.h"
 #include "platform/millisecs.h"
+#include "platform/pixmap.h"
 #include "platform/program_error.h"
 #include "platform/random.h"
+#include "platform/stream.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/pictures/element.h"
@@ -141,6 +143,32 @@ TEST_F(SetTest, PoolNamesInTheListsAreMatchedWhole) {
   pool->background = 1;
   EXPECT_EQ(set.UsingPool(pool), 1);
   EXPECT_EQ(set.UsingPool(nullptr), 0);
+}
+
+TEST_F(SetTest, APictureNamedAsAFileIsFreedWhenItsSetIsLeft) {
+  // No pool owns it: the set gives its texture and its budget bytes back.
+  const PixmapPtr photo = TPixmap::Create(64, 32);
+  photo->Fill(200, 90, 30, 255);
+  const auto stream = TStream::OpenWrite(folder_ / "photo.png");
+  ASSERT_TRUE(stream && SavePixmapPng(*photo, *stream, 1));
+  stream->Close();
+  // The loading bar's fade-in takes no time.
+  SetMilliSecsSource([] {
+    static int64_t now = 0;
+    return now += 100;
+  });
+  const int64_t free = FreeVideoMemory;
+  auto set = std::make_shared<TImageSet>();
+  set->picturePath = "photo.png";
+  for (int visit = 0; visit < 2; ++visit) {
+    set->LoadPools(0);
+    EXPECT_EQ(set->sprites->Count(), 1);
+    EXPECT_EQ(FreeVideoMemory.load(), free - 64 * 32 * 4);
+    set->DeactivateSet();
+    EXPECT_EQ(ElementCount.load(), 0);
+    EXPECT_EQ(FreeVideoMemory.load(), free);
+  }
+  SetMilliSecsSource(nullptr);
 }
 
 TEST_F(SetTest, PoolElementsJoinTheSetOnceAndToolSetPoolsLeaveACopyInTheList) {
