@@ -158,6 +158,7 @@ TEST_F(SetTest, APictureNamedAsAFileIsFreedWhenItsSetIsLeft) {
     return now += 100;
   });
   const int64_t free = FreeVideoMemory;
+  const int32_t elements = ElementCount;
   auto set = std::make_shared<TImageSet>();
   set->picturePath = "photo.png";
   for (int visit = 0; visit < 2; ++visit) {
@@ -165,7 +166,7 @@ TEST_F(SetTest, APictureNamedAsAFileIsFreedWhenItsSetIsLeft) {
     EXPECT_EQ(set->sprites->Count(), 1);
     EXPECT_EQ(FreeVideoMemory.load(), free - 64 * 32 * 4);
     set->DeactivateSet();
-    EXPECT_EQ(ElementCount.load(), 0);
+    EXPECT_EQ(ElementCount.load(), elements);
     EXPECT_EQ(FreeVideoMemory.load(), free);
   }
   SetMilliSecsSource(nullptr);

@@ -171,10 +171,10 @@ TEST_F(PoolVisitsGL, AFolderPoolShowsItsPicturesAtEveryVisitOfItsSet) {
               s.name = "Tools";
               s.nextSet = "A";
             }));
-  for (const auto& [name, pool] : {std::pair{"A"s, "Trip"s}, {"B"s, "Dunes"s}}) {
-    AppendSet(bytes, MakeSet([&](FixtureSet& s) {
-                s.name = name;
-                s.pictures = pool;
+  for (const auto& set : {std::pair{"A"s, "Trip"s}, {"B"s, "Dunes"s}}) {
+    AppendSet(bytes, MakeSet([&set](FixtureSet& s) {
+                s.name = set.first;
+                s.pictures = set.second;
                 s.shapes = "1";
                 s.viewDuration = 0;
               }));
