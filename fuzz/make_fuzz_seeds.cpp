@@ -1,6 +1,6 @@
 // Writes the fuzz targets' seed corpora, one folder per target: small
 // versions of the demo show, models made with the loader tests' writer, a few
-// pictures in every common format, shape records and files, settings and
+// pictures in every format the decoder reads, shape records and files, settings and
 // links files. Run by the build, so no seed is kept in the repository.
 //
 //   make_fuzz_seeds <demo show folder> <output folder>
@@ -97,8 +97,7 @@ std::vector<Picture> Pictures() {
       {"rle.bmp", EncodeBitmap(palette, FIF_BMP, BMP_SAVE_RLE)},
       {"later-header.bmp", LaterHeaderBmp()},
       {"turned.jpg", WithExifOrientation(EncodeBitmap(rgb, FIF_JPEG, JPEG_QUALITYNORMAL), 6)},
-      {"palette.gif", EncodeBitmap(palette, FIF_GIF)},
-      {"rgba.tga", EncodeBitmap(rgba, FIF_TARGA)},
+      {"rgba.bmp", EncodeBitmap(rgba, FIF_BMP)},
   };
   for (FIBITMAP* bitmap : {rgba, rgb, palette, grey}) FreeImage_Unload(bitmap);
   std::erase_if(pictures, [](const Picture& p) { return p.bytes.empty(); });

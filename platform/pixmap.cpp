@@ -1,8 +1,9 @@
 // RGBA pictures: a pool of pixel buffers (uploads would otherwise allocate a
 // fresh multi-megabyte block per picture), windows, resampling through
-// FreeImage, alpha paste, decoding with a header-only size check (JPEG straight
-// into a pooled picture, BMPs with the later headers by our own reader, other
-// formats through FreeImage), PNG encoding.
+// FreeImage, alpha paste, decoding of the picture kinds the system reads with
+// a header-only size check (JPEG straight into a pooled picture, BMPs with the
+// later headers by our own reader, PNG and other BMPs through FreeImage), PNG
+// encoding.
 #include "platform/pixmap.h"
 
 #include <FreeImage.h>
@@ -16,6 +17,7 @@
 #include "platform/bmp_decoder.h"
 #include "platform/decoder_messages.h"
 #include "platform/jpeg_decoder.h"
+#include "platform/picture_formats.h"
 #include "platform/platform_log.h"
 #include "platform/program_error.h"
 #include "platform/stream.h"
@@ -113,10 +115,10 @@ MemoryPtr OpenMemory(const uint8_t* data, int64_t size) {
   return MemoryPtr(FreeImage_OpenMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size)));
 }
 
-FREE_IMAGE_FORMAT FormatOf(FIMEMORY* memory) {
-  const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory, 0);
-  if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return FIF_UNKNOWN;
-  return format;
+// The format the bytes' signature announces: FreeImage's own guess would hand
+// them to any of its decoders (a TGA decoder takes 24 bytes for a picture).
+FREE_IMAGE_FORMAT FormatOf(const uint8_t* data, int64_t size) {
+  return static_cast<FREE_IMAGE_FORMAT>(ReadablePictureFormat(data, size));
 }
 
 // The DCT scale FreeImage's JPEG loader picks for a size hint.
@@ -126,35 +128,6 @@ int JpegScaleDenominator(int width, int height, int size_hint) {
   int denominator = 1;
   while (denominator < 8 && longer / (denominator * 2) >= size_hint) denominator *= 2;
   return denominator;
-}
-
-uint16_t ReadLe16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-// FreeImage cannot read a GIF's size without decoding it, so the header is read
-// here: the logical screen, then the first image's own rectangle (which may be
-// larger). Each colour table and extension is skipped with its length checked.
-bool ProbeGifSize(const uint8_t* data, int64_t size, int& width, int& height) {
-  if (size < 13 || std::memcmp(data, "GIF", 3) != 0) return false;
-  width = ReadLe16(data + 6);
-  height = ReadLe16(data + 8);
-  int64_t at = 13;
-  if (data[10] & 0x80) at += 3 * (int64_t{2} << (data[10] & 7));
-  while (at < size) {
-    const uint8_t kind = data[at];
-    if (kind == 0x2C) {
-      if (at + 10 > size) return false;
-      width = std::max<int>(width, ReadLe16(data + at + 1) + ReadLe16(data + at + 5));
-      height = std::max<int>(height, ReadLe16(data + at + 3) + ReadLe16(data + at + 7));
-      return width > 0 && height > 0;
-    }
-    if (kind != 0x21 || at + 2 > size) return false;
-    at += 2;  // introducer and label, then sub-blocks up to an empty one
-    while (at < size && data[at] != 0) at += 1 + data[at];
-    ++at;
-  }
-  return false;
 }
 
 uint32_t ReadBe32(const uint8_t* p) {
@@ -404,12 +377,9 @@ bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height
   if (IsLaterBmp(data, size)) return ProbeLaterBmpSize(data, size, width, height);
   const MemoryPtr memory = OpenMemory(data, size);
   if (!memory) return false;
-  const FREE_IMAGE_FORMAT format = FormatOf(memory.get());
-  if (format == FIF_GIF) return ProbeGifSize(data, size, width, height);
+  const FREE_IMAGE_FORMAT format = FormatOf(data, size);
+  if (format == FIF_UNKNOWN) return false;
   if (format == FIF_PNG && !PngChunksFit(data, size)) return false;
-  // Other formats that cannot be read header-only would be decoded in full just
-  // to learn their size: such pictures are refused.
-  if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsNoPixels(format)) return false;
   const BitmapPtr header(FreeImage_LoadFromMemory(format, memory.get(), FIF_LOAD_NOPIXELS));
   if (!header) return false;
   width = static_cast<int>(FreeImage_GetWidth(header.get()));
@@ -423,7 +393,7 @@ PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint) {
   if (!ProbePictureSize(data, size, width, height)) return nullptr;
   if (IsLaterBmp(data, size)) return DecodeLaterBmp(data, size);
   const MemoryPtr memory = OpenMemory(data, size);
-  const FREE_IMAGE_FORMAT format = FormatOf(memory.get());
+  const FREE_IMAGE_FORMAT format = FormatOf(data, size);
   int flags = 0;
   int denominator = 1;
   if (format == FIF_JPEG && size_hint > 0) {

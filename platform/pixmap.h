@@ -1,6 +1,7 @@
 // Pictures in memory: RGBA8888, top row first, with a pitch so that a window onto
-// a larger picture shares its pixels. Decoding goes through FreeImage with a
-// header-only size check first; PNG encoding for the content file.
+// a larger picture shares its pixels. Decoding takes JPEG, PNG and BMP files
+// (told by their first bytes) with a header-only size check first; PNG
+// encoding for the content file.
 #pragma once
 
 #include <cstdint>
@@ -82,13 +83,13 @@ void SetPictureByteLimit(int64_t bytes);
 int64_t PictureByteLimit();
 
 // Reads the picture's size from its header alone; false when the bytes are not
-// a picture this decoder reads.
+// a JPEG, PNG or BMP picture.
 bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height);
 
 // Decodes a picture into RGBA. size_hint > 0 asks a JPEG to be decoded at the
 // smallest of 1/1, 1/2, 1/4, 1/8 whose longer side is still at least size_hint
-// (other formats ignore it). Null when the bytes are no readable picture or the
-// picture passes the byte limit.
+// (other formats ignore it). Null when the bytes are no JPEG, PNG or BMP
+// picture, are damaged, or the picture passes the byte limit.
 PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint = 0);
 // The same from a file address that TStream opens (a path or "incbin::" name).
 PixmapPtr LoadPixmap(const std::string& address, int size_hint = 0);

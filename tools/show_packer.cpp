@@ -105,25 +105,13 @@ std::string SkipReason(const std::string& path) {
   return "not a picture";
 }
 
-bool HasTag(const std::vector<uint8_t>& bytes, size_t at, const char* tag) {
-  const size_t length = std::strlen(tag);
-  return bytes.size() >= at + length && std::memcmp(bytes.data() + at, tag, length) == 0;
-}
-
 // Why a sound file cannot play, or "" when it can: the player plays WAV and
-// Ogg Vorbis clips, each kind by its extension.
+// Ogg Vorbis clips, each kind by its extension, with the checks it makes itself.
 std::string SoundFault(const std::string& path, const std::string& extension) {
   std::vector<uint8_t> bytes;
   if (!ReadBytes(path, bytes)) return "cannot be read";
-  if (extension == "wav") {
-    const bool wav = HasTag(bytes, 0, "RIFF") && HasTag(bytes, 8, "WAVE") && DeclaresPlayableFormat(bytes);
-    return wav ? "" : "not a WAV sound";
-  }
-  // The first page of an Ogg Vorbis file holds the Vorbis identification header.
-  const std::string start(bytes.begin(),
-                          bytes.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(bytes.size(), 128)));
-  const bool vorbis = HasTag(bytes, 0, "OggS") && start.find("\x01vorbis") != std::string::npos;
-  return vorbis ? "" : "not an Ogg Vorbis sound";
+  if (extension == "wav") return IsPlayableClip(bytes, SoundKind::kWav) ? "" : "not a WAV sound";
+  return IsPlayableClip(bytes, SoundKind::kOggVorbis) ? "" : "not an Ogg Vorbis sound";
 }
 
 // The side files of the pictures of one stem ("a" for a.jpg): path by kind.

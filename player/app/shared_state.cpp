@@ -15,8 +15,7 @@ std::shared_ptr<TStream> ContentStream;
 
 int64_t TargetVideoMemory = 134217728;
 int64_t UsedVideoMemory = 0;
-int64_t FreeVideoMemory = 0;
-int64_t OfferedVideoMemory = 0;
+std::atomic<int64_t> FreeVideoMemory{0};
 int32_t TextureLevel = 2;
 int32_t ElementCap = 1000;
 int32_t activeTimeout = 120000;
@@ -33,8 +32,7 @@ void ResetSharedState() {
   ContentStream.reset();
   TargetVideoMemory = 134217728;
   UsedVideoMemory = 0;
-  FreeVideoMemory = 0;
-  OfferedVideoMemory = 0;
+  FreeVideoMemory = TargetVideoMemory;
   TextureLevel = 2;
   ElementCap = 1000;
   activeTimeout = 120000;

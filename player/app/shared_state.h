@@ -25,14 +25,12 @@ extern std::atomic<int32_t> PoolThreadCount;
 
 extern std::shared_ptr<TStream> ContentStream;
 
+// The video-memory budget (video_budget.h keeps its counts): the target, what
+// the display and the fixed textures take (main thread), and what is left
+// beside every picture texture made (loaders take from it as they build).
 extern int64_t TargetVideoMemory;
 extern int64_t UsedVideoMemory;
-extern int64_t FreeVideoMemory;
-// Texture bytes loader threads have listed in the shown set that its update has
-// not yet taken from FreeVideoMemory; a loader's budget check counts them too,
-// or every loader between two frames would fit the same free bytes. Guarded by
-// SetPoolMutex, like FreeVideoMemory.
-extern int64_t OfferedVideoMemory;
+extern std::atomic<int64_t> FreeVideoMemory;
 extern int32_t TextureLevel;
 extern int32_t ElementCap;
 extern int32_t activeTimeout;
@@ -43,5 +41,6 @@ extern int32_t SparksEnabled;
 extern int32_t LoaderTextEnabled;
 constexpr bool KIOSK_BUILD = false;
 
-// Puts every value above back to its start value (for tests and a clean start).
+// Puts every value above back to its start value (for tests and a clean start);
+// the whole budget is free, as a 3D start leaves it on a display that takes nothing.
 void ResetSharedState();

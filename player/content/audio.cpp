@@ -8,7 +8,6 @@
 #include <mutex>
 
 #include "player/app/log.h"
-#include "player/content/sound_format.h"
 
 namespace {
 
@@ -59,13 +58,15 @@ void ReleaseAudioThreadState() {
   SDL_TLSCleanup();
 }
 
-std::shared_ptr<TSound> TSound::FromBytes(std::vector<uint8_t> bytes) {
-  if (bytes.empty() || !DeclaresPlayableFormat(bytes) || !InitAudio()) return nullptr;
+std::shared_ptr<TSound> TSound::FromBytes(std::vector<uint8_t> bytes, SoundKind kind) {
+  if (!IsPlayableClip(bytes, kind) || !InitAudio()) return nullptr;
   std::shared_ptr<TSound> sound(new TSound());
   sound->bytes_ = std::move(bytes);
   SDL_RWops* source = SDL_RWFromConstMem(sound->bytes_.data(), static_cast<int>(sound->bytes_.size()));
   if (source == nullptr) return nullptr;
-  sound->music_ = Mix_LoadMUS_RW(source, 1);
+  // The mixer's own guess would hand the bytes to any decoder it has (modules,
+  // MIDI, MP3, FLAC, Opus): it gets the kind instead.
+  sound->music_ = Mix_LoadMUSType_RW(source, kind == SoundKind::kWav ? MUS_WAV : MUS_OGG, 1);
   if (sound->music_ == nullptr) return nullptr;
   return sound;
 }

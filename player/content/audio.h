@@ -8,14 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "player/content/sound_format.h"
+
 struct _Mix_Music;
 
 // A WAV or Ogg Vorbis clip, loaded from a memory block of its own that lives
 // exactly as long as the clip (the mixer reads it while the clip plays).
 class TSound {
  public:
-  // Null when the bytes are not a sound the mixer can play.
-  static std::shared_ptr<TSound> FromBytes(std::vector<uint8_t> bytes);
+  // The clip of that kind; Null when the bytes are not such a clip that the
+  // mixer can play. Only that kind's decoder sees the bytes.
+  static std::shared_ptr<TSound> FromBytes(std::vector<uint8_t> bytes, SoundKind kind);
   ~TSound();
   TSound(const TSound&) = delete;
   TSound& operator=(const TSound&) = delete;

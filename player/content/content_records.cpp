@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/picture_formats.h"
 #include "platform/picture_orientation.h"
 #include "platform/pixmap.h"
 #include "platform/stream.h"
@@ -83,13 +84,17 @@ FreeImageIO WindowIO() {
 }
 
 // Decodes the picture in the next length bytes; the stream ends after them.
+// Only the kinds of picture the system reads are decoded, told by their first
+// bytes.
 TDecodedPicture DecodeWindow(TStream& stream, int64_t length, int32_t flags) {
   StreamWindow window{&stream, stream.Pos(), stream.Pos() + length};
-  FreeImageIO io = WindowIO();
-  const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromHandle(&io, &window, 0);
+  uint8_t first[8] = {};
+  const int64_t got = stream.Read(first, std::min<int64_t>(length, sizeof(first)));
+  const auto format = static_cast<FREE_IMAGE_FORMAT>(ReadablePictureFormat(first, got));
   stream.Seek(window.start);
   TDecodedPicture picture;
-  if (format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format)) {
+  if (format != FIF_UNKNOWN) {
+    FreeImageIO io = WindowIO();
     picture = WrapDecodedPicture(FreeImage_LoadFromHandle(format, &io, &window, flags));
   }
   stream.Seek(window.end);
@@ -242,10 +247,10 @@ TDecodedPicture ReadImageRecord(TStream& stream, int64_t offset, int32_t flags) 
 
 std::shared_ptr<TSound> ReadAudioRecord(TStream& stream, int64_t offset) {
   std::vector<uint8_t> bytes;
+  int32_t type = 0;
   {
     const MutexLock lock(ImageMutex);
     if (offset > 0 && !stream.Seek(offset)) return nullptr;
-    int32_t type = 0;
     if (!stream.TryReadInt(type)) return nullptr;
     if (type != 1 && type != 2) {
       Log("Unknown audio version: " + std::to_string(type), 1);
@@ -258,7 +263,7 @@ std::shared_ptr<TSound> ReadAudioRecord(TStream& stream, int64_t offset) {
     bytes.resize(static_cast<size_t>(length));
     if (!stream.TryReadBytes(bytes.data(), length)) return nullptr;
   }
-  return TSound::FromBytes(std::move(bytes));
+  return TSound::FromBytes(std::move(bytes), type == 1 ? SoundKind::kWav : SoundKind::kOggVorbis);
 }
 
 TDecodedPicture LoadStreamPicture(const std::string& address, int32_t flags) {
@@ -326,5 +331,8 @@ std::shared_ptr<TSound> LoadAudio(const std::string& address) {
   if (size <= 0 || size > INT32_MAX) return nullptr;
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   if (!stream->TryReadBytes(bytes.data(), size)) return nullptr;
-  return TSound::FromBytes(std::move(bytes));
+  // A clip file has no declared kind: its first bytes must say WAV or Ogg Vorbis.
+  const std::optional<SoundKind> kind = SoundKindOf(bytes);
+  if (!kind) return nullptr;
+  return TSound::FromBytes(std::move(bytes), *kind);
 }

@@ -40,7 +40,8 @@ int32_t SkipImageRecord(TStream& stream);
 // an unknown extension or an unreadable file writes the int32 0. Returns 0.
 int32_t WriteAudioRecord(const std::string& audioFile, TStream& stream);
 // The sound of the audio record at offset (see ReadImageRecord), copied into
-// a memory block of its own; Null for a bad offset, type or length.
+// a memory block of its own; Null for a bad offset, type or length, or a clip
+// that is not of the kind its type word declares.
 std::shared_ptr<TSound> ReadAudioRecord(TStream& stream, int64_t offset);
 // 1 after skipping a type 1 or 2 record; 0 otherwise (only the type word is
 // consumed); -1 when the record runs past the end of the stream.
@@ -50,7 +51,8 @@ int32_t SkipAudioRecord(TStream& stream);
 // Null (and a log line) when no content file is open.
 TDecodedPicture LoadStreamPicture(const std::string& address, int32_t flags = 0);
 // "stream::" + offset reads the audio record from ContentStream under
-// ImageMutex; anything else is a WAV or Ogg Vorbis file. Null on failure.
+// ImageMutex; anything else is a file whose first bytes show a WAV or Ogg
+// Vorbis clip. Null on failure.
 std::shared_ptr<TSound> LoadAudio(const std::string& address);
 
 // The path of the file that ContentStream reads ("" when none is open).

@@ -1,14 +1,20 @@
-// The channel count, sample rate and chunk lengths that a WAV or AIFF clip
-// declares in its header, checked before the mixer sees the clip: the mixer
-// divides by the channel count and sizes its buffers from the rate and the
-// chunk lengths without checks of its own.
+// The two kinds of clip the player plays, told by their first bytes, and the
+// header checks of a WAV clip made before the mixer sees it: the mixer divides
+// by the channel count and sizes its buffers from the rate and the chunk
+// lengths without checks of its own.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
-// False when the bytes are a WAV or AIFF file whose format chunk declares no
-// channels, more than the mixer plays, or a rate no sound is recorded at (or
-// is cut short), or one of whose chunks before the sound data is longer than
-// the file; true for every other file, which the mixer judges itself.
-bool DeclaresPlayableFormat(const std::vector<uint8_t>& bytes);
+enum class SoundKind { kWav, kOggVorbis };
+
+// The kind the clip's first bytes announce: a RIFF WAVE file, or an Ogg stream
+// whose first packet is a Vorbis header; none for any other bytes.
+std::optional<SoundKind> SoundKindOf(const std::vector<uint8_t>& bytes);
+// True when the bytes are a clip of that kind whose header the mixer can take:
+// for WAV, a format chunk that declares from one to eight channels and a rate
+// sound is recorded at, and no chunk before the sound data longer than the
+// file. Bytes of any other kind are false, whatever the mixer would make of them.
+bool IsPlayableClip(const std::vector<uint8_t>& bytes, SoundKind kind);

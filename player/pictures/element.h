@@ -42,6 +42,9 @@ class TElement : public std::enable_shared_from_this<TElement> {
   float lastMoveSpeed = 0.0f;
   float stepDistance = 0.0f;  // distance to the destination when the move began
   int32_t vramsize = 0;       // texture bytes held
+  // Texture bytes taken from the video-memory budget when the sprite was made;
+  // given back, once, when the element is freed.
+  std::atomic<int64_t> chargedVideoMemory{0};
   std::shared_ptr<TElement> childElement;
   std::shared_ptr<TElement> parentElement;
   // 0 inactive, 1 beside the camera, 2 close before it; the quality thread
@@ -77,7 +80,8 @@ class TElement : public std::enable_shared_from_this<TElement> {
   TElement(const TElement&) = delete;
   TElement& operator=(const TElement&) = delete;
 
-  // 1 when the sprite was made from the pixmap, else 0.
+  // 1 when the sprite was made from the pixmap, else 0 (also when the budget has
+  // no room left for its texture).
   int32_t init(const std::shared_ptr<TPixmap>& pixmap, const std::string& name, int32_t background,
                int32_t textureFlags, const std::string& picturePath);
   // Builds the sub-picture element and loads the audio.

@@ -7,6 +7,7 @@
 #include "player/app/log.h"
 #include "player/app/scene_math.h"
 #include "player/app/shared_state.h"
+#include "player/app/video_budget.h"
 #include "player/pictures/camera_nodes.h"
 #include "player/pictures/element.h"
 #include "player/pictures/picture_loading.h"
@@ -41,13 +42,19 @@ void NormaliseRotation(const std::shared_ptr<TEntity>& entity) {
 
 int32_t TElement::init(const std::shared_ptr<TPixmap>& pixmap, const std::string& name_, int32_t background_,
                        int32_t textureFlags, const std::string& picturePath_) {
+  // The texture's bytes are taken from the budget before it is made: loaders
+  // that build at the same time then never make more than it holds.
+  const int64_t textureBytes = pixmap ? int64_t{4} * pixmap->Width() * pixmap->Height() : 0;
+  if (!ReserveVideoMemory(textureBytes)) return 0;
   {
     const SpriteBuildLock build_lock;
     sprite = MakeSprite(ElementTexturePixmap(pixmap, textureFlags), nullptr, textureFlags);
     if (!sprite) {
+      ReleaseVideoMemory(textureBytes);
       Log("failed to create element", 3);
       return 0;
     }
+    chargedVideoMemory = textureBytes;
     standardLevel = TextureLevelFor(std::max(pixmap->Width(), pixmap->Height()));
     standardFlags = textureFlags;
     vramsize = LastTextureBytes;
@@ -272,6 +279,11 @@ void TElement::Free(int32_t freeChild) {
     ElementBytes -= vramsize;
     vramsize = 0;
   }
+  // At once, on any thread, like the counts: an eviction on a loader thread
+  // frees pools until their bytes make room. The main thread frees the texture
+  // itself at the start of its next frame, before a texture made in those bytes
+  // is drawn.
+  ReleaseVideoMemory(chargedVideoMemory.exchange(0));
   if (!IsMainThread()) {
     const MutexLock queue_lock(ElementQueueMutex);
     ElementFreeQueue.AddFirst(shared_from_this());

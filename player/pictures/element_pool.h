@@ -50,6 +50,8 @@ class TElementPool : public std::enable_shared_from_this<TElementPool> {
   // 1 keeps the pool from eviction; 0 releases it and hides its sprites.
   void SetLock(int32_t lock);
   void Free();
+  // A pool of the same pictures of the given kind, unbuilt and not listed.
+  std::shared_ptr<TElementPool> UnbuiltCopy(int32_t asBackground) const;
 };
 
 // Reads a pool record and lists the pool first in PoolList: 1, or 0 at the end
@@ -67,19 +69,26 @@ void SetPoolWriteObserver(PoolWriteObserver observer);  // nullptr: nobody is to
 bool IsSafePoolName(const std::string& name);
 
 // The first pool of this name and kind; a cleared content pool is rebuilt when
-// create is set. An unknown name makes a folder pool from "Pictures/" + name
-// when create is set, else Null.
+// create is set. When create is set, a name that only a content pool of the
+// other kind has gets a copy of that pool of this kind, and an unknown name a
+// folder pool from "Pictures/" + name; else Null.
 std::shared_ptr<TElementPool> GetPool(const std::string& name, int32_t quality, int32_t background, int32_t create,
                                       const std::shared_ptr<TList<TElement>>& targetList);
-// Makes room for addCount elements of addBytes texture bytes by clearing or
-// freeing unlocked pools, quickest to rebuild first.
-void EvictPools(int32_t addCount, int64_t addBytes);
+// Gives a pool's elements up: a content pool stays listed, unbuilt, and is
+// built again when next asked for; a folder pool is freed and unlisted, and
+// made again from its folder when next asked for.
+void ReleasePool(const std::shared_ptr<TElementPool>& pool);
+// Makes room in the video-memory budget for a texture of addBytes by clearing
+// or freeing unlocked pools, quickest to rebuild first, while it does not fit
+// what is free; with ElementCap 0 nothing is evicted.
+void EvictPools(int64_t addBytes);
 void FreeAllPools();
 void PoolLoaderThread(const std::shared_ptr<TElementPool>& pool);
 
-// Builds an element per usable picture address (folders are walked) and
-// appends it to list (made when Null); when targetList is set, elements that fit
-// the free video memory are parked for the fly-in and appended there too.
+// Builds an element per usable picture address (folders are walked) whose
+// texture fits the video-memory budget and appends it to list (made when
+// Null); when targetList is set, each is parked for the fly-in and appended
+// there too.
 // 1 when the list was worked through (or the viewer stopped it), 0 when aborted.
 int32_t CreateElementsFromFiles(const std::vector<std::string>& files, int32_t background,
                                 std::shared_ptr<TList<TElement>>& list, int32_t level,
@@ -105,9 +114,6 @@ void GetSystemInfo(SYSTEM_INFO* info);
 int32_t ProcessorCount();
 // Tests pin the processor count; 0 asks the system again.
 void SetProcessorCountOverride(int32_t count);
-// Texture bytes held by the listed pools' elements: what eviction keeps within
-// the budget plus MemorySlack.
-int64_t PoolBytes();
 
 extern TList<TElementPool> PoolList;
 extern TMutex PoolListMutex;  // every walk and change of PoolList

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/api.h"
 #include "platform/file_system.h"
@@ -56,41 +57,24 @@ void ApplyLinks(const std::string& name, TList<TElement>& elements) {
   }
 }
 
-// Whether bytes more still fit what is left of the video-memory budget beside
-// what other loaders have offered since the last update.
-bool FitsFreeVideoMemory(int64_t bytes) {
-  const MutexLock lock(SetPoolMutex);
-  return FreeVideoMemory - OfferedVideoMemory >= bytes;
-}
-
-// Takes bytes from what is left of the budget for a picture offered to the shown
-// set, when they fit; the set's update charges them to FreeVideoMemory.
-bool ReserveVideoMemory(int64_t bytes) {
-  const MutexLock lock(SetPoolMutex);
-  if (FreeVideoMemory - OfferedVideoMemory < bytes) return false;
-  OfferedVideoMemory += bytes;
-  return true;
-}
-
-// A build for the shown set makes only the pictures the budget still has room
-// for: the set would leave the others out, and their textures would only take
-// memory.
+// A new element for a decoded picture. When the budget has no room left for
+// its texture, pools no shown set uses make room first; the element takes its
+// texture's bytes from the budget itself (or is not made).
 std::shared_ptr<TElement> BuildElement(const std::string& address, const std::string& name, int32_t background,
-                                       int32_t flags, int32_t level, const std::string& picturePath,
-                                       bool withinBudget = false) {
+                                       int32_t flags, int32_t level, const std::string& picturePath) {
   const auto pixmap = LoadElementPixmap(address, level, 0);
   if (!pixmap) return nullptr;
-  if (withinBudget && !FitsFreeVideoMemory(int64_t{4} * pixmap->Width() * pixmap->Height())) return nullptr;
+  EvictPools(int64_t{4} * pixmap->Width() * pixmap->Height());
   auto element = std::make_shared<TElement>();
   if (element->init(pixmap, name, background, flags, picturePath) == 0) return nullptr;
   return element;
 }
 
-// Parks an element for the fly-in and lists it in the shown set when its
-// texture fits what is left of the budget.
+// Parks an element for the fly-in and lists it in the shown set: its texture
+// is already counted in the budget.
 void OfferToTarget(const std::shared_ptr<TElement>& element, int32_t background,
                    const std::shared_ptr<TList<TElement>>& targetList) {
-  if (!targetList || !ReserveVideoMemory(element->vramsize)) return;
+  if (!targetList) return;
   {
     const MutexLock graphics(GraphicsMutex);
     if (background != 0) {
@@ -128,8 +112,7 @@ int32_t CreateFromList(const std::vector<std::string>& files, int32_t background
     if (IsUsableImageFile(address) != 0) {
       if (main_thread) DrawProgress(total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.0f, 1, 1, 1.0f);
       const int32_t flags = Lower(StripDir(address)).find("masked") != std::string::npos ? 5 : 0;
-      if (const auto element =
-              BuildElement(address, address, background, flags, level, address, targetList != nullptr)) {
+      if (const auto element = BuildElement(address, address, background, flags, level, address)) {
         if (IsStreamAddress(address)) {
           element->CopyDataFromPosition(static_cast<int32_t>(StreamAddressOffset(address)));
         }
@@ -175,8 +158,6 @@ void TElementPool::PrepareElements(const std::shared_ptr<TList<TElement>>& targe
     StartCountedThread([self] { PoolLoaderThread(self); }, true);
     return;
   }
-  const auto count = static_cast<int32_t>(files.size());
-  const int64_t side = MaxTextureSide(quality);
   std::shared_ptr<TList<TElement>> built;
   {
     const MutexLock lock(SetPoolMutex);
@@ -184,7 +165,8 @@ void TElementPool::PrepareElements(const std::shared_ptr<TList<TElement>>& targe
     if (!elements) elements = std::make_shared<TList<TElement>>();
     built = elements;
   }
-  EvictPools(count, static_cast<int64_t>(count) * side * side * 4);
+  // Pools no shown set uses are evicted picture by picture, when the budget has
+  // no room left for the next one (BuildElement).
   const int64_t started = MilliSecs();
   const auto target = threadPool;
   const int32_t ok = CreateElementsFromFiles(files, background, built, quality, target);
@@ -208,7 +190,6 @@ void TElementPool::PrepareElements(const std::shared_ptr<TList<TElement>>& targe
     const MutexLock lock(SetPoolMutex);
     loadTime = static_cast<int32_t>(MilliSecs() - started);
   }
-  EvictPools(0, 0);
   const MutexLock lock(SetPoolMutex);
   if (elements && elements->IsEmpty()) {
     elements.reset();
@@ -259,19 +240,35 @@ bool IsSafePoolName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
+std::shared_ptr<TElementPool> TElementPool::UnbuiltCopy(int32_t asBackground) const {
+  auto copy = std::make_shared<TElementPool>();
+  copy->name = name;
+  copy->retained = retained;
+  copy->files = files;
+  copy->quality = quality;
+  copy->background = asBackground;
+  copy->sourceStream = sourceStream;
+  return copy;
+}
+
+namespace {
+
+// The first listed pool with the name and kind; with any kind, the first
+// content pool of the name.
+std::shared_ptr<TElementPool> ListedPool(const std::string& name, std::optional<int32_t> background) {
+  const MutexLock lock(PoolListMutex);
+  for (const auto& pool : PoolList) {
+    if (!pool || pool->name != name) continue;
+    if (background ? pool->background == *background : pool->retained != 0) return pool;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::shared_ptr<TElementPool> GetPool(const std::string& name, int32_t quality, int32_t background, int32_t create,
                                       const std::shared_ptr<TList<TElement>>& targetList) {
-  std::shared_ptr<TElementPool> found;
-  {
-    const MutexLock lock(PoolListMutex);
-    for (const auto& pool : PoolList) {
-      if (pool && pool->name == name && pool->background == background) {
-        found = pool;
-        break;
-      }
-    }
-  }
-  if (found) {
+  if (const auto found = ListedPool(name, background)) {
     bool rebuild = false;
     {
       const MutexLock lock(SetPoolMutex);
@@ -281,6 +278,18 @@ std::shared_ptr<TElementPool> GetPool(const std::string& name, int32_t quality, 
     return found;
   }
   if (create == 0) return nullptr;
+  // A show may name one pool both as a set's pictures and as a background, and
+  // its content file then holds the pool once, as either kind: the pool of the
+  // other kind lends its pictures to one of this kind.
+  if (const auto other = ListedPool(name, std::nullopt)) {
+    const auto pool = other->UnbuiltCopy(background);
+    {
+      const MutexLock lock(PoolListMutex);
+      PoolList.AddFirst(pool);
+    }
+    pool->PrepareElements(targetList);
+    return pool;
+  }
   // The name becomes a folder under "Pictures/": it must stay inside it.
   if (!IsSafePoolName(name)) {
     Log("Pool name refused: " + name, 1);
@@ -296,12 +305,21 @@ std::shared_ptr<TElementPool> GetPool(const std::string& name, int32_t quality, 
   return pool;
 }
 
-void EvictPools(int32_t addCount, int64_t addBytes) {
-  // The pools' own texture bytes, not the whole heap: the heap of a running
-  // show is far above any slack, which evicted every unlocked pool at every
-  // build. Pools are kept while they and the new one fit the budget.
-  while (ElementCap != 0 &&
-         (ElementCount + addCount > ElementCap || PoolBytes() + addBytes > TargetVideoMemory + MemorySlack)) {
+void ReleasePool(const std::shared_ptr<TElementPool>& pool) {
+  if (!pool) return;
+  if (pool->retained != 0) {
+    pool->ClearElements();
+    return;
+  }
+  pool->Free();
+  const MutexLock lock(PoolListMutex);
+  PoolList.Remove(pool);
+}
+
+void EvictPools(int64_t addBytes) {
+  // The budget counts every texture made, these pools' too: a pool goes only
+  // when the bytes asked for do not fit beside them.
+  while (ElementCap != 0 && FreeVideoMemory < addBytes) {
     std::vector<std::shared_ptr<TElementPool>> pools;
     {
       const MutexLock lock(PoolListMutex);
@@ -319,13 +337,7 @@ void EvictPools(int32_t addCount, int64_t addBytes) {
       }
     }
     if (!chosen) return;
-    if (chosen->retained != 0) {
-      chosen->ClearElements();
-    } else {
-      chosen->Free();
-      const MutexLock lock(PoolListMutex);
-      PoolList.Remove(chosen);
-    }
+    ReleasePool(chosen);
   }
 }
 
@@ -398,20 +410,3 @@ int32_t ProcessorCount() {
 }
 
 void SetProcessorCountOverride(int32_t count) { processor_count_override = count; }
-
-int64_t PoolBytes() {
-  std::vector<std::shared_ptr<TElementPool>> pools;
-  {
-    const MutexLock lock(PoolListMutex);
-    pools = PoolList.ToArray();
-  }
-  int64_t bytes = 0;
-  const MutexLock lock(SetPoolMutex);
-  for (const auto& pool : pools) {
-    if (!pool || !pool->elements) continue;
-    for (const auto& element : *pool->elements) {
-      if (element) bytes += element->vramsize;
-    }
-  }
-  return bytes;
-}

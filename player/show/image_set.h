@@ -49,6 +49,9 @@ class TImageSet : public std::enable_shared_from_this<TImageSet> {
   std::string watchFolder;
   // 1 once the tool-set preparation ran for this set.
   int32_t toolSetPrepared = 0;
+  // The pictures of this visit named directly as files: no pool owns them, so
+  // the set frees them when the visit ends (the tool set keeps its own).
+  std::vector<std::shared_ptr<TElement>> filePictures;
 
   // Writes the set record; returns 1.
   int32_t WriteToStream(TStream& stream, int32_t isToolSet) const;

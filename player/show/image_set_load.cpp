@@ -83,17 +83,6 @@ std::shared_ptr<TList<intobject>> CopyIntList(const TList<intobject>& list) {
   return copy;
 }
 
-std::shared_ptr<TElementPool> UnbuiltCopy(const TElementPool& pool) {
-  auto copy = std::make_shared<TElementPool>();
-  copy->name = pool.name;
-  copy->retained = pool.retained;
-  copy->files = pool.files;
-  copy->quality = pool.quality;
-  copy->background = pool.background;
-  copy->sourceStream = pool.sourceStream;
-  return copy;
-}
-
 // The tool set's pools are its own: never found, shared or evicted again. A
 // pool of the content file leaves an unbuilt copy in its place, so a set that
 // names the same pool still finds it there (rather than looking for a folder of
@@ -103,7 +92,7 @@ void TakeToolSetPool(const std::shared_ptr<TElementPool>& pool) {
   const MutexLock lock(PoolListMutex);
   const auto link = PoolList.FindLink(pool);
   if (link == PoolList.end()) return;
-  if (pool->retained != 0) PoolList.InsertBeforeLink(UnbuiltCopy(*pool), link);
+  if (pool->retained != 0) PoolList.InsertBeforeLink(pool->UnbuiltCopy(pool->background), link);
   PoolList.RemoveLink(link);
 }
 
@@ -222,6 +211,12 @@ void TImageSet::TrimToVram(int64_t cap) {
 }
 
 void TImageSet::UnloadElements() {
+  std::vector<std::shared_ptr<TElement>> unowned;
+  if (this != ToolSet.get()) {
+    const MutexLock lock(SetPoolMutex);
+    unowned.swap(filePictures);
+  }
+  for (const auto& element : unowned) element->Free(1);
   const MutexLock lock(SetPoolMutex);
   if (autoActivateList) {
     autoActivateList->Clear();
@@ -232,12 +227,8 @@ void TImageSet::UnloadElements() {
   backgrounds->Clear();
   imagesLoaded = 0;
   spritesCountTarget = 0;
-  FreeVideoMemory += vramsize;
-  // The loaders have stopped: what they offered and the update did not see is
-  // in no list any more.
-  OfferedVideoMemory = 0;
-  // Given back once: a second unload (a re-read display file deactivates the
-  // set again) must not hand the same bytes back twice.
+  // The budget got the pictures' bytes back when they were freed (or keeps
+  // them while their pools stay built); the set shows nothing now.
   vramsize = 0;
 }
 
@@ -285,6 +276,7 @@ void TImageSet::LoadPools(int32_t isToolSet) {
       if (element->init(pixmap, item, 0, 0, item) == 0) continue;
       const MutexLock lock(SetPoolMutex);
       sprites->AddLast(element);
+      filePictures.push_back(element);
       continue;
     }
     std::shared_ptr<TElementPool> pool;
@@ -320,8 +312,11 @@ void TImageSet::SetPoolLocks(int32_t lock) {
   for (const auto& item : SplitListString(picturePath)) {
     if (item.empty() || IsExistingFile(item)) continue;
     if (const auto pool = GetPool(item, -1, 0, 0, nullptr)) {
+      // Released unlocked: a folder pool then goes without the warning for a
+      // locked one, and is made again from its folder at the next visit.
+      pool->SetLock(0);
+      ReleasePool(pool);
       pool->SetLock(lock);
-      pool->ClearElements();
     }
   }
   for (const auto& item : SplitListString(backgroundPath)) {
@@ -387,7 +382,6 @@ void TImageSet::PrepPictures() {
     if (element && element->sprite) EntityAlpha(element->sprite, 0.0f);
   }
   if (spritesCountTarget == 0) spritesCountTarget = sprites->Count();
-  FreeVideoMemory -= vramsize;
 }
 
 void TImageSet::LoadSet() {
@@ -486,6 +480,8 @@ void PrepareToolSet(const std::shared_ptr<TImageSet>& set) {
   int64_t cap = TargetVideoMemory / 4 - UsedVideoMemory;
   if (const auto first = set->backgrounds->First()) cap = std::max<int64_t>(cap, first->vramsize);
   set->TrimToVram(cap);
+  // Its textures are counted in the budget already; from here they are part of
+  // what the sets' pictures do not have.
   UsedVideoMemory += set->vramsize;
 }
 

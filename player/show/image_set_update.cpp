@@ -59,8 +59,6 @@ int32_t TImageSet::Update(float step, int32_t allowSwitch, float speed) {
         }
         element->changeTime = static_cast<float>(previous + 250);
         vramsize += element->vramsize;
-        FreeVideoMemory -= element->vramsize;
-        OfferedVideoMemory = std::max<int64_t>(0, OfferedVideoMemory - element->vramsize);
       }
       previous = static_cast<int32_t>(element->changeTime);
       if (element->positionChanges == 0) allPlaced = false;

@@ -8,6 +8,7 @@
 #include "platform/random.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
+#include "player/app/video_budget.h"
 #include "player/pictures/picture_loading.h"
 #include "player/show/scene_cameras.h"
 
@@ -67,7 +68,7 @@ void InitSparks(const std::string& pictureFile) {
   PositionEntity(SparkTemplate, 0.0f, 0.0f, 20.0f);
   EntityAlpha(SparkTemplate, 0.0001f);
   EntityBlend(SparkTemplate, 3);
-  UsedVideoMemory += LastTextureBytes;
+  ChargeFixedTexture(LastTextureBytes);
 }
 
 void EndSparks() {

@@ -8,7 +8,7 @@
 
 #include "engine/api.h"
 #include "engine/world.h"
-#include "player/app/shared_state.h"
+#include "player/app/video_budget.h"
 #include "player/pictures/picture_loading.h"
 #include "player/show/scene_cameras.h"
 #include "player/ui/osd_item.h"
@@ -39,7 +39,7 @@ int32_t TCircleHUDElement::Init(float size, float anchorRoll) {
   RotateEntity(anchor, 0.0f, 0.0f, anchorRoll);
   EntityParent(sprite, anchor, 1);
   PositionEntity(sprite, 0.0f, 0.0f, 0.0f);
-  UsedVideoMemory += LastTextureBytes;
+  ChargeFixedTexture(LastTextureBytes);
 
   NameEntity(sprite, "HUD Wheel");
   ScaleSprite(sprite, size, size);

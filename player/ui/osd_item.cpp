@@ -10,6 +10,7 @@
 #include "engine/world.h"
 #include "platform/pixmap.h"
 #include "player/app/shared_state.h"
+#include "player/app/video_budget.h"
 #include "player/content/custom_shape.h"
 #include "player/content/shape_table.h"
 #include "player/pictures/picture_loading.h"
@@ -48,7 +49,7 @@ int32_t TOSDITem::InitPixmap(const std::shared_ptr<TPixmap>& pixmap, int32_t new
   if (!pixmap) return 0;
   sprite = MakeSprite(pixmap, OSDRoot, 0);
   if (!sprite) return 0;
-  UsedVideoMemory += LastTextureBytes;
+  ChargeFixedTexture(LastTextureBytes);
 
   id = new_id;
   NameEntity(sprite, "Sprite " + std::to_string(id));

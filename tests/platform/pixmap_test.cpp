@@ -1,5 +1,6 @@
-// RGBA pictures: decoding with the size check and the JPEG size hint, PNG
-// round trips, windows, resampling, paste and the reuse of pixel buffers.
+// RGBA pictures: decoding of the kinds the system reads with the size check
+// and the JPEG size hint, PNG round trips, windows, resampling, paste and the
+// reuse of pixel buffers.
 #include "platform/pixmap.h"
 
 #include <FreeImage.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/picture_formats.h"
 #include "platform/stream.h"
 #include "support/encoded_bitmap.h"
 #include "support/temp_folder.h"
@@ -168,44 +170,81 @@ TEST(Pixmap, AChunkLongerThanItsFileCostsNoMemory) {
   EXPECT_LT(PeakResidentMb(false) - before, 64);
 }
 
-// A GIF written by FreeImage, with its logical screen and first image
-// rectangle patched when asked.
-std::vector<uint8_t> MakeGif(int width, int height) {
-  FIBITMAP* bitmap = FreeImage_Allocate(width, height, 8);
-  return EncodeAndUnload(bitmap, FIF_GIF, 0);
+// A small picture with some colour in it, in a format FreeImage writes.
+std::vector<uint8_t> Encoded(FREE_IMAGE_FORMAT format, int bits = 24) {
+  FIBITMAP* bitmap = FreeImage_Allocate(24, 16, bits);
+  for (int y = 0; y < 16; ++y) std::memset(FreeImage_GetScanLine(bitmap, y), 40 + 8 * y, FreeImage_GetPitch(bitmap));
+  return EncodeAndUnload(bitmap, format, 0);
 }
 
-TEST(Pixmap, GifSizesAreReadFromTheHeaderAndChecked) {
-  std::vector<uint8_t> gif = MakeGif(40, 30);
-  int width = 0;
-  int height = 0;
-  ASSERT_TRUE(ProbePictureSize(gif.data(), static_cast<int64_t>(gif.size()), width, height));
-  EXPECT_EQ(40, width);
-  EXPECT_EQ(30, height);
-  const PixmapPtr pixmap = DecodePixmap(gif.data(), static_cast<int64_t>(gif.size()));
-  ASSERT_TRUE(pixmap);
-  EXPECT_EQ(40, pixmap->Width());
-  // A first image rectangle far larger than the screen counts.
-  const int64_t saved = PictureByteLimit();
-  SetPictureByteLimit(1000 * 1000 * 4);
-  for (size_t i = 13; i + 9 < gif.size(); ++i) {
-    if (gif[i] == 0x2C && gif[i + 5] == 40 && gif[i + 7] == 30) {
-      gif[i + 5] = 0xFF;
-      gif[i + 6] = 0xFF;
-      break;
+void PutLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A 24 x 16 BMP whose info header is the 124-byte fifth version (with colour
+// masks and a colour space), as newer painting programs write it.
+std::vector<uint8_t> BmpWithVersion5Header() {
+  constexpr uint32_t kInfo = 124;
+  constexpr uint32_t kPixels = 24 * 16 * 4;
+  std::vector<uint8_t> bmp = {'B', 'M'};
+  PutLittleEndian(bmp, 14 + kInfo + kPixels, 4);
+  PutLittleEndian(bmp, 0, 4);
+  PutLittleEndian(bmp, 14 + kInfo, 4);
+  PutLittleEndian(bmp, kInfo, 4);
+  PutLittleEndian(bmp, 24, 4);
+  PutLittleEndian(bmp, 16, 4);
+  PutLittleEndian(bmp, 1, 2);   // planes
+  PutLittleEndian(bmp, 32, 2);  // bits per pixel
+  PutLittleEndian(bmp, 3, 4);   // bit fields
+  PutLittleEndian(bmp, kPixels, 4);
+  PutLittleEndian(bmp, 2835, 4);
+  PutLittleEndian(bmp, 2835, 4);
+  PutLittleEndian(bmp, 0, 4);
+  PutLittleEndian(bmp, 0, 4);
+  for (const uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}) PutLittleEndian(bmp, mask, 4);
+  PutLittleEndian(bmp, 0x73524742, 4);  // sRGB
+  bmp.resize(14 + kInfo, 0);            // end points, gamma, intent, profile
+  for (uint32_t i = 0; i < 24 * 16; ++i) PutLittleEndian(bmp, 0xFF2060A0u, 4);
+  return bmp;
+}
+
+TEST(Pixmap, OnlyJpegPngAndBmpPicturesReachADecoder) {
+  // The TGA decoder takes a file by its footer alone, and reads what the
+  // header does not hold.
+  std::vector<uint8_t> footer(24, 0);
+  std::memcpy(footer.data() + 6, "TRUEVISION-XFILE.", 18);
+  struct Case {
+    const char* kind;
+    std::vector<uint8_t> bytes;
+    bool decoded;
+  };
+  const std::vector<Case> cases = {
+      {"JPEG", MakeJpeg(24, 16), true},      {"PNG", EncodePng(*Gradient(24, 16), 5), true},
+      {"BMP", Encoded(FIF_BMP), true},        {"GIF", Encoded(FIF_GIF, 8), false},
+      {"TIFF", Encoded(FIF_TIFF), false},     {"TGA", Encoded(FIF_TARGA), false},
+      {"PPM", Encoded(FIF_PPM), false},
+      {"a TGA footer", footer, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.bytes.empty()) << c.kind;
+    const auto size = static_cast<int64_t>(c.bytes.size());
+    int width = 0;
+    int height = 0;
+    EXPECT_EQ(ProbePictureSize(c.bytes.data(), size, width, height), c.decoded) << c.kind;
+    const PixmapPtr pixmap = DecodePixmap(c.bytes.data(), size);
+    EXPECT_EQ(pixmap != nullptr, c.decoded) << c.kind;
+    if (pixmap) {
+      EXPECT_EQ(pixmap->Width(), 24) << c.kind;
     }
   }
-  ASSERT_TRUE(ProbePictureSize(gif.data(), static_cast<int64_t>(gif.size()), width, height));
-  EXPECT_EQ(65535, width);
-  EXPECT_FALSE(DecodePixmap(gif.data(), static_cast<int64_t>(gif.size())));
-  SetPictureByteLimit(saved);
-  // Cut short inside the header: no size, no decode.
-  EXPECT_FALSE(ProbePictureSize(gif.data(), 12, width, height));
+  // A BMP passes by its file header's tag, whatever version of info header follows.
+  const std::vector<uint8_t> bmp = BmpWithVersion5Header();
+  EXPECT_EQ(ReadablePictureFormat(bmp.data(), static_cast<int64_t>(bmp.size())), FIF_BMP);
 }
 
 TEST(Pixmap, DamagedPicturesDecodeToNullOrAPictureNeverACrash) {
   const std::vector<uint8_t> png = EncodePng(*Gradient(64, 48), 5);
-  const std::vector<std::vector<uint8_t>> sources = {png, MakeJpeg(64, 48), MakeGif(64, 48)};
+  const std::vector<std::vector<uint8_t>> sources = {png, MakeJpeg(64, 48), Encoded(FIF_BMP)};
   uint32_t seed = 7;
   for (const std::vector<uint8_t>& source : sources) {
     for (int cut = 1; cut <= 10; ++cut) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <tuple>
 
 #include "media_synth.h"
 #include "platform/stream.h"
@@ -201,26 +203,95 @@ TEST_F(Audio, ClipsDeclaringWhatTheMixerCannotTakeAreRefused) {
     refused.push_back(file.Pos());
     file.Audio(1, WavDeclaring(channels, rate));
   }
-  refused.push_back(file.Pos());
-  file.Audio(1, AiffDeclaring(0));
   file.Save(folder_ / "show.qlw");
   SetContentStream(TStream::OpenRead(folder_ / "show.qlw"), folder_ / "show.qlw");
   for (const int32_t at : refused) EXPECT_FALSE(LoadAudio(StreamAddress(at))) << at;
   // A LIST chunk declaring 3.3 GB in a 28-byte clip: the mixer would allocate
   // it before finding the file too short.
-  EXPECT_FALSE(
-      DeclaresPlayableFormat({'R', 'I', 'F',  'F',  0xc4, 0x00, 0x09, 0x00, 'W',  'A',  'V',  'E',  'L',  'I',
-                              'S', 'T', 0x11, 0xc3, 0xa9, 0xc4, 0x93, 0xc6, 0xce, 0xc8, 0xc3, 0x83, 0xc5, 0xc1}));
+  EXPECT_FALSE(IsPlayableClip({'R', 'I', 'F',  'F',  0xc4, 0x00, 0x09, 0x00, 'W',  'A',  'V',  'E',  'L',  'I',
+                               'S', 'T', 0x11, 0xc3, 0xa9, 0xc4, 0x93, 0xc6, 0xce, 0xc8, 0xc3, 0x83, 0xc5, 0xc1},
+                              SoundKind::kWav));
   // The show goes on: ordinary clips still load and play, one cut short in its
   // sound data too. Each lasts about a second, so it still plays when asked.
   std::vector<uint8_t> cutShort = WavDeclaring(1, 22050, 1.0f);
   cutShort.resize(cutShort.size() - 100);
-  for (const auto& clip :
-       {WavDeclaring(8, 384000, 1.0f), WavDeclaring(2, 8000, 1.0f), AiffDeclaring(2, 22050), cutShort}) {
-    const auto sound = TSound::FromBytes(clip);
+  for (const auto& clip : {WavDeclaring(8, 384000, 1.0f), WavDeclaring(2, 8000, 1.0f), cutShort}) {
+    const auto sound = TSound::FromBytes(clip, SoundKind::kWav);
     ASSERT_TRUE(sound);
     PlayMusic(sound);
     EXPECT_EQ(IsMusicPlaying(), 1);
+  }
+}
+
+// A four-channel tracker module: one pattern of silence, one short sample.
+std::vector<uint8_t> TrackerModule() {
+  std::vector<uint8_t> module(1084, 0);
+  std::memcpy(module.data(), "tune", 4);
+  module[20 + 23] = 32;  // the first sample: 32 words long, full volume, no repeat
+  module[20 + 25] = 64;
+  module[20 + 29] = 1;
+  module[950] = 1;  // one position in the song, pattern 0
+  module[951] = 127;
+  std::memcpy(module.data() + 1080, "M.K.", 4);
+  module.resize(module.size() + 1024 + 64, 0);
+  return module;
+}
+
+// A song of one note as a standard MIDI file.
+std::vector<uint8_t> MidiSong() {
+  return {'M', 'T', 'h', 'd', 0, 0, 0, 6,    0,    0,    0, 1,    0,    0x60, 'M',  'T',  'r',  'k', 0,
+          0,   0,   12,  0,   0x90, 0x3c, 0x40, 0x60, 0x80, 0x3c, 0x40, 0, 0xff, 0x2f, 0};
+}
+
+// The header of a lossless clip, without its frames.
+std::vector<uint8_t> LosslessHeader() {
+  std::vector<uint8_t> clip = {'f', 'L', 'a', 'C', 0x80, 0, 0, 34, 0x10, 0, 0x10, 0};
+  clip.resize(8 + 34, 0);
+  clip[18] = 0x0a;  // 44100 Hz, one channel, 16 bits
+  clip[19] = 0xc4;
+  clip[20] = 0x40;
+  clip[21] = 0xf0;
+  return clip;
+}
+
+TEST_F(Audio, OnlyTheKindARecordDeclaresIsDecoded) {
+  const std::vector<uint8_t> wav = SynthWav(1.0f, 300, 600);
+  const std::vector<uint8_t> ogg = SynthOgg(1.0f, 600, 300);
+  struct Case {
+    const char* what;
+    int32_t type;
+    std::vector<uint8_t> clip;
+    bool plays;
+  };
+  const std::vector<Case> cases = {
+      {"a WAV clip", 1, wav, true},
+      {"an Ogg Vorbis clip", 2, ogg, true},
+      {"an Ogg Vorbis clip declared as WAV", 1, ogg, false},
+      {"a WAV clip declared as Ogg Vorbis", 2, wav, false},
+      {"an AIFF clip declared as WAV", 1, AiffDeclaring(2, 22050), false},
+      {"a tracker module declared as WAV", 1, TrackerModule(), false},
+      {"a MIDI song declared as WAV", 1, MidiSong(), false},
+      {"a lossless clip declared as Ogg Vorbis", 2, LosslessHeader(), false},
+  };
+  FixtureBytes file;
+  file.Int(2);
+  std::vector<int32_t> offsets;
+  for (const Case& c : cases) {
+    offsets.push_back(file.Pos());
+    file.Audio(c.type, c.clip);
+  }
+  file.Save(folder_ / "show.qlw");
+  SetContentStream(TStream::OpenRead(folder_ / "show.qlw"), folder_ / "show.qlw");
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(LoadAudio(StreamAddress(offsets[i])) != nullptr, cases[i].plays) << cases[i].what;
+  }
+  // A clip file is taken for what its first bytes say, and only as WAV or Ogg Vorbis.
+  for (const auto& [name, clip, plays] :
+       {std::tuple{"clip.wav", ogg, true}, {"tune.wav", TrackerModule(), false}, {"song.ogg", MidiSong(), false}}) {
+    FixtureBytes bytes;
+    bytes.data = clip;
+    bytes.Save(folder_ / name);
+    EXPECT_EQ(LoadAudio(folder_ / name) != nullptr, plays) << name;
   }
 }
 
@@ -228,7 +299,8 @@ TEST_F(Audio, UnreadableSoundsAreNull) {
   folder_.WriteFile("noise.wav", "RIFF but not really a wave file");
   EXPECT_FALSE(LoadAudio(folder_ / "noise.wav"));
   EXPECT_FALSE(LoadAudio(folder_ / "missing.ogg"));
-  EXPECT_FALSE(TSound::FromBytes({}));
+  EXPECT_FALSE(TSound::FromBytes({}, SoundKind::kWav));
+  EXPECT_FALSE(TSound::FromBytes({}, SoundKind::kOggVorbis));
 }
 
 }  // namespace

@@ -17,8 +17,13 @@ TEST(AudioThreads, CountedWorkersThatLoadedSoundsLeaveNoThreadStateBehind) {
   ASSERT_TRUE(InitAudio());
   std::atomic<int> refused{0};
   for (int i = 0; i < 4; ++i) {
-    // Bytes the mixer refuses: the failure leaves its error text on the thread.
-    StartCountedThread([&] { refused += TSound::FromBytes({'n', 'o', 't', 'a', 'c', 'l', 'i', 'p'}) ? 0 : 1; }, false);
+    // A WAV header with no chunks: the mixer refuses it, and the failure leaves
+    // its error text on the thread.
+    StartCountedThread(
+        [&] {
+          refused += TSound::FromBytes({'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, SoundKind::kWav) ? 0 : 1;
+        },
+        false);
   }
   WaitChildThreads();
   EXPECT_EQ(refused.load(), 4);

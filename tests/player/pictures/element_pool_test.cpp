@@ -5,12 +5,36 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
+#include "platform/pixmap.h"
+#include "platform/stream.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/pictures/element.h"
 #include "support/temp_folder.h"
 
 namespace {
+
+// count noise pictures of 32 x 32 pixels (above the 2 kB a loader passes over)
+// in the folder pool "Pictures/" + pool.
+void WriteNoisePictures(const TempFolder& folder, const std::string& pool, int count) {
+  ASSERT_TRUE(CreateDirectories(folder / ("Pictures/" + pool)));
+  uint32_t noise = 5;
+  for (int i = 0; i < count; ++i) {
+    const PixmapPtr picture = TPixmap::Create(32, 32);
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        noise = noise * 1103515245u + 12345u;
+        uint8_t* p = picture->PixelAt(x, y);
+        p[0] = static_cast<uint8_t>(noise >> 24);
+        p[1] = static_cast<uint8_t>(noise >> 16);
+        p[2] = static_cast<uint8_t>(noise >> 8);
+        p[3] = 255;
+      }
+    }
+    const auto stream = TStream::OpenWrite(folder / ("Pictures/" + pool + "/" + std::to_string(i) + ".png"));
+    ASSERT_TRUE(stream && SavePixmapPng(*picture, *stream, 0));
+  }
+}
 
 class PoolTest : public ::testing::Test {
  protected:
@@ -106,21 +130,24 @@ TEST_F(PoolTest, ANewFolderPoolListsTheFolderAndGoesFirst) {
 TEST_F(PoolTest, WithoutAnElementCapNothingIsEvicted) {
   ElementCap = 0;
   ElementCount = 100000;
+  FreeVideoMemory = 0;
   const auto pool = AddPool("a", 0, 3);
-  EvictPools(1000, int64_t{1} << 40);
+  EvictPools(int64_t{1} << 40);
   EXPECT_EQ(PoolList.Count(), 1);
   EXPECT_NE(pool->elements, nullptr);
 }
 
 TEST_F(PoolTest, EvictionClearsContentPoolsFreesFolderPoolsAndSparesLockedOnes) {
   ElementCap = 1;
-  ElementCount = 50;  // stays above the cap: everything that may go, goes
+  // No room, and these pools' elements hold no budget bytes that would make
+  // some: everything that may go, goes.
+  FreeVideoMemory = 0;
   const auto content = AddPool("content", 1, 2, 50);
   const auto folder = AddPool("folder", 0, 2, 10);
   const auto locked = AddPool("locked", 1, 2, 0, 1);
   const auto unbuilt = AddPool("unbuilt", 1, 0);
   testing::internal::CaptureStdout();
-  EvictPools(0, 0);
+  EvictPools(1);
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(PoolList.Contains(content));
   EXPECT_EQ(content->elements, nullptr);
@@ -132,21 +159,47 @@ TEST_F(PoolTest, EvictionClearsContentPoolsFreesFolderPoolsAndSparesLockedOnes) 
   EXPECT_NE(log.find("Freeing pool: folder     bg: 0"), std::string::npos) << log;
 }
 
-TEST_F(PoolTest, PoolsThatFitTheBudgetStayBuiltWhateverTheHeapHolds) {
+TEST_F(PoolTest, PoolsAreEvictedOnlyForTheBytesTheBudgetLacks) {
   ElementCap = 1000;
   TargetVideoMemory = 8 << 20;
-  const auto kept = AddPool("kept", 1, 4);
-  for (const auto& element : *kept->elements) element->vramsize = 1 << 20;
-  // A running show's heap holds tens of megabytes besides the pools.
-  std::vector<std::string> heap(20000, std::string(1000, 'x'));
-  EvictPools(4, 4 << 20);
-  EXPECT_NE(kept->elements, nullptr);
-  // Pools and the new build together above the budget: the unlocked pool goes.
+  FreeVideoMemory = 1 << 20;
+  // Two unlocked pools whose pictures hold 2 MiB of the budget each.
+  const auto quick = AddPool("quick", 1, 2, 10);
+  const auto slow = AddPool("slow", 1, 2, 50);
+  for (const auto& pool : {quick, slow}) {
+    for (const auto& element : *pool->elements) element->chargedVideoMemory = 1 << 20;
+  }
   testing::internal::CaptureStdout();
-  EvictPools(8, 7 << 20);
+  EvictPools(1 << 20);  // fits
+  EXPECT_NE(quick->elements, nullptr);
+  EvictPools(2 << 20);  // the pool quickest to rebuild is enough
+  EXPECT_EQ(quick->elements, nullptr);
+  EXPECT_NE(slow->elements, nullptr);
+  EXPECT_EQ(FreeVideoMemory.load(), 3 << 20);
+  EvictPools(5 << 20);
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(kept->elements, nullptr);
-  EXPECT_TRUE(PoolList.Contains(kept));
+  EXPECT_EQ(slow->elements, nullptr);
+  EXPECT_EQ(FreeVideoMemory.load(), 5 << 20);
+  EXPECT_TRUE(PoolList.Contains(quick) && PoolList.Contains(slow));
+}
+
+TEST_F(PoolTest, APoolWithMoreFilesThanTheCapEvictsNothingWhileTheBudgetHasRoom) {
+  TempFolder folder;
+  ScopedWorkingFolder working(folder.path());
+  WriteNoisePictures(folder, "Big", 40);
+  // Another set's background pool, a little of a 128 MiB budget.
+  ElementCap = 30;
+  TargetVideoMemory = 128 << 20;
+  FreeVideoMemory = 118 << 20;
+  const auto sky = AddPool("Sky", 1, 2, 0, 0, 1);
+  ElementCount = 2;
+  testing::internal::CaptureStdout();
+  const auto big = GetPool("Big", -1, 0, 1, nullptr);
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(big && big->elements);
+  EXPECT_EQ(big->elements->Count(), 40);
+  EXPECT_NE(sky->elements, nullptr);
+  big->Free();
 }
 
 TEST_F(PoolTest, FreeingAllPoolsUnlocksAndEmptiesTheList) {

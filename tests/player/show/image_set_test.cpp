@@ -7,8 +7,10 @@
 #include "engine/api.h"
 #include "platform/file_system.h"
 #include "platform/millisecs.h"
+#include "platform/pixmap.h"
 #include "platform/program_error.h"
 #include "platform/random.h"
+#include "platform/stream.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/pictures/element.h"
@@ -143,6 +145,33 @@ TEST_F(SetTest, PoolNamesInTheListsAreMatchedWhole) {
   EXPECT_EQ(set.UsingPool(nullptr), 0);
 }
 
+TEST_F(SetTest, APictureNamedAsAFileIsFreedWhenItsSetIsLeft) {
+  // No pool owns it: the set gives its texture and its budget bytes back.
+  const PixmapPtr photo = TPixmap::Create(64, 32);
+  photo->Fill(200, 90, 30, 255);
+  const auto stream = TStream::OpenWrite(folder_ / "photo.png");
+  ASSERT_TRUE(stream && SavePixmapPng(*photo, *stream, 1));
+  stream->Close();
+  // The loading bar's fade-in takes no time.
+  SetMilliSecsSource([] {
+    static int64_t now = 0;
+    return now += 100;
+  });
+  const int64_t free = FreeVideoMemory;
+  const int32_t elements = ElementCount;
+  auto set = std::make_shared<TImageSet>();
+  set->picturePath = "photo.png";
+  for (int visit = 0; visit < 2; ++visit) {
+    set->LoadPools(0);
+    EXPECT_EQ(set->sprites->Count(), 1);
+    EXPECT_EQ(FreeVideoMemory.load(), free - 64 * 32 * 4);
+    set->DeactivateSet();
+    EXPECT_EQ(ElementCount.load(), elements);
+    EXPECT_EQ(FreeVideoMemory.load(), free);
+  }
+  SetMilliSecsSource(nullptr);
+}
+
 TEST_F(SetTest, PoolElementsJoinTheSetOnceAndToolSetPoolsLeaveACopyInTheList) {
   auto pool = std::make_shared<TElementPool>();
   pool->name = "Shared";
@@ -179,14 +208,20 @@ TEST_F(SetTest, PoolElementsJoinTheSetOnceAndToolSetPoolsLeaveACopyInTheList) {
   PoolList.Clear();
 }
 
-TEST_F(SetTest, ASetGivesItsTextureBytesBackOnlyOnce) {
-  TImageSet set;
-  set.vramsize = 4096;
+TEST_F(SetTest, APictureFreedByItsSetAndThenItsPoolGivesItsBytesBackOnce) {
+  auto picture = ElementOfSize(4096);
+  picture->chargedVideoMemory = 4096;
   FreeVideoMemory = 1000;
+  TImageSet set;
+  set.sprites->AddLast(picture);
+  set.Free(1);
+  picture->Free(1);
+  EXPECT_EQ(FreeVideoMemory.load(), 5096);
+  // Unloading the set leaves the budget to the pictures' own release.
+  set.vramsize = 4096;
   set.UnloadElements();
-  EXPECT_EQ(FreeVideoMemory, 5096);
-  set.UnloadElements();
-  EXPECT_EQ(FreeVideoMemory, 5096);
+  EXPECT_EQ(FreeVideoMemory.load(), 5096);
+  EXPECT_EQ(set.vramsize, 0);
 }
 
 TEST_F(SetTest, TrimmingTakesBackgroundsFirstWhileMoreThanTwoRemain) {
@@ -265,7 +300,8 @@ TEST_F(SetTest, PicturesThatJoinGetStaggeredFlyInsAndTheirBytesCounted) {
   EXPECT_FLOAT_EQ(pictures[1]->changeTime, 750.0f);
   EXPECT_FLOAT_EQ(pictures[2]->changeTime, 1000.0f);
   EXPECT_EQ(set->vramsize, 128);
-  EXPECT_EQ(FreeVideoMemory, 1000 - 128);
+  // Their textures were counted in the budget when they were made.
+  EXPECT_EQ(FreeVideoMemory.load(), 1000);
   EXPECT_EQ(set->lastSpriteCount, 3);
   FreeEntity(set->anchorPivot);
 }
@@ -315,10 +351,8 @@ TEST_F(SetTest, SetsAndCapsAbove2GiBAreCountedIn64Bits) {
   set->anchorPivot = CreatePivot();
   for (int i = 0; i < 3; ++i) set->sprites->AddLast(ElementOfSize(static_cast<int32_t>(kGiB)));
   set->spritesCountTarget = 3;
-  FreeVideoMemory = 8 * kGiB;
   set->Update(1.0f, 0, 1.0f);
   EXPECT_EQ(set->vramsize, 3 * kGiB);
-  EXPECT_EQ(FreeVideoMemory, 5 * kGiB);
   // A cap of 6 GiB keeps all three.
   set->vramsize = 0;
   testing::internal::CaptureStdout();

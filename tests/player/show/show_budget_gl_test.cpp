@@ -1,8 +1,9 @@
 // Shows under a video-memory budget on a real display, with the real loaders:
-// a shown set builds only the pictures that fit, pools that fit stay built from
-// visit to visit, a paused show still hands over, and a show of a few hundred
-// photo-sized pictures with a damaged one in every pool keeps switching sets
-// and shapes while its memory stays within the budget.
+// the textures a play cycle makes stay within the budget on one processor or
+// many, a shown set builds only the pictures that fit, pools that fit stay
+// built from visit to visit, a paused show still hands over, and a show of a
+// few hundred photo-sized pictures with a damaged one in every pool keeps
+// switching sets and shapes while its memory stays within the budget.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -13,6 +14,7 @@
 
 #include "bench/photo_bitmap.h"
 #include "engine/api.h"
+#include "engine/world.h"
 #include "platform/display.h"
 #include "platform/millisecs.h"
 #include "player/app/log.h"
@@ -28,6 +30,7 @@
 #include "player/show/content_file.h"
 #include "player/show/image_set.h"
 #include "player/ui/core_3d.h"
+#include "player/ui/osd_item.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -39,6 +42,16 @@ using namespace std::string_literals;
 int64_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
   return static_cast<int64_t>(info.uordblks + info.hblkhd);
+}
+
+// Video memory the show has made: the display's buffers and every texture in
+// the engine's cache, each counted as the program counts it (width x height x 4).
+int64_t TexturesMade() {
+  int64_t bytes = DisplayVideoMemory(GraphicsWidth(), GraphicsHeight());
+  for (const auto& texture : texture_cache_list) {
+    if (texture) bytes += int64_t{4} * texture->width * texture->height;
+  }
+  return bytes;
 }
 
 struct PoolPlan {
@@ -154,6 +167,50 @@ FixtureSet ToolSetOf(const std::string& backgrounds, const std::string& next) {
   });
 }
 
+TEST_F(ShowBudgetGL, TheTexturesAPlayCycleMakesStayWithinTheBudgetOnOneTwoOrEightProcessors) {
+  const std::string show = folder_ / "show.qlw";
+  // Each set names more pictures than the budget holds; the tool set's
+  // background and the on-screen items take their share after the display.
+  WriteShow(show,
+            {ToolSetOf("Sky", "A"), ShowSet("A", "A1\0A2\0A3"s, "Sea", "B"), ShowSet("B", "B1\0B2"s, "Sky", "A")},
+            {{"A1", 0, 30, false},
+             {"A2", 0, 30, false},
+             {"A3", 0, 30, false},
+             {"B1", 0, 40, false},
+             {"B2", 0, 40, false},
+             {"Sky", 1, 3, false},
+             {"Sea", 1, 3, false}},
+            MakePhotoJpeg(800, 600, JPEG_QUALITYNORMAL));
+  constexpr int64_t kBudget = 24 << 20;
+  for (const int32_t processors : {1, 2, 8}) {
+    SCOPED_TRACE(std::to_string(processors) + " processors");
+    // A play cycle as the program starts one.
+    TargetVideoMemory = kBudget;
+    SetProcessorCountOverride(processors);
+    Start(show);
+    BuildOSD(200);
+    SwitchToolSetToNextSet();
+    int64_t most = TexturesMade();
+    int32_t mostShown = 0;
+    int switches = 0;
+    for (int frame = 0; frame < 20000 && switches < 2; ++frame) {
+      const auto shown = CurrentSet;
+      Frame(1.0f, frame % 8 == 0);
+      if (CurrentSet != shown) ++switches;
+      most = std::max(most, TexturesMade());
+      mostShown = std::max(mostShown, CurrentSet->sprites->Count());
+      if (ChildThreadCount != 0) Delay(1);
+    }
+    EXPECT_EQ(switches, 2);
+    EXPECT_LE(most, kBudget) << most - kBudget << " bytes over";
+    // The budget is used: about 16 MB are left for 256 x 256 pictures.
+    EXPECT_GT(mostShown, 50);
+    FreeWheels();
+    End3D();
+    FadeList.Clear();
+  }
+}
+
 TEST_F(ShowBudgetGL, AShownSetsLoaderBuildsOnlyThePicturesThatFit) {
   const std::string show = folder_ / "show.qlw";
   WriteShow(show, {ToolSetOf("", "A"), ShowSet("A", "Many", "", "A")}, {{"Many", 0, 12, false}},
@@ -194,6 +251,8 @@ TEST_F(ShowBudgetGL, LoadersThatRunBetweenTwoFramesStillShareOneBudget) {
   }
   Frame(1.0f, false);
   EXPECT_EQ(CurrentSet->sprites->Count(), 3);
+  // Loaders that lost the race for the last bytes made no texture either.
+  EXPECT_EQ(ElementCount.load(), 3);
   EXPECT_GE(FreeVideoMemory, 0);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "platform/pixmap.h"
 #include "platform/stream.h"
+#include "player/app/shared_state.h"
 #include "player/pictures/element.h"
 #include "player/pictures/element_pool.h"
 #include "player/pictures/picture_loading.h"
@@ -24,6 +25,8 @@ class MenuFolders : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterEmbeddedFiles(); }
   void SetUp() override {
+    // The whole video-memory budget is free for the menus' pictures.
+    ResetSharedState();
     InitImageLoading();
     InitCameras();
     TGlobal::Graphics3D(640, 480, 0, 2, 60);
@@ -38,6 +41,7 @@ class MenuFolders : public ::testing::Test {
     SetList.Clear();
     TGlobal::ClearWorld(1, 1, 1);
     CloseGraphics();
+    ResetSharedState();
   }
   // A folder with two small pictures and the given trigger file. The pictures
   // are noisy so that their files pass the loader's 2 KiB minimum.
