@@ -9,12 +9,17 @@ namespace artwork {
 
 namespace {
 
-constexpr int kButtonSize = 256;
+// Each button is drawn at the power of two that covers its largest size on a
+// 1920-pixel-wide display, so none is enlarged there and none carries texels
+// nobody sees: the main controls show 72 pixels wide (the exit button 86), the
+// set steps 50, info and details 36.
+constexpr int kControlSize = 128;
+constexpr int kSmallButtonSize = 64;
 
 using GlyphMaker = std::function<Shape()>;
 
-Picture RoundButton(const GlyphMaker& glyph, float rim = 0.075f) {
-  Canvas canvas = Canvas::Square(kButtonSize);
+Picture RoundButton(const GlyphMaker& glyph, int size = kControlSize, float rim = 0.075f) {
+  Canvas canvas = Canvas::Square(size);
   ButtonDisc(canvas, 0.86f, rim);
   Glyph(canvas, glyph());
   return canvas.Finish();
@@ -78,7 +83,7 @@ Shape AutoGlyph() {
 }
 
 Picture AutoOff() {
-  Canvas canvas = Canvas::Square(kButtonSize);
+  Canvas canvas = Canvas::Square(kControlSize);
   ButtonDisc(canvas);
   Glyph(canvas, AutoGlyph(), 0.5f);
   const Shape slash = Capsule({-0.42f, 0.42f}, {0.42f, -0.42f}, 0.11f);
@@ -93,11 +98,13 @@ void AddButtonPictures(DrawerTable& table) {
   table["Bin/OSDPlay.png"] = [](const OutlineFont&) { return RoundButton(PlayGlyph); };
   table["Bin/OSDPause.png"] = [](const OutlineFont&) { return RoundButton(PauseGlyph); };
   table["Bin/FFRWSpeed.png"] = [](const OutlineFont&) { return RoundButton(FasterGlyph); };
-  table["Bin/FFRW.png"] = [](const OutlineFont&) { return RoundButton(NextSetGlyph, 0.09f); };
+  table["Bin/FFRW.png"] = [](const OutlineFont&) { return RoundButton(NextSetGlyph, kSmallButtonSize, 0.09f); };
   table["Bin/Exit.png"] = [](const OutlineFont&) { return RoundButton(ExitGlyph); };
   // Info and details show at about half the size of the others: a heavier rim.
-  table["Bin/InfoButton.png"] = [](const OutlineFont&) { return RoundButton(InfoGlyph, 0.11f); };
-  table["Bin/DetailsButton.png"] = [](const OutlineFont&) { return RoundButton(DetailsGlyph, 0.11f); };
+  table["Bin/InfoButton.png"] = [](const OutlineFont&) { return RoundButton(InfoGlyph, kSmallButtonSize, 0.11f); };
+  table["Bin/DetailsButton.png"] = [](const OutlineFont&) {
+    return RoundButton(DetailsGlyph, kSmallButtonSize, 0.11f);
+  };
   table["Bin/PlaySpeaker.png"] = [](const OutlineFont&) { return RoundButton(SpeakerOnGlyph); };
   table["Bin/StopSpeaker.png"] = [](const OutlineFont&) { return RoundButton(SpeakerOffGlyph); };
   table["Bin/AAActiveHUD.png"] = [](const OutlineFont&) { return RoundButton(AutoGlyph); };

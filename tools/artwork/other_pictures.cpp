@@ -18,10 +18,14 @@ constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 // The wheel is the largest item on the screen (a third of its width), so it is
 // drawn large; lower texture levels shrink it, hence no detail thinner than 4 pixels.
 constexpr int kWheelSize = 1024;
+// The wheel labels and the missing set icon show 144 pixels wide on a
+// 1920-pixel-wide display, the highlight 216; the icons pasted into pictures
+// take a tenth of pictures up to 2048 wide.
 constexpr int kIconSize = 256;
 constexpr int kBarBoxWidth = 32;
 constexpr int kBarBoxHeight = 256;
-constexpr int kSparkSize = 128;
+// A smooth glow that sparks only ever show enlarged, so a small one loses nothing.
+constexpr int kSparkSize = 64;
 constexpr int kLoadingWidth = 512;
 constexpr int kLoadingBarHeight = 32;
 constexpr int kLoadingLabelHeight = 64;

@@ -15,7 +15,11 @@ namespace artwork {
 
 namespace {
 
-constexpr int kShapeButtonSize = 256;
+// A button for every shape is made at each start, so they are drawn for the size
+// they rest at on the wheel, 86 pixels wide on a 1920-pixel-wide display: at
+// twice that the fifteen would take about 3 MB more of the video memory that
+// pictures are shown from. Only the active shape's button grows, to 144.
+constexpr int kShapeButtonSize = 128;
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 constexpr float kRingRadius10 = 3.1830988f;  // ten pictures around a ring
 constexpr float kRingRadius4 = 1.2732395f;   // four pictures around a ring
