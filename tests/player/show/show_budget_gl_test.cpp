@@ -3,11 +3,15 @@
 // many, a shown set builds only the pictures that fit, pools that fit stay
 // built from visit to visit, a paused show still hands over, and a show of a
 // few hundred photo-sized pictures with a damaged one in every pool keeps
-// switching sets and shapes while its memory stays within the budget.
+// switching sets and shapes while its memory stays within the budget; and what
+// every start makes beside the display leaves a small budget room for pictures.
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <array>
 #include <atomic>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,8 +23,10 @@
 #include "platform/millisecs.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
+#include "player/content/shape_table.h"
 #include "player/content_bytes_support.h"
 #include "player/content_model_support.h"
+#include "player/desktop/settings.h"
 #include "player/pictures/element.h"
 #include "player/pictures/element_fades.h"
 #include "player/pictures/element_pool.h"
@@ -29,6 +35,7 @@
 #include "player/program.h"
 #include "player/show/content_file.h"
 #include "player/show/image_set.h"
+#include "player/show/scene_cameras.h"
 #include "player/ui/core_3d.h"
 #include "player/ui/osd_item.h"
 #include "support/temp_folder.h"
@@ -165,6 +172,79 @@ FixtureSet ToolSetOf(const std::string& backgrounds, const std::string& next) {
     s.backgrounds = backgrounds;
     s.nextSet = next;
   });
+}
+
+// The colour of the frame's pixel at a screen point, read before the flip.
+std::array<int, 3> PixelAt(int32_t x, int32_t y) {
+  unsigned char p[4] = {};
+  glReadBuffer(GL_BACK);
+  glReadPixels(x, GraphicsHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  return {p[0], p[1], p[2]};
+}
+
+TEST_F(ShowBudgetGL, WhatEveryStartMakesLeavesASmallBudgetRoomForPictures) {
+  // Every start makes the on-screen items, the two wheels and the spark beside
+  // the display. The settings' shape budget reserves 640 KiB for them; ours are
+  // drawn for the size they show at on a 1920 x 1080 display (buttons 64 or 128
+  // pixels wide, shape buttons 128, the wheel labels, the highlight and the
+  // missing set icon 256), and each wheel is a picture of the standard texture
+  // level, 512 x 512 at the level the settings start with: 4.86 MiB with
+  // this show's two sets.
+  constexpr int64_t kFixedTextureAllowance = 5 << 20;
+  constexpr int32_t kWidth = 1280;
+  constexpr int32_t kHeight = 1024;
+  constexpr std::array<int, 3> kColour = {40, 200, 90};
+  const std::string show = folder_ / "show.qlw";
+  const auto wall = [](const std::string& name, const std::string& next) {
+    return MakeSet([&](FixtureSet& s) {
+      s.name = name;
+      s.pictures = "Pictures";
+      s.shapes = "8";
+      s.times = "60000";
+      s.viewDuration = 60000;
+      s.nextSet = next;
+    });
+  };
+  WriteShow(show, {ToolSetOf("", "A"), wall("A", "B"), wall("B", "A")}, {{"Pictures", 0, 4, false}},
+            TinyPng(400, 300, kColour[0], kColour[1], kColour[2]));
+  AllowedShapes = kDefaultAllowedShapes;
+  TextureLevel = TSettings().textureLevel;
+  TargetVideoMemory = 16 << 20;
+  SetProcessorCountOverride(1);
+  ASSERT_TRUE(LoadWrapper(show));
+  Start3D(kWidth, kHeight, 32, 2, 0, "", 0);
+  BuildOSD(200);
+
+  const int64_t fixed = UsedVideoMemory - DisplayVideoMemory(kWidth, kHeight);
+  EXPECT_LE(fixed, kFixedTextureAllowance) << fixed << " bytes";
+  const int64_t picture = int64_t{4} * MaxTextureSide(-1) * MaxTextureSide(-1);
+  EXPECT_GE(FreeVideoMemory, picture);
+
+  // The pictures that fit are built and come to their place on the wall.
+  SwitchToolSetToNextSet();
+  ASSERT_EQ(CurrentSet, FindSet("A"));
+  const auto isPicture = [&](const std::array<int, 3>& colour) {
+    for (size_t c = 0; c < 3; ++c) {
+      if (std::abs(colour[c] - kColour[c]) > 3) return false;
+    }
+    return true;
+  };
+  std::array<int, 3> seen{};
+  for (int frame = 0; frame < 400 && !isPicture(seen); ++frame) {
+    Frame(1.0f, false);
+    if (CurrentSet->sprites->IsEmpty()) continue;
+    const MutexLock lock(GraphicsMutex);
+    RenderWorld();
+    const auto& sprite = CurrentSet->sprites->First()->sprite;
+    CameraProject(MainCamera, EntityX(sprite, 1), EntityY(sprite, 1), EntityZ(sprite, 1));
+    const auto x = static_cast<int32_t>(ProjectedX());
+    const auto y = static_cast<int32_t>(ProjectedY());
+    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) seen = PixelAt(x, y);
+    Flip(0);
+  }
+  EXPECT_FALSE(CurrentSet->sprites->IsEmpty());
+  EXPECT_TRUE(isPicture(seen)) << seen[0] << " " << seen[1] << " " << seen[2];
+  FreeWheels();
 }
 
 TEST_F(ShowBudgetGL, TheTexturesAPlayCycleMakesStayWithinTheBudgetOnOneTwoOrEightProcessors) {
