@@ -57,15 +57,30 @@ bool PlausibleWav(const std::vector<uint8_t>& bytes) {
   return Plausible(Little(bytes, format + 2, 2), Little(bytes, format + 4, 4));
 }
 
-// An Ogg page header is 27 bytes and its segment table; the first page of a
-// Vorbis stream carries the identification packet, type 1 and "vorbis".
+// An Ogg file opens with the first page of each of its streams (flagged as
+// such), and the Vorbis reader plays the first of them whose packet is a Vorbis
+// identification header, type 1 and "vorbis"; other streams may come before it
+// (an index, or video). A page is a 27-byte header, a segment table and the
+// segments it lists.
 bool IsOggVorbis(const std::vector<uint8_t>& bytes) {
   constexpr size_t kPageHeader = 27;
-  if (!HasTag(bytes, 0, "OggS") || bytes.size() < kPageHeader) return false;
-  const size_t packet = kPageHeader + bytes[kPageHeader - 1];
+  constexpr uint8_t kFirstPageOfStream = 0x02;
   static const uint8_t kIdentification[] = {1, 'v', 'o', 'r', 'b', 'i', 's'};
-  return packet + sizeof(kIdentification) <= bytes.size() &&
-         std::memcmp(bytes.data() + packet, kIdentification, sizeof(kIdentification)) == 0;
+  size_t page = 0;
+  while (HasTag(bytes, page, "OggS") && page + kPageHeader <= bytes.size() &&
+         (bytes[page + 5] & kFirstPageOfStream) != 0) {
+    const size_t segments = bytes[page + kPageHeader - 1];
+    const size_t packet = page + kPageHeader + segments;
+    if (packet > bytes.size()) return false;
+    if (packet + sizeof(kIdentification) <= bytes.size() &&
+        std::memcmp(bytes.data() + packet, kIdentification, sizeof(kIdentification)) == 0) {
+      return true;
+    }
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += bytes[page + kPageHeader + i];
+    page = packet + body;
+  }
+  return false;
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 enum class SoundKind { kWav, kOggVorbis };
 
-// The kind the clip's first bytes announce: a RIFF WAVE file, or an Ogg stream
-// whose first packet is a Vorbis header; none for any other bytes.
+// The kind the clip's first bytes announce: a RIFF WAVE file, or an Ogg file
+// one of whose streams opens with a Vorbis header; none for any other bytes.
 std::optional<SoundKind> SoundKindOf(const std::vector<uint8_t>& bytes);
 // True when the bytes are a clip of that kind whose header the mixer can take:
 // for WAV, a format chunk that declares from one to eight channels and a rate

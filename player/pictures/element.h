@@ -81,7 +81,7 @@ class TElement : public std::enable_shared_from_this<TElement> {
   TElement& operator=(const TElement&) = delete;
 
   // 1 when the sprite was made from the pixmap, else 0 (also when the budget has
-  // no room left for its texture).
+  // no room left for its texture once pools no shown set uses are evicted).
   int32_t init(const std::shared_ptr<TPixmap>& pixmap, const std::string& name, int32_t background,
                int32_t textureFlags, const std::string& picturePath);
   // Builds the sub-picture element and loads the audio.

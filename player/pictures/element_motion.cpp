@@ -10,6 +10,7 @@
 #include "player/app/video_budget.h"
 #include "player/pictures/camera_nodes.h"
 #include "player/pictures/element.h"
+#include "player/pictures/element_pool.h"
 #include "player/pictures/picture_loading.h"
 
 TMutex ElementQueueMutex;
@@ -43,8 +44,10 @@ void NormaliseRotation(const std::shared_ptr<TEntity>& entity) {
 int32_t TElement::init(const std::shared_ptr<TPixmap>& pixmap, const std::string& name_, int32_t background_,
                        int32_t textureFlags, const std::string& picturePath_) {
   // The texture's bytes are taken from the budget before it is made: loaders
-  // that build at the same time then never make more than it holds.
+  // that build at the same time then never make more than it holds. When the
+  // budget has no room left for it, pools no shown set uses make room first.
   const int64_t textureBytes = pixmap ? int64_t{4} * pixmap->Width() * pixmap->Height() : 0;
+  EvictPools(textureBytes);
   if (!ReserveVideoMemory(textureBytes)) return 0;
   {
     const SpriteBuildLock build_lock;

@@ -57,14 +57,12 @@ void ApplyLinks(const std::string& name, TList<TElement>& elements) {
   }
 }
 
-// A new element for a decoded picture. When the budget has no room left for
-// its texture, pools no shown set uses make room first; the element takes its
-// texture's bytes from the budget itself (or is not made).
+// A new element for a decoded picture; it takes its texture's bytes from the
+// budget itself (or is not made).
 std::shared_ptr<TElement> BuildElement(const std::string& address, const std::string& name, int32_t background,
                                        int32_t flags, int32_t level, const std::string& picturePath) {
   const auto pixmap = LoadElementPixmap(address, level, 0);
   if (!pixmap) return nullptr;
-  EvictPools(int64_t{4} * pixmap->Width() * pixmap->Height());
   auto element = std::make_shared<TElement>();
   if (element->init(pixmap, name, background, flags, picturePath) == 0) return nullptr;
   return element;
@@ -166,7 +164,7 @@ void TElementPool::PrepareElements(const std::shared_ptr<TList<TElement>>& targe
     built = elements;
   }
   // Pools no shown set uses are evicted picture by picture, when the budget has
-  // no room left for the next one (BuildElement).
+  // no room left for the next one (TElement::init).
   const int64_t started = MilliSecs();
   const auto target = threadPool;
   const int32_t ok = CreateElementsFromFiles(files, background, built, quality, target);

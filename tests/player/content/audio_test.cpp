@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <algorithm>
 #include <cstring>
@@ -254,6 +255,39 @@ std::vector<uint8_t> LosslessHeader() {
   return clip;
 }
 
+// An Ogg file that opens with the header page of a stream of its own (an
+// index stream, as some encoders and editors write first), then the clip's
+// Vorbis stream; the index stream's last page closes the file.
+std::vector<uint8_t> BehindAnIndexStream(const std::vector<uint8_t>& vorbis) {
+  ogg_stream_state index;
+  ogg_stream_init(&index, 7);
+  std::vector<uint8_t> head(64, 0);
+  std::memcpy(head.data(), "fishead", 8);
+  head[8] = 3;  // version 3.0
+  ogg_packet packet{};
+  packet.packet = head.data();
+  packet.bytes = static_cast<long>(head.size());
+  packet.b_o_s = 1;
+  ogg_stream_packetin(&index, &packet);
+  std::vector<uint8_t> out;
+  ogg_page page;
+  const auto append = [&out, &page] {
+    out.insert(out.end(), page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+  };
+  while (ogg_stream_flush(&index, &page) != 0) append();
+  out.insert(out.end(), vorbis.begin(), vorbis.end());
+  ogg_packet last{};
+  last.packet = head.data();
+  last.bytes = 0;
+  last.e_o_s = 1;
+  last.packetno = 1;
+  ogg_stream_packetin(&index, &last);
+  while (ogg_stream_flush(&index, &page) != 0) append();
+  ogg_stream_clear(&index);
+  return out;
+}
+
 TEST_F(Audio, OnlyTheKindARecordDeclaresIsDecoded) {
   const std::vector<uint8_t> wav = SynthWav(1.0f, 300, 600);
   const std::vector<uint8_t> ogg = SynthOgg(1.0f, 600, 300);
@@ -266,6 +300,8 @@ TEST_F(Audio, OnlyTheKindARecordDeclaresIsDecoded) {
   const std::vector<Case> cases = {
       {"a WAV clip", 1, wav, true},
       {"an Ogg Vorbis clip", 2, ogg, true},
+      {"an Ogg Vorbis clip behind another stream's header", 2, BehindAnIndexStream(ogg), true},
+      {"an Ogg file of another stream alone", 2, BehindAnIndexStream({}), false},
       {"an Ogg Vorbis clip declared as WAV", 1, ogg, false},
       {"a WAV clip declared as Ogg Vorbis", 2, wav, false},
       {"an AIFF clip declared as WAV", 1, AiffDeclaring(2, 22050), false},
@@ -287,7 +323,8 @@ TEST_F(Audio, OnlyTheKindARecordDeclaresIsDecoded) {
   }
   // A clip file is taken for what its first bytes say, and only as WAV or Ogg Vorbis.
   for (const auto& [name, clip, plays] :
-       {std::tuple{"clip.wav", ogg, true}, {"tune.wav", TrackerModule(), false}, {"song.ogg", MidiSong(), false}}) {
+       {std::tuple{"clip.wav", ogg, true}, {"indexed.ogg", BehindAnIndexStream(ogg), true},
+        {"tune.wav", TrackerModule(), false}, {"song.ogg", MidiSong(), false}}) {
     FixtureBytes bytes;
     bytes.data = clip;
     bytes.Save(folder_ / name);

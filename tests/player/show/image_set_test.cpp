@@ -145,13 +145,18 @@ TEST_F(SetTest, PoolNamesInTheListsAreMatchedWhole) {
   EXPECT_EQ(set.UsingPool(nullptr), 0);
 }
 
-TEST_F(SetTest, APictureNamedAsAFileIsFreedWhenItsSetIsLeft) {
-  // No pool owns it: the set gives its texture and its budget bytes back.
+// A 64 x 32 picture file for a set to name directly.
+void WritePhoto(const std::string& path) {
   const PixmapPtr photo = TPixmap::Create(64, 32);
   photo->Fill(200, 90, 30, 255);
-  const auto stream = TStream::OpenWrite(folder_ / "photo.png");
+  const auto stream = TStream::OpenWrite(path);
   ASSERT_TRUE(stream && SavePixmapPng(*photo, *stream, 1));
   stream->Close();
+}
+
+TEST_F(SetTest, APictureNamedAsAFileIsFreedWhenItsSetIsLeft) {
+  // No pool owns it: the set gives its texture and its budget bytes back.
+  WritePhoto(folder_ / "photo.png");
   // The loading bar's fade-in takes no time.
   SetMilliSecsSource([] {
     static int64_t now = 0;
@@ -170,6 +175,31 @@ TEST_F(SetTest, APictureNamedAsAFileIsFreedWhenItsSetIsLeft) {
     EXPECT_EQ(FreeVideoMemory.load(), free);
   }
   SetMilliSecsSource(nullptr);
+}
+
+TEST_F(SetTest, APictureNamedAsAFileMakesRoomByEvictingAPoolNoSetShows) {
+  WritePhoto(folder_ / "photo.png");
+  // An earlier set's background pool stays built and holds the budget's last bytes.
+  auto kept = std::make_shared<TElementPool>();
+  kept->name = "Sky";
+  kept->retained = 1;
+  kept->background = 1;
+  kept->elements = std::make_shared<TList<TElement>>();
+  auto sky = std::make_shared<TElement>();
+  sky->chargedVideoMemory = 64 * 32 * 4;
+  kept->elements->AddLast(sky);
+  PoolList.AddLast(kept);
+  FreeVideoMemory = 1000;
+  auto set = std::make_shared<TImageSet>();
+  set->picturePath = "photo.png";
+  testing::internal::CaptureStdout();
+  set->LoadPools(0);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(set->sprites->Count(), 1);
+  EXPECT_EQ(kept->elements, nullptr);
+  EXPECT_EQ(FreeVideoMemory.load(), 1000);
+  set->UnloadElements();
+  PoolList.Clear();
 }
 
 TEST_F(SetTest, PoolElementsJoinTheSetOnceAndToolSetPoolsLeaveACopyInTheList) {

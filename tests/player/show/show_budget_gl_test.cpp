@@ -278,7 +278,11 @@ TEST_F(ShowBudgetGL, TheTexturesAPlayCycleMakesStayWithinTheBudgetOnOneTwoOrEigh
       Frame(1.0f, frame % 8 == 0);
       if (CurrentSet != shown) ++switches;
       most = std::max(most, TexturesMade());
-      mostShown = std::max(mostShown, CurrentSet->sprites->Count());
+      {
+        // The loaders append to the shown set under this lock.
+        const MutexLock lock(SetPoolMutex);
+        mostShown = std::max(mostShown, CurrentSet->sprites->Count());
+      }
       if (ChildThreadCount != 0) Delay(1);
     }
     EXPECT_EQ(switches, 2);
