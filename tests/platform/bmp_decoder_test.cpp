@@ -127,6 +127,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> ClassicKinds() {
       {"run-length coded, an end mark alone", RunLength(8, 300, 200, {0, 1}).Bytes()},
       {"16 bits 5-5-5", Direct(16).Bytes()},
       {"16 bits 5-6-5 masks", masked_565.Bytes()},
+      {"16 bits, core header", Direct(16, 12).Bytes()},
       {"24 bits", Direct(24).Bytes()},
       {"24 bits, top-down", top_down.Bytes()},
       {"24 bits, core header", Direct(24, 12).Bytes()},
@@ -134,6 +135,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> ClassicKinds() {
       {"32 bits, alpha in the free byte", Direct(32).Bytes()},
       {"32 bits, colour masks, alpha in the free byte", masked_32.Bytes()},
       {"32 bits, every alpha byte full", Direct(32, 40, 0xFF000000).Bytes()},
+      {"32 bits, core header", Direct(32, 12).Bytes()},
   };
 }
 
