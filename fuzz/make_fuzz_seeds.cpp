@@ -22,7 +22,7 @@
 #include "show_packer.h"
 #include "tests/support/encoded_bitmap.h"
 #include "tests/support/exif_jpeg.h"
-#include "tests/support/later_bmp.h"
+#include "tests/support/bmp_file.h"
 
 namespace fs = std::filesystem;
 
@@ -62,7 +62,7 @@ FIBITMAP* RampPicture(int width, int height) {
 // A BMP with the 124-byte header image editors write: 32 bits with colour
 // and alpha masks.
 Bytes LaterHeaderBmp() {
-  LaterBmp bmp;
+  BmpFile bmp;
   bmp.width = 4;
   bmp.height = 3;
   bmp.bits = 32;
@@ -72,6 +72,32 @@ Bytes LaterHeaderBmp() {
   bmp.masks[2] = 0xFF;
   bmp.masks[3] = 0xFF000000;
   for (int i = 0; i < 12; ++i) bmp.pixels.insert(bmp.pixels.end(), {uint8_t(i * 20), 90, 200, uint8_t(255 - i)});
+  return bmp.Bytes();
+}
+
+// A 4-bit run-length coded BMP with a classic header: runs, indices as they
+// are, a move and the end marks.
+Bytes RunLengthBmp() {
+  BmpFile bmp;
+  bmp.info_bytes = 40;
+  bmp.width = 6;
+  bmp.height = 3;
+  bmp.bits = 4;
+  bmp.compression = 2;
+  bmp.colours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+  bmp.pixels = {6, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 2, 1, 1, 2, 0x33, 0, 1};
+  return bmp.Bytes();
+}
+
+// An 8-bit BMP with the old core header: 3-byte colours.
+Bytes CoreHeaderBmp() {
+  BmpFile bmp;
+  bmp.info_bytes = 12;
+  bmp.width = 3;
+  bmp.height = 2;
+  bmp.bits = 8;
+  bmp.colours = {0x102030, 0xA0B0C0, 0xFFEEDD};
+  bmp.pixels = {0, 1, 2, 0, 2, 1, 0, 0};
   return bmp.Bytes();
 }
 
@@ -96,6 +122,8 @@ std::vector<Picture> Pictures() {
       {"rgb.bmp", EncodeBitmap(rgb, FIF_BMP)},
       {"rle.bmp", EncodeBitmap(palette, FIF_BMP, BMP_SAVE_RLE)},
       {"later-header.bmp", LaterHeaderBmp()},
+      {"rle4.bmp", RunLengthBmp()},
+      {"core-header.bmp", CoreHeaderBmp()},
       {"turned.jpg", WithExifOrientation(EncodeBitmap(rgb, FIF_JPEG, JPEG_QUALITYNORMAL), 6)},
       {"rgba.bmp", EncodeBitmap(rgba, FIF_BMP)},
   };

@@ -1,21 +1,19 @@
-// BMP pictures whose info header is one of the later, longer kinds (52, 56,
-// 108 or 124 bytes: the colour masks, colour space and profile headers that
-// image editors write by default). FreeImage reads only the 12-, 40- and
-// 64-byte headers; these are read here.
+// BMP pictures of every header version picture files carry: the old 12-byte
+// core header, the classic 40-byte one and the later 52-, 56-, 108- and
+// 124-byte ones (colour masks, colour space and profile) image editors write.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/pixmap.h"
 
-// True when the bytes start like a BMP file with one of the later headers.
-bool IsLaterBmp(const uint8_t* data, int64_t size);
 // The picture's size from its headers alone; false when they are damaged or
 // describe a kind of BMP this decoder does not read.
-bool ProbeLaterBmpSize(const uint8_t* data, int64_t size, int& width, int& height);
-// Decodes into RGBA: 1, 4 and 8 bits with a colour table, 16 and 32 bits
-// with colour masks (an alpha mask makes alpha, unless every pixel's alpha is
-// 0: writers that leave the byte empty mean an opaque picture), 24 bits, and
-// run-length coded 4 and 8 bits (handed to FreeImage with the header it
-// reads). Null when damaged, cut short, or past the picture byte limit.
-PixmapPtr DecodeLaterBmp(const uint8_t* data, int64_t size);
+bool ProbeBmpSize(const uint8_t* data, int64_t size, int& width, int& height);
+// Decodes into RGBA: 1, 4 and 8 bits with a colour table (plain or run-length
+// coded), 16 and 32 bits with colour masks, 24 bits. The 32-bit byte the colour
+// masks leave free, or an alpha mask, makes alpha, unless every pixel's alpha
+// is 0: writers that leave the byte empty mean an opaque picture. Null when
+// damaged, cut short, or past the picture byte limit; nothing is allocated
+// before the file is known to hold every pixel.
+PixmapPtr DecodeBmp(const uint8_t* data, int64_t size);

@@ -1,9 +1,8 @@
 // RGBA pictures: a pool of pixel buffers (uploads would otherwise allocate a
 // fresh multi-megabyte block per picture), windows, resampling through
 // FreeImage, alpha paste, decoding of the picture kinds the system reads with
-// a header-only size check (JPEG straight into a pooled picture, BMPs with the
-// later headers by our own reader, PNG and other BMPs through FreeImage), PNG
-// encoding.
+// a header-only size check (JPEG straight into a pooled picture, BMP by our
+// own reader, PNG through FreeImage), PNG encoding.
 #include "platform/pixmap.h"
 
 #include <FreeImage.h>
@@ -374,11 +373,10 @@ int64_t PictureByteLimit() {
 
 bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height) {
   InstallFreeImageMessages();
-  if (IsLaterBmp(data, size)) return ProbeLaterBmpSize(data, size, width, height);
-  const MemoryPtr memory = OpenMemory(data, size);
-  if (!memory) return false;
   const FREE_IMAGE_FORMAT format = FormatOf(data, size);
-  if (format == FIF_UNKNOWN) return false;
+  if (format == FIF_BMP) return ProbeBmpSize(data, size, width, height);
+  const MemoryPtr memory = OpenMemory(data, size);
+  if (!memory || format == FIF_UNKNOWN) return false;
   if (format == FIF_PNG && !PngChunksFit(data, size)) return false;
   const BitmapPtr header(FreeImage_LoadFromMemory(format, memory.get(), FIF_LOAD_NOPIXELS));
   if (!header) return false;
@@ -391,8 +389,6 @@ PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint) {
   int width = 0;
   int height = 0;
   if (!ProbePictureSize(data, size, width, height)) return nullptr;
-  if (IsLaterBmp(data, size)) return DecodeLaterBmp(data, size);
-  const MemoryPtr memory = OpenMemory(data, size);
   const FREE_IMAGE_FORMAT format = FormatOf(data, size);
   int flags = 0;
   int denominator = 1;
@@ -406,9 +402,11 @@ PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint) {
     PlatformLog("Picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is too large", 5);
     return nullptr;
   }
+  if (format == FIF_BMP) return DecodeBmp(data, size);
   if (format == FIF_JPEG) {
     if (PixmapPtr picture = DecodeJpegRgba(data, size, denominator)) return picture;
   }
+  const MemoryPtr memory = OpenMemory(data, size);
   const BitmapPtr bitmap(FreeImage_LoadFromMemory(format, memory.get(), flags));
   if (!bitmap) return nullptr;
   return FromBitmap(bitmap.get());

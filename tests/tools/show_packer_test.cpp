@@ -29,7 +29,7 @@
 #include "player/show/content_file.h"
 #include "support/encoded_bitmap.h"
 #include "support/exif_jpeg.h"
-#include "support/later_bmp.h"
+#include "support/bmp_file.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
 
@@ -115,7 +115,7 @@ std::string WhiteInAlphaPng(bool deep) {
 // A BMP as image editors write it (124-byte header): red on the left half,
 // blue on the right.
 std::string LaterHeaderBmp() {
-  LaterBmp bmp;
+  BmpFile bmp;
   bmp.width = 40;
   bmp.height = 20;
   for (int y = 0; y < 20; ++y) {
