@@ -60,12 +60,44 @@ TEST(PictureOrientation, TheTagIsReadFromTheJpegHeader) {
   EXPECT_EQ(OrientationOf(WithExifOrientation(jpeg, 8, true)), 8);
   EXPECT_EQ(OrientationOf(WithExifOrientation(jpeg, 9)), 1);
   EXPECT_EQ(OrientationOf(std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 20)), 1);
+  std::vector<uint8_t> filled = WithExifOrientation(jpeg, 3);
+  filled.insert(filled.begin() + 2, {0xFF, 0xFF});  // fill bytes before the marker
+  EXPECT_EQ(OrientationOf(filled), 3);
 
   const std::vector<uint8_t> turned = WithExifOrientation(jpeg, 6);
   const PixmapPtr picture = DecodeUprightPixmap(turned.data(), static_cast<int64_t>(turned.size()));
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->Width(), 2);
   EXPECT_EQ(picture->Height(), 4);
+}
+
+// Damaged EXIF blocks read as "no orientation": each offset and count is
+// checked against the block before it is followed.
+TEST(PictureOrientation, ADamagedExifBlockMeansNoTurn) {
+  const std::vector<uint8_t> good = WithExifOrientation(GreyJpeg(4, 2), 6);
+  // In the built file: the APP1 length at 4, the TIFF block at 12, its first
+  // directory's offset at 16, the entry count at 20 and the entry at 22.
+  struct Damage {
+    const char* what;
+    size_t at;
+    std::vector<uint8_t> bytes;
+  };
+  const Damage damages[] = {
+      {"directory inside the header", 16, {1, 0, 0, 0}},
+      {"directory past the block", 16, {0xF0, 0xFF, 0xFF, 0x7F}},
+      {"more entries than the block holds, none of them the tag", 20, {0xFF, 0xFF, 0x00, 0x01}},
+      {"segment longer than the file", 4, {0xFF, 0xFF}},
+      {"segment shorter than its own length field", 4, {0, 1}},
+      {"neither byte order", 12, {'X', 'X'}},
+      {"orientation as a LONG", 24, {4, 0}},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    std::vector<uint8_t> bytes = good;
+    std::copy(damage.bytes.begin(), damage.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(damage.at));
+    EXPECT_EQ(OrientationOf(bytes), 1);
+  }
+  EXPECT_EQ(OrientationOf(good), 6);
 }
 
 }  // namespace
