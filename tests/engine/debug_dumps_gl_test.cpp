@@ -3,23 +3,25 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "engine/api.h"
 #include "engine/debug_dumps.h"
 #include "engine/flint_2d.h"
 #include "engine/global.h"
 #include "platform/display.h"
+#include "support/frame_pixels.h"
 
 namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-std::vector<unsigned char> Screen() {
-  std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
-  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  return pixels;
+// Channels that differ between two frames, over their first rows (all by default).
+size_t ChangedChannels(const FrameRegion& before, const FrameRegion& after, int rows = kHeight) {
+  size_t changed = 0;
+  for (size_t i = 0; i < static_cast<size_t>(rows) * kWidth; ++i) {
+    for (size_t c = 0; c < 3; ++c) changed += before.pixels[i][c] != after.pixels[i][c] ? 1 : 0;
+  }
+  return changed;
 }
 
 void InspectorFrame(const std::shared_ptr<TEntity>& entity, const std::shared_ptr<TCamera>& cam) {
@@ -37,24 +39,18 @@ TEST(InspectorGl, DrawsTextAndMarkersWithoutGlErrors) {
   CreateLight(1);
 
   RenderWorld();
-  const auto plain = Screen();
+  const FrameRegion plain = ReadWholeFrame();
   EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 
   InspectorFrame(cube, cam);  // makes the markers
   RenderWorld();              // draws them over the scene
   InspectorFrame(cube, cam);
   EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
-  const auto inspected = Screen();
+  const FrameRegion inspected = ReadWholeFrame();
 
-  size_t changed = 0;
-  for (size_t i = 0; i < plain.size(); ++i) changed += plain[i] != inspected[i] ? 1 : 0;
-  EXPECT_GT(changed, 100u);
+  EXPECT_GT(ChangedChannels(plain, inspected), 100u);
   // The header line sits in the top rows, well clear of the cube.
-  size_t header = 0;
-  for (size_t i = static_cast<size_t>(kHeight - 14) * kWidth * 4; i < plain.size(); ++i) {
-    header += plain[i] != inspected[i] ? 1 : 0;
-  }
-  EXPECT_GT(header, 10u);
+  EXPECT_GT(ChangedChannels(plain, inspected, 14), 10u);
 
   TGlobal::ClearWorld(1, 1, 1);
   CloseGraphics();

@@ -16,14 +16,13 @@
 #include "engine/global.h"
 #include "platform/display.h"
 #include "platform/pixmap.h"
+#include "support/frame_pixels.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
-
-using Rgb = std::array<int, 3>;
 
 constexpr Rgb kRed = {255, 0, 0};
 constexpr Rgb kBlue = {0, 0, 255};
@@ -46,14 +45,6 @@ std::string WriteQuarters(const TempFolder& folder) {
   const std::vector<uint8_t> png = EncodePng(*p, 1);
   folder.WriteFile("quarters.png", std::string(png.begin(), png.end()));
   return folder / "quarters.png";
-}
-
-// A pixel of the back buffer, x and y from the top-left.
-Rgb Pixel(int x, int y) {
-  unsigned char p[4] = {};
-  glReadBuffer(GL_BACK);
-  glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-  return {p[0], p[1], p[2]};
 }
 
 // What the four screen probes around the centre (top-left, top-right,
@@ -145,7 +136,8 @@ TEST_F(PictureFacing, FrontsReadAsPaintedAndOnlyBacksAreReversed) {
     TurnEntity(quad, 0, c.quad_yaw, 0);
     RenderWorld();
     const std::array<Rgb, 4> want = Expected(c.seen);
-    const std::array<Rgb, 4> got = {Pixel(140, 100), Pixel(180, 100), Pixel(140, 140), Pixel(180, 140)};
+    const std::array<Rgb, 4> got = {FramePixel(140, 100), FramePixel(180, 100), FramePixel(140, 140),
+                                    FramePixel(180, 140)};
     for (size_t i = 0; i < 4; ++i) {
       for (size_t ch = 0; ch < 3; ++ch) EXPECT_NEAR(want[i][ch], got[i][ch], 4) << "probe " << i << " channel " << ch;
     }

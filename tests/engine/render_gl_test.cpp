@@ -7,28 +7,18 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <functional>
 
 #include "engine/api.h"
 #include "engine/global.h"
 #include "platform/display.h"
+#include "support/frame_pixels.h"
 
 namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
-
-using Rgb = std::array<int, 3>;
-
-// A pixel of the back buffer, x and y from the top-left.
-Rgb Pixel(int x, int y) {
-  unsigned char p[4] = {};
-  glReadBuffer(GL_BACK);
-  glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-  return {p[0], p[1], p[2]};
-}
 
 void ExpectNear(const Rgb& want, const Rgb& got, int tolerance = 4) {
   for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(want[c], got[c], tolerance) << "channel " << c;
@@ -65,11 +55,11 @@ TEST_F(Render, SecondCameraClearModes) {
   PositionEntity(second, 1000, 0, 0);  // sees nothing
   CameraClsMode(second, 0, 1);
   RenderWorld();
-  ExpectNear({255, 0, 0}, Pixel(160, 120));
-  ExpectNear({0, 0, 255}, Pixel(5, 5));
+  ExpectNear({255, 0, 0}, FramePixel(160, 120));
+  ExpectNear({0, 0, 255}, FramePixel(5, 5));
   CameraClsMode(second, 1, 1);
   RenderWorld();
-  ExpectNear({0, 0, 0}, Pixel(160, 120));
+  ExpectNear({0, 0, 0}, FramePixel(160, 120));
 }
 
 TEST_F(Render, HiddenParentAlphaZeroAndFullFadeDrawNothing) {
@@ -77,20 +67,20 @@ TEST_F(Render, HiddenParentAlphaZeroAndFullFadeDrawNothing) {
   const auto pivot = CreatePivot();
   const auto cube = Cube(255, 255, 255, 0, 0, 5);
   RenderWorld();
-  ExpectNear({255, 255, 255}, Pixel(160, 120));
+  ExpectNear({255, 255, 255}, FramePixel(160, 120));
   EntityParent(cube, pivot);
   HideEntity(pivot);
   RenderWorld();
-  ExpectNear({0, 0, 0}, Pixel(160, 120));
+  ExpectNear({0, 0, 0}, FramePixel(160, 120));
   ShowEntity(pivot);
   EntityAlpha(cube, 0);
   RenderWorld();
-  ExpectNear({0, 0, 0}, Pixel(160, 120));
+  ExpectNear({0, 0, 0}, FramePixel(160, 120));
   EntityAlpha(cube, 1);
   EntityAutoFade(cube, 1, 2);
   RenderWorld();
   EXPECT_EQ(1.0f, cube->fade_alpha);
-  ExpectNear({0, 0, 0}, Pixel(160, 120));
+  ExpectNear({0, 0, 0}, FramePixel(160, 120));
 }
 
 TEST_F(Render, TranslucentMeshesBlendFarThenNear) {
@@ -106,7 +96,7 @@ TEST_F(Render, TranslucentMeshesBlendFarThenNear) {
     EntityAlpha(near, 0.5f);
     RenderWorld();
     // green/2 over (red/2 over black): (64, 128, 0).
-    ExpectNear({64, 128, 0}, Pixel(160, 120), 6);
+    ExpectNear({64, 128, 0}, FramePixel(160, 120), 6);
   }
 }
 
@@ -120,8 +110,8 @@ TEST_F(Render, ATranslucentTemplateStaysTranslucentBesideItsOpaqueCopy) {
   EntityAlpha(solid, 1);
   PositionEntity(solid, 2, 0, 6);
   RenderWorld();
-  ExpectNear({128, 0, 0}, Pixel(160 - 53, 120), 6);
-  ExpectNear({255, 0, 0}, Pixel(160 + 53, 120));
+  ExpectNear({128, 0, 0}, FramePixel(160 - 53, 120), 6);
+  ExpectNear({255, 0, 0}, FramePixel(160 + 53, 120));
 }
 
 TEST_F(Render, NegativeOrderDrawsOverANearerOpaqueMesh) {
@@ -129,20 +119,20 @@ TEST_F(Render, NegativeOrderDrawsOverANearerOpaqueMesh) {
   Cube(255, 0, 0, 0, 0, 4);
   const auto behind = Cube(0, 0, 255, 0, 0, 10);
   RenderWorld();
-  ExpectNear({255, 0, 0}, Pixel(160, 120));
+  ExpectNear({255, 0, 0}, FramePixel(160, 120));
   EntityOrder(behind, -1);
   RenderWorld();
-  ExpectNear({0, 0, 255}, Pixel(160, 120));
+  ExpectNear({0, 0, 255}, FramePixel(160, 120));
 }
 
 TEST_F(Render, FullBrightShowsTheBrushColourWithoutLights) {
   CreateCamera();
   const auto cube = Cube(255, 128, 0, 0, 0, 5);
   RenderWorld();
-  ExpectNear({255, 128, 0}, Pixel(160, 120));
+  ExpectNear({255, 128, 0}, FramePixel(160, 120));
   EntityFX(cube, 0);
   RenderWorld();
-  ExpectNear({0, 0, 0}, Pixel(160, 120));
+  ExpectNear({0, 0, 0}, FramePixel(160, 120));
 }
 
 TEST_F(Render, ProjectionOfTheCentreAndFieldOfView) {
@@ -176,12 +166,12 @@ TEST_F(Render, SpriteCoversTwiceItsScaleAndFacesATurnedCamera) {
   PositionEntity(sprite, TFormedX(), TFormedY(), TFormedZ());
   RenderWorld();
   // Half-width 1 at distance 4 over a half-view of 4: 80 pixels wide, 40 high.
-  ExpectNear({255, 255, 255}, Pixel(160 - 38, 120));
-  ExpectNear({255, 255, 255}, Pixel(160 + 38, 120));
-  ExpectNear({0, 0, 0}, Pixel(160 - 42, 120));
-  ExpectNear({0, 0, 0}, Pixel(160 + 42, 120));
-  ExpectNear({255, 255, 255}, Pixel(160, 120 - 18));
-  ExpectNear({0, 0, 0}, Pixel(160, 120 - 22));
+  ExpectNear({255, 255, 255}, FramePixel(160 - 38, 120));
+  ExpectNear({255, 255, 255}, FramePixel(160 + 38, 120));
+  ExpectNear({0, 0, 0}, FramePixel(160 - 42, 120));
+  ExpectNear({0, 0, 0}, FramePixel(160 + 42, 120));
+  ExpectNear({255, 255, 255}, FramePixel(160, 120 - 18));
+  ExpectNear({0, 0, 0}, FramePixel(160, 120 - 22));
 }
 
 // A viewport without height or width, or a zoom of 0, still gives a finite
@@ -220,7 +210,7 @@ TEST_F(Render, ALargeSpriteWithItsCentreOutOfViewIsDrawn) {
   ScaleSprite(sprite, 6, 6);
   PositionEntity(sprite, 8, 0, 4);  // x from 2 to 14 at distance 4: the view ends at 4
   RenderWorld();
-  ExpectNear({255, 255, 255}, Pixel(kWidth - 10, kHeight / 2));
+  ExpectNear({255, 255, 255}, FramePixel(kWidth - 10, kHeight / 2));
 }
 
 TEST_F(Render, VertexBuffersFromTwoHundredFiftyTriangles) {
@@ -243,12 +233,12 @@ TEST_F(Render, VertexBuffersFromTwoHundredFiftyTriangles) {
   const GLuint name = surf->vbo_id[0];
   ASSERT_NE(0u, name);
   EXPECT_TRUE(glIsBuffer(name));
-  ExpectNear({255, 255, 255}, Pixel(150, 110));
+  ExpectNear({255, 255, 255}, FramePixel(150, 110));
   fill(249);
   RenderWorld();
   EXPECT_EQ(0u, surf->vbo_id[0]);
   EXPECT_FALSE(glIsBuffer(name));
-  ExpectNear({255, 255, 255}, Pixel(150, 110));
+  ExpectNear({255, 255, 255}, FramePixel(150, 110));
 }
 
 TEST_F(Render, NoErrorWithOrWithoutBuffersAndWithCubeMaps) {
@@ -317,13 +307,13 @@ TEST_F(Render, LightsKeepTheirSettingsAcrossThe2DSwitch) {
   EXPECT_FLOAT_EQ(0.02f, light->range);
   EXPECT_FLOAT_EQ(10.0f, light->inner_ang);
   RenderWorld();
-  const Rgb before = Pixel(160, 120);
+  const Rgb before = FramePixel(160, 120);
   EXPECT_GT(before[0], 100);
   EXPECT_LT(before[1], 10);
   Begin2D();
   End2D();
   RenderWorld();
-  ExpectNear(before, Pixel(160, 120), 2);
+  ExpectNear(before, FramePixel(160, 120), 2);
   GLfloat cutoff = 0, constant = 1;
   glGetLightfv(GL_LIGHT0, GL_SPOT_CUTOFF, &cutoff);
   glGetLightfv(GL_LIGHT0, GL_CONSTANT_ATTENUATION, &constant);
@@ -331,7 +321,7 @@ TEST_F(Render, LightsKeepTheirSettingsAcrossThe2DSwitch) {
   EXPECT_FLOAT_EQ(0.0f, constant);
   HideEntity(light);
   RenderWorld();
-  ExpectNear({0, 0, 0}, Pixel(160, 120));
+  ExpectNear({0, 0, 0}, FramePixel(160, 120));
 }
 
 TEST_F(Render, EightLightsAtMostAndCopiesDoNotCount) {
@@ -363,11 +353,11 @@ TEST_F(Render, AntiAliasingAveragesOutsideTheLastCamerasViewport) {
   // Somewhere along the cube's left edge a pixel is partly covered.
   bool averaged = false;
   for (int x = 110; x < 130; ++x) {
-    const int v = Pixel(x, 120)[0];
+    const int v = FramePixel(x, 120).red;
     if (v > 30 && v < 225) averaged = true;
   }
   EXPECT_TRUE(averaged);
-  ExpectNear({255, 255, 255}, Pixel(160, 120));
+  ExpectNear({255, 255, 255}, FramePixel(160, 120));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/global.h"
 #include "platform/display.h"
 #include "platform/pixmap.h"
+#include "support/frame_pixels.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -38,15 +39,12 @@ std::string WriteChecker(const TempFolder& folder, const std::string& name, std:
 }
 
 PixmapPtr ReadFrame() {
-  auto frame = TPixmap::Create(kWidth, kHeight);
-  glReadBuffer(GL_BACK);
-  std::vector<uint8_t> rows(static_cast<size_t>(kWidth) * kHeight * 4);
-  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-  for (int y = 0; y < kHeight; ++y) {
-    const uint8_t* src = rows.data() + static_cast<size_t>(kHeight - 1 - y) * kWidth * 4;
-    for (int x = 0; x < kWidth; ++x) {
+  const FrameRegion pixels = ReadWholeFrame();
+  auto frame = TPixmap::Create(pixels.width, pixels.height);
+  for (int y = 0; y < pixels.height; ++y) {
+    for (int x = 0; x < pixels.width; ++x) {
       uint8_t* dst = frame->PixelAt(x, y);
-      for (int i = 0; i < 3; ++i) dst[i] = src[x * 4 + i];
+      for (size_t i = 0; i < 3; ++i) dst[i] = static_cast<uint8_t>(pixels.At(x, y)[i]);
       dst[3] = 255;
     }
   }

@@ -19,6 +19,7 @@
 #include "engine/texture_filter.h"
 #include "engine/world.h"
 #include "platform/display.h"
+#include "support/frame_pixels.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -162,13 +163,12 @@ TEST_F(Engine3D, TextPutsWhitePixelsWhereItIsDrawn) {
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   TFlint2D::Text(20, 30, "Hello");
-  std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
-  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  const FrameRegion frame = ReadWholeFrame();
   int inside = 0, outside = 0;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const uint8_t* p = &pixels[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4];
-      const bool lit = p[0] > 128 && p[1] > 128 && p[2] > 128;
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      const Rgb& p = frame.At(x, y);
+      const bool lit = p.red > 128 && p.green > 128 && p.blue > 128;
       const bool in_box = x >= 20 && x < 80 && y >= 30 && y < 50;
       (in_box ? inside : outside) += lit ? 1 : 0;
     }
@@ -362,10 +362,8 @@ TEST(EngineContexts, A3DDisplayClosedAndReopenedDrawsTextAgain) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     TFlint2D::Text(5, 5, "Again");
-    uint8_t pixels[40 * 16 * 4];
-    glReadPixels(5, kHeight - 21, 40, 16, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     int lit = 0;
-    for (size_t i = 0; i < sizeof(pixels); i += 4) lit += pixels[i] > 128 ? 1 : 0;
+    for (const Rgb& pixel : ReadFrameRegion(5, 5, 40, 16).pixels) lit += pixel.red > 128 ? 1 : 0;
     EXPECT_GT(lit, 10) << round;
     TFlint2D::End2D();
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());

@@ -12,6 +12,7 @@
 #include "engine/global.h"
 #include "platform/display.h"
 #include "platform/pixmap.h"
+#include "support/frame_pixels.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -20,15 +21,6 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kSide = 128;       // the picture's side in pixels
 constexpr float kScale = 0.05f;  // 32 pixels across: a quarter of the picture's side, so mipmaps are used
-
-using Rgb = std::array<int, 3>;
-
-Rgb Pixel(int x, int y) {
-  unsigned char p[4] = {};
-  glReadBuffer(GL_BACK);
-  glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-  return {p[0], p[1], p[2]};
-}
 
 // A white cross a quarter of the side thick on a fully transparent black ground.
 PixmapPtr Cross() {
@@ -109,7 +101,7 @@ TEST_F(TranslucentSprite, TheCrossShowsBlendedAtTheEntityAlphaAndTheGroundNotAtA
           want[i] = static_cast<int>(alpha * static_cast<float>(colour[i]) + (1.0f - alpha) * ground[i] + 0.5f);
         }
         for (const auto& [x, y] : {std::array<int, 2>{cx, cy}, {cx - 10, cy}, {cx + 10, cy}, {cx, cy - 10}}) {
-          const Rgb got = Pixel(x, y);
+          const Rgb got = FramePixel(x, y);
           for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(want[i], got[i], 6) << "cross at " << x << "," << y;
         }
         // A translucent sprite blends by the picture's alpha too, so the clear
@@ -117,7 +109,7 @@ TEST_F(TranslucentSprite, TheCrossShowsBlendedAtTheEntityAlphaAndTheGroundNotAtA
         // without the alpha flag is drawn opaque, ground and all.)
         if (alpha >= 1.0f) continue;
         for (const auto& [x, y] : {std::array<int, 2>{cx - 11, cy - 11}, {cx + 11, cy + 11}}) {
-          const Rgb got = Pixel(x, y);
+          const Rgb got = FramePixel(x, y);
           for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(ground[i], got[i], 6) << "ground at " << x << "," << y;
         }
       }

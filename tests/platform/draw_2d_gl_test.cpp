@@ -4,10 +4,9 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include <array>
-
 #include "platform/display.h"
 #include "platform/draw_2d.h"
+#include "support/frame_pixels.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -15,18 +14,10 @@ namespace {
 constexpr int kWidth = 200;
 constexpr int kHeight = 100;
 
-std::array<int, 4> PixelAt(int x, int y) {
-  uint8_t rgba[4] = {};
-  glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  return {rgba[0], rgba[1], rgba[2], rgba[3]};
-}
-
 // Number of pixels in the rectangle whose red channel passes 100.
 int LitPixels(int x0, int y0, int x1, int y1) {
   int lit = 0;
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) lit += PixelAt(x, y)[0] > 100 ? 1 : 0;
-  }
+  for (const Rgb& pixel : ReadFrameRegion(x0, y0, x1 - x0, y1 - y0).pixels) lit += pixel.red > 100 ? 1 : 0;
   return lit;
 }
 
@@ -51,11 +42,11 @@ TEST_F(Draw2D, RectanglesScaleTheirSizeNotTheirPosition) {
   SetColor2D(255, 0, 0);
   SetScale2D(2, 1);
   DrawRect2D(10, 10, 20, 20);
-  EXPECT_EQ(255, PixelAt(11, 11)[0]);
-  EXPECT_EQ(255, PixelAt(48, 28)[0]);
-  EXPECT_EQ(0, PixelAt(52, 15)[0]);
-  EXPECT_EQ(0, PixelAt(8, 15)[0]);
-  EXPECT_EQ(0, PixelAt(15, 32)[0]);
+  EXPECT_EQ(255, FramePixel(11, 11).red);
+  EXPECT_EQ(255, FramePixel(48, 28).red);
+  EXPECT_EQ(0, FramePixel(52, 15).red);
+  EXPECT_EQ(0, FramePixel(8, 15).red);
+  EXPECT_EQ(0, FramePixel(15, 32).red);
 }
 
 TEST_F(Draw2D, AlphaAndLightBlending) {
@@ -63,13 +54,13 @@ TEST_F(Draw2D, AlphaAndLightBlending) {
   SetBlend2D(kAlphaBlend);
   SetAlpha2D(0.5f);
   DrawRect2D(0, 0, 10, 10);
-  EXPECT_NEAR(128, PixelAt(5, 5)[0], 2);
+  EXPECT_NEAR(128, FramePixel(5, 5).red, 2);
   SetBlend2D(kLightBlend);
   SetAlpha2D(1);
   SetColor2D(0, 0, 200);
   DrawRect2D(0, 0, 10, 10);
-  EXPECT_NEAR(128, PixelAt(5, 5)[0], 2);
-  EXPECT_EQ(200, PixelAt(5, 5)[2]);
+  EXPECT_NEAR(128, FramePixel(5, 5).red, 2);
+  EXPECT_EQ(200, FramePixel(5, 5).blue);
 }
 
 TEST_F(Draw2D, ImagesDrawTheirPixelsAndMaskBlendLeavesOutTransparentOnes) {
@@ -79,11 +70,11 @@ TEST_F(Draw2D, ImagesDrawTheirPixelsAndMaskBlendLeavesOutTransparentOnes) {
   const auto image = TImage2D::FromPixmap(pixmap, 0);
   SetBlend2D(kMaskBlend);
   DrawImage2D(*image, 100, 50);
-  EXPECT_EQ(255, PixelAt(101, 51)[1]);
-  EXPECT_EQ(0, PixelAt(106, 51)[2]);  // transparent half left out
+  EXPECT_EQ(255, FramePixel(101, 51).green);
+  EXPECT_EQ(0, FramePixel(106, 51).blue);  // transparent half left out
   SetScale2D(4, 4);
   DrawImage2D(*image, 0, 60);
-  EXPECT_EQ(255, PixelAt(14, 74)[1]);
+  EXPECT_EQ(255, FramePixel(14, 74).green);
   EXPECT_EQ(nullptr, TImage2D::Load("/no/such/picture.png"));
 }
 
@@ -130,7 +121,7 @@ TEST(Draw2DContexts, ImagesAndFontsWorkAgainInANewContext) {
     Cls2D();
     DrawImage2D(*image, 0, 0);
     DrawText2D("Hi", 50, 50);
-    EXPECT_EQ(255, PixelAt(1, 1)[0]) << round;
+    EXPECT_EQ(255, FramePixel(1, 1).red) << round;
     EXPECT_GT(LitPixels(50, 50, 80, 70), 5) << round;
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     CloseGraphics();

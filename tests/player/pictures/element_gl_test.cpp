@@ -23,6 +23,7 @@
 #include "player/pictures/picture_loading.h"
 #include "player/pictures/worker_threads.h"
 #include "player/program.h"
+#include "support/frame_pixels.h"
 #include "support/temp_folder.h"
 
 extern std::shared_ptr<TCamera> MainCamera;
@@ -37,17 +38,11 @@ std::string WritePng(const TempFolder& folder, const std::string& name, int widt
   return folder / name;
 }
 
-using Rgb = std::array<int, 3>;
-
 // The colour on screen of a point of the sprite's quad (x from -1 to 1 across it).
 Rgb ScreenPixel(const std::shared_ptr<TSprite>& sprite, float x) {
   TFormPoint(x * sprite->scale_x, 0, 0, sprite, nullptr);
   CameraProject(MainCamera, TFormedX(), TFormedY(), TFormedZ());
-  unsigned char p[4] = {};
-  glReadBuffer(GL_BACK);
-  glReadPixels(static_cast<int>(ProjectedX()), GraphicsHeight() - 1 - static_cast<int>(ProjectedY()), 1, 1, GL_RGBA,
-               GL_UNSIGNED_BYTE, p);
-  return {p[0], p[1], p[2]};
+  return FramePixel(static_cast<int>(ProjectedX()), static_cast<int>(ProjectedY()));
 }
 
 // A worker that builds a sprite: it holds the sprite-build lock and waits in

@@ -27,6 +27,7 @@
 #include "player/show/scene_cameras.h"
 #include "player/show/shape_layout.h"
 #include "support/encoded_bitmap.h"
+#include "support/frame_pixels.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -36,8 +37,6 @@ constexpr int kHeight = 480;
 // Not powers of two, so the picture is resized on its way to a texture.
 constexpr int kPictureWidth = 100;
 constexpr int kPictureHeight = 60;
-
-using Rgb = std::array<int, 3>;
 
 constexpr Rgb kRed = {255, 0, 0};
 constexpr Rgb kBlue = {0, 0, 255};
@@ -74,13 +73,6 @@ std::vector<uint8_t> QuartersJpeg() {
   return EncodeAndUnload(bitmap, FIF_JPEG, JPEG_QUALITYSUPERB);
 }
 
-Rgb Pixel(int x, int y) {
-  unsigned char p[4] = {};
-  glReadBuffer(GL_BACK);
-  glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-  return {p[0], p[1], p[2]};
-}
-
 struct Probe {
   float x, y;  // screen pixels from the top-left
   Rgb colour;
@@ -95,7 +87,7 @@ std::array<Rgb, 4> ReadOnScreen(const std::shared_ptr<TSprite>& sprite) {
       TFormPoint(qx * sprite->scale_x, qy * sprite->scale_y, 0, sprite, nullptr);
       CameraProject(MainCamera, TFormedX(), TFormedY(), TFormedZ());
       const float sx = ProjectedX(), sy = ProjectedY();
-      probes.push_back({sx, sy, Pixel(static_cast<int>(sx), static_cast<int>(sy))});
+      probes.push_back({sx, sy, FramePixel(static_cast<int>(sx), static_cast<int>(sy))});
     }
   }
   std::sort(probes.begin(), probes.end(), [](const Probe& a, const Probe& b) { return a.y < b.y; });

@@ -2,10 +2,8 @@
 // pool that one set shows as pictures and another as its background, packed
 // from a show folder, and a folder pool whose set is visited again, both put
 // their pictures on screen every time.
-#include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,29 +12,25 @@
 #include "platform/display.h"
 #include "platform/file_system.h"
 #include "platform/millisecs.h"
-#include "player/app/log.h"
+#include "played_show_support.h"
 #include "player/app/shared_state.h"
 #include "player/content_bytes_support.h"
 #include "player/content_model_support.h"
 #include "player/pictures/element.h"
-#include "player/pictures/element_fades.h"
 #include "player/pictures/element_pool.h"
 #include "player/play_cycle.h"
-#include "player/program.h"
 #include "player/show/content_file.h"
 #include "player/show/image_set.h"
 #include "player/ui/core_3d.h"
 #include "show_packer.h"
 #include "support/encoded_bitmap.h"
+#include "support/frame_pixels.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-struct Rgb {
-  int red, green, blue;
-};
 constexpr Rgb kOrange{230, 120, 20};
 constexpr Rgb kBlue{30, 80, 220};
 
@@ -68,25 +62,11 @@ void WritePhotos(const TempFolder& folder, const std::string& pool, const Rgb& c
   }
 }
 
-class PoolVisitsGL : public ::testing::Test {
+class PoolVisitsGL : public PlayedShowGL {
  protected:
-  static void SetUpTestSuite() {
-    RegisterEmbeddedFiles();
-    InitPlayerModules();
-  }
   void SetUp() override {
-    ResetSharedState();
-    SetLogLevel(0);
-    // Every reading moves the clock on a little, so timed fades end.
-    SetMilliSecsSource([this] { return now_ += 10; });
+    PlayedShowGL::SetUp();
     SetProcessorCountOverride(2);
-  }
-  void TearDown() override {
-    End3D();
-    FadeList.Clear();
-    SetMilliSecsSource(nullptr);
-    SetProcessorCountOverride(0);
-    ResetSharedState();
   }
 
   void Start(const std::string& content) {
@@ -110,26 +90,22 @@ class PoolVisitsGL : public ::testing::Test {
   }
   // Pixels of about the colour in the frame drawn now.
   static int PixelsOf(const Rgb& colour) {
-    const int width = GraphicsWidth();
-    const int height = GraphicsHeight();
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    FrameRegion frame;
     {
       const MutexLock lock(GraphicsMutex);
       RenderWorld();
-      glReadBuffer(GL_BACK);
-      glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+      frame = ReadWholeFrame();
       Flip(0);
     }
     int count = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-      const bool near = std::abs(pixels[i] - colour.red) < 40 && std::abs(pixels[i + 1] - colour.green) < 40 &&
-                        std::abs(pixels[i + 2] - colour.blue) < 40;
+    for (const Rgb& pixel : frame.pixels) {
+      const bool near = std::abs(pixel.red - colour.red) < 40 && std::abs(pixel.green - colour.green) < 40 &&
+                        std::abs(pixel.blue - colour.blue) < 40;
       count += near ? 1 : 0;
     }
     return count;
   }
 
-  std::atomic<int64_t> now_{1000000};
   TempFolder show_;
   TempFolder working_folder_;
   ScopedWorkingFolder working_{working_folder_.path()};

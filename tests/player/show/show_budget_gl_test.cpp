@@ -5,12 +5,9 @@
 // few hundred photo-sized pictures with a damaged one in every pool keeps
 // switching sets and shapes while its memory stays within the budget; and what
 // every start makes beside the display leaves a small budget room for pictures.
-#include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 
-#include <array>
-#include <atomic>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -21,7 +18,7 @@
 #include "engine/world.h"
 #include "platform/display.h"
 #include "platform/millisecs.h"
-#include "player/app/log.h"
+#include "played_show_support.h"
 #include "player/app/shared_state.h"
 #include "player/content/shape_table.h"
 #include "player/content_bytes_support.h"
@@ -32,12 +29,12 @@
 #include "player/pictures/element_pool.h"
 #include "player/pictures/picture_loading.h"
 #include "player/play_cycle.h"
-#include "player/program.h"
 #include "player/show/content_file.h"
 #include "player/show/image_set.h"
 #include "player/show/scene_cameras.h"
 #include "player/ui/core_3d.h"
 #include "player/ui/osd_item.h"
+#include "support/frame_pixels.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -89,27 +86,8 @@ void WriteShow(const std::string& path, const std::vector<FixtureSet>& sets, con
   bytes.Save(path);
 }
 
-class ShowBudgetGL : public ::testing::Test {
+class ShowBudgetGL : public PlayedShowGL {
  protected:
-  static void SetUpTestSuite() {
-    RegisterEmbeddedFiles();
-    InitPlayerModules();
-  }
-  void SetUp() override {
-    ResetSharedState();
-    SetLogLevel(0);
-    // Every reading moves the clock on a little, so the loading bar's timed
-    // fades end without waiting.
-    SetMilliSecsSource([this] { return now_ += 10; });
-  }
-  void TearDown() override {
-    End3D();
-    FadeList.Clear();
-    SetMilliSecsSource(nullptr);
-    SetProcessorCountOverride(0);
-    ResetSharedState();
-  }
-
   void Start(const std::string& show) {
     ASSERT_TRUE(LoadWrapper(show));
     Start3D(640, 480, 32, 2, 60, "", 0);
@@ -142,7 +120,6 @@ class ShowBudgetGL : public ::testing::Test {
     return CurrentSet != shown;
   }
 
-  std::atomic<int64_t> now_{1000000};
   TempFolder folder_;
   ScopedWorkingFolder working_{folder_.path()};
   ScopedContentModel model_;
@@ -174,14 +151,6 @@ FixtureSet ToolSetOf(const std::string& backgrounds, const std::string& next) {
   });
 }
 
-// The colour of the frame's pixel at a screen point, read before the flip.
-std::array<int, 3> PixelAt(int32_t x, int32_t y) {
-  unsigned char p[4] = {};
-  glReadBuffer(GL_BACK);
-  glReadPixels(x, GraphicsHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-  return {p[0], p[1], p[2]};
-}
-
 TEST_F(ShowBudgetGL, WhatEveryStartMakesLeavesASmallBudgetRoomForPictures) {
   // Every start makes the on-screen items, the two wheels and the spark beside
   // the display. The settings' shape budget reserves 640 KiB for them; ours are
@@ -193,7 +162,7 @@ TEST_F(ShowBudgetGL, WhatEveryStartMakesLeavesASmallBudgetRoomForPictures) {
   constexpr int64_t kFixedTextureAllowance = 5 << 20;
   constexpr int32_t kWidth = 1280;
   constexpr int32_t kHeight = 1024;
-  constexpr std::array<int, 3> kColour = {40, 200, 90};
+  constexpr Rgb kColour = {40, 200, 90};
   const std::string show = folder_ / "show.qlw";
   const auto wall = [](const std::string& name, const std::string& next) {
     return MakeSet([&](FixtureSet& s) {
@@ -206,7 +175,7 @@ TEST_F(ShowBudgetGL, WhatEveryStartMakesLeavesASmallBudgetRoomForPictures) {
     });
   };
   WriteShow(show, {ToolSetOf("", "A"), wall("A", "B"), wall("B", "A")}, {{"Pictures", 0, 4, false}},
-            TinyPng(400, 300, kColour[0], kColour[1], kColour[2]));
+            TinyPng(400, 300, kColour.red, kColour.green, kColour.blue));
   AllowedShapes = kDefaultAllowedShapes;
   TextureLevel = TSettings().textureLevel;
   TargetVideoMemory = 16 << 20;
@@ -223,13 +192,13 @@ TEST_F(ShowBudgetGL, WhatEveryStartMakesLeavesASmallBudgetRoomForPictures) {
   // The pictures that fit are built and come to their place on the wall.
   SwitchToolSetToNextSet();
   ASSERT_EQ(CurrentSet, FindSet("A"));
-  const auto isPicture = [&](const std::array<int, 3>& colour) {
+  const auto isPicture = [&](const Rgb& colour) {
     for (size_t c = 0; c < 3; ++c) {
       if (std::abs(colour[c] - kColour[c]) > 3) return false;
     }
     return true;
   };
-  std::array<int, 3> seen{};
+  Rgb seen{};
   for (int frame = 0; frame < 400 && !isPicture(seen); ++frame) {
     Frame(1.0f, false);
     if (CurrentSet->sprites->IsEmpty()) continue;
@@ -239,7 +208,7 @@ TEST_F(ShowBudgetGL, WhatEveryStartMakesLeavesASmallBudgetRoomForPictures) {
     CameraProject(MainCamera, EntityX(sprite, 1), EntityY(sprite, 1), EntityZ(sprite, 1));
     const auto x = static_cast<int32_t>(ProjectedX());
     const auto y = static_cast<int32_t>(ProjectedY());
-    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) seen = PixelAt(x, y);
+    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) seen = FramePixel(x, y);
     Flip(0);
   }
   EXPECT_FALSE(CurrentSet->sprites->IsEmpty());

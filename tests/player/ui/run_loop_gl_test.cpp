@@ -36,6 +36,7 @@
 #include "player/ui/osd_item.h"
 #include "player/ui/overlay_2d.h"
 #include "player/ui/run_loop.h"
+#include "support/frame_pixels.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -62,18 +63,9 @@ ScreenQuad QuadOf(const TOSDITem& item) {
   return {round(left), round(top), round(ProjectedX()) - round(left), round(ProjectedY()) - round(top)};
 }
 
-// The frame's pixels over a quad, top row first, RGBA.
-std::vector<uint8_t> ReadQuad(const ScreenQuad& quad) {
-  std::vector<uint8_t> rows(static_cast<size_t>(quad.width) * quad.height * 4);
-  std::vector<uint8_t> upward(rows.size());
-  glReadBuffer(GL_BACK);
-  glReadPixels(quad.left, kHeight - quad.top - quad.height, quad.width, quad.height, GL_RGBA, GL_UNSIGNED_BYTE,
-               upward.data());
-  const size_t stride = static_cast<size_t>(quad.width) * 4;
-  for (int32_t y = 0; y < quad.height; ++y) {
-    std::copy_n(&upward[static_cast<size_t>(quad.height - 1 - y) * stride], stride, &rows[y * stride]);
-  }
-  return rows;
+// The frame's pixels over a quad.
+FrameRegion ReadQuad(const ScreenQuad& quad) {
+  return ReadFrameRegion(quad.left, quad.top, quad.width, quad.height);
 }
 
 // The picture each button checked was built from.
@@ -89,7 +81,7 @@ std::string PictureOf(int32_t id) {
 struct Seen {
   std::shared_ptr<TOSDITem> item;
   ScreenQuad quad;
-  std::vector<uint8_t> shown, behind;
+  FrameRegion shown, behind;
 };
 
 std::vector<Seen> Look(const std::vector<std::shared_ptr<TOSDITem>>& items) {
@@ -132,12 +124,11 @@ float DifferenceFromPicture(const Seen& seen) {
   for (int y = 0; y < picture->Height(); ++y) {
     for (int x = 0; x < picture->Width(); ++x) {
       const uint8_t* texel = picture->PixelAt(x, y);
-      const size_t at = (static_cast<size_t>(y) * picture->Width() + x) * 4;
       const size_t cell = static_cast<size_t>(y * kCells / picture->Height() * kCells + x * kCells / picture->Width());
       const float a = item.alpha * static_cast<float>(texel[3]) / 255.0f;
       for (size_t c = 0; c < 3; ++c) {
-        want[cell][c] += a * static_cast<float>(texel[c]) * tint[c] + (1.0f - a) * seen.behind[at + c];
-        shown[cell][c] += seen.shown[at + c];
+        want[cell][c] += a * static_cast<float>(texel[c]) * tint[c] + (1.0f - a) * seen.behind.At(x, y)[c];
+        shown[cell][c] += seen.shown.At(x, y)[c];
       }
       ++count[cell];
     }
