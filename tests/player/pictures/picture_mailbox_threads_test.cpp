@@ -1,7 +1,7 @@
 // The texture mailbox and the worker wait under threads: a waiting worker gives
 // up on an abort without the slots changing under it, and WaitChildThreads
 // stops a worker that waits on the mailbox, and returns only once the workers
-// have let go of what they held.
+// have let go of what they held and their threads have ended.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -83,6 +83,27 @@ TEST_F(Mailbox, WaitChildThreadsReturnsOnlyOnceTheWorkersHaveLetGoOfWhatTheyHeld
   only_the_worker_holds_it = true;
   WaitChildThreads();
   EXPECT_TRUE(released);
+}
+
+TEST_F(Mailbox, WaitChildThreadsReturnsOnlyOnceTheWorkersHaveEnded) {
+  // A worker's thread-local buffers go when its thread ends, after it has
+  // counted itself out; the program may end right after the wait.
+  static std::atomic<bool> thread_ended{false};
+  struct SlowThreadExit {
+    ~SlowThreadExit() {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      thread_ended = true;
+    }
+  };
+  thread_ended = false;
+  StartCountedThread(
+      [] {
+        thread_local SlowThreadExit buffer;
+        static_cast<void>(buffer);
+      },
+      false);
+  WaitChildThreads();
+  EXPECT_TRUE(thread_ended);
 }
 
 TEST_F(Mailbox, IgnoreListTakesFailuresFromManyThreads) {
