@@ -96,6 +96,23 @@ void TakeToolSetPool(const std::shared_ptr<TElementPool>& pool) {
   PoolList.RemoveLink(link);
 }
 
+// The follow-up names a random hand-over picks from: the set on screen is left
+// out while the list names another set, so "next set" never reloads what is
+// shown (the loading bar and the fly-in all over again). A list that names no
+// other set keeps it: reloading is then the only way on.
+std::vector<std::string> FollowUpChoices(const std::vector<std::string>& items) {
+  if (!CurrentSet) return items;
+  std::vector<std::string> others;
+  bool another_set = false;
+  for (const auto& item : items) {
+    const auto set = FindSet(item);
+    if (set == CurrentSet) continue;
+    others.push_back(item);
+    another_set = another_set || set != nullptr;
+  }
+  return another_set ? others : items;
+}
+
 void ParkBackground(TElement& element) {
   const MutexLock graphics(GraphicsMutex);
   element.PositionForBG();
@@ -438,7 +455,7 @@ void TImageSet::LoadSet() {
 void TImageSet::SwitchToNextSet() {
   if (this == ToolSet.get() && toolSetPrepared == 0) PrepareToolSet(ToolSet);
   Log(name + " is switching to next set", 8);
-  const auto items = SplitListString(nextSet);
+  const auto items = FollowUpChoices(SplitListString(nextSet));
   if (!items.empty()) {
     const std::string& pick = items[static_cast<size_t>(Rand(0, static_cast<int32_t>(items.size()) - 1))];
     if (!pick.empty()) {
