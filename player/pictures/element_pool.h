@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@
 
 class TElement;
 class TStream;
+
+// Gives the order in which a build takes a pool's picture addresses (its
+// folders walked); Null keeps the pool's own order.
+using PictureOrder = std::function<std::vector<std::string>(const std::vector<std::string>& addresses)>;
 
 class TElementPool : public std::enable_shared_from_this<TElementPool> {
  public:
@@ -31,6 +36,8 @@ class TElementPool : public std::enable_shared_from_this<TElementPool> {
   int32_t loadTime = 0;
   std::shared_ptr<TList<TElement>> threadPool;
   std::shared_ptr<TStream> sourceStream;
+  // The addresses the next build takes, in its order; none: the files in order.
+  std::optional<std::vector<std::string>> buildOrder;
 
   // Writes the pool record; the offsets of the image records written, or an
   // empty array on failure or for a pool that is not retained.
@@ -41,10 +48,11 @@ class TElementPool : public std::enable_shared_from_this<TElementPool> {
 
   // Fills in a folder pool and builds it.
   void init(const std::string& name, const std::vector<std::string>& files, int32_t quality, int32_t background,
-            const std::shared_ptr<TList<TElement>>& targetList);
+            const std::shared_ptr<TList<TElement>>& targetList, const PictureOrder& order = nullptr);
   // Builds the elements: on a loader thread when asked on the main thread with
-  // a target list (the loader also appends to that list), else right here.
-  void PrepareElements(const std::shared_ptr<TList<TElement>>& targetList);
+  // a target list (the loader also appends to that list), else right here. An
+  // order is asked for at once, on the calling thread.
+  void PrepareElements(const std::shared_ptr<TList<TElement>>& targetList, const PictureOrder& order = nullptr);
   // Frees every element and leaves the pool unbuilt.
   void ClearElements();
   // 1 keeps the pool from eviction; 0 releases it and hides its sprites.
@@ -71,9 +79,11 @@ bool IsSafePoolName(const std::string& name);
 // The first pool of this name and kind; a cleared content pool is rebuilt when
 // create is set. When create is set, a name that only a content pool of the
 // other kind has gets a copy of that pool of this kind, and an unknown name a
-// folder pool from "Pictures/" + name; else Null.
+// folder pool from "Pictures/" + name; else Null. A build it starts takes the
+// pictures in the given order.
 std::shared_ptr<TElementPool> GetPool(const std::string& name, int32_t quality, int32_t background, int32_t create,
-                                      const std::shared_ptr<TList<TElement>>& targetList);
+                                      const std::shared_ptr<TList<TElement>>& targetList,
+                                      const PictureOrder& order = nullptr);
 // Gives a pool's elements up: a content pool stays listed, unbuilt, and is
 // built again when next asked for; a folder pool is freed and unlisted, and
 // made again from its folder when next asked for.

@@ -93,6 +93,19 @@ std::vector<std::string> FolderAddresses(const std::string& folder) {
   return addresses;
 }
 
+// The picture addresses among addresses, each folder replaced by what it holds.
+std::vector<std::string> PictureAddresses(const std::vector<std::string>& addresses) {
+  std::vector<std::string> pictures;
+  for (const auto& address : addresses) {
+    if (IsStreamAddress(address) || FileType(address) != FileKind::kFolder) {
+      pictures.push_back(address);
+      continue;
+    }
+    for (auto& inner : PictureAddresses(FolderAddresses(address))) pictures.push_back(std::move(inner));
+  }
+  return pictures;
+}
+
 int32_t CreateFromList(const std::vector<std::string>& files, int32_t background,
                        const std::shared_ptr<TList<TElement>>& list, int32_t level,
                        const std::shared_ptr<TList<TElement>>& targetList, int64_t total, int64_t& done) {
@@ -132,18 +145,26 @@ int32_t CreateFromList(const std::vector<std::string>& files, int32_t background
 }  // namespace
 
 void TElementPool::init(const std::string& poolName, const std::vector<std::string>& poolFiles, int32_t poolQuality,
-                        int32_t isBackground, const std::shared_ptr<TList<TElement>>& targetList) {
+                        int32_t isBackground, const std::shared_ptr<TList<TElement>>& targetList,
+                        const PictureOrder& order) {
   Log("Loading pool: " + poolName + "     bg: " + BackgroundText(isBackground), 3);
   name = poolName;
   files = poolFiles;
   quality = poolQuality;
   background = isBackground;
   inSets = 0;
-  PrepareElements(targetList);
+  PrepareElements(targetList, order);
 }
 
-void TElementPool::PrepareElements(const std::shared_ptr<TList<TElement>>& targetList) {
+void TElementPool::PrepareElements(const std::shared_ptr<TList<TElement>>& targetList, const PictureOrder& order) {
   if (targetList) threadPool = targetList;
+  if (order) {
+    // Drawn here, before a loader starts: a run of one seed then draws the
+    // program's random numbers in the same sequence.
+    auto addresses = order(PictureAddresses(files));
+    const MutexLock lock(SetPoolMutex);
+    buildOrder = std::move(addresses);
+  }
   if (threadPool && IsMainThread()) {
     {
       // Locked and listed as building before the loader starts, so neither an
@@ -157,17 +178,20 @@ void TElementPool::PrepareElements(const std::shared_ptr<TList<TElement>>& targe
     return;
   }
   std::shared_ptr<TList<TElement>> built;
+  std::vector<std::string> addresses;
   {
     const MutexLock lock(SetPoolMutex);
     locked = 1;
     if (!elements) elements = std::make_shared<TList<TElement>>();
     built = elements;
+    addresses = buildOrder ? std::move(*buildOrder) : files;
+    buildOrder.reset();
   }
   // Pools no shown set uses are evicted picture by picture, when the budget has
   // no room left for the next one (TElement::init).
   const int64_t started = MilliSecs();
   const auto target = threadPool;
-  const int32_t ok = CreateElementsFromFiles(files, background, built, quality, target);
+  const int32_t ok = CreateElementsFromFiles(addresses, background, built, quality, target);
   threadPool.reset();
   if (ok == 0) {
     ClearElements();
@@ -265,14 +289,14 @@ std::shared_ptr<TElementPool> ListedPool(const std::string& name, std::optional<
 }  // namespace
 
 std::shared_ptr<TElementPool> GetPool(const std::string& name, int32_t quality, int32_t background, int32_t create,
-                                      const std::shared_ptr<TList<TElement>>& targetList) {
+                                      const std::shared_ptr<TList<TElement>>& targetList, const PictureOrder& order) {
   if (const auto found = ListedPool(name, background)) {
     bool rebuild = false;
     {
       const MutexLock lock(SetPoolMutex);
       rebuild = found->retained != 0 && !found->elements && create != 0;
     }
-    if (rebuild) found->PrepareElements(targetList);
+    if (rebuild) found->PrepareElements(targetList, order);
     return found;
   }
   if (create == 0) return nullptr;
@@ -285,7 +309,7 @@ std::shared_ptr<TElementPool> GetPool(const std::string& name, int32_t quality, 
       const MutexLock lock(PoolListMutex);
       PoolList.AddFirst(pool);
     }
-    pool->PrepareElements(targetList);
+    pool->PrepareElements(targetList, order);
     return pool;
   }
   // The name becomes a folder under "Pictures/": it must stay inside it.
@@ -299,7 +323,7 @@ std::shared_ptr<TElementPool> GetPool(const std::string& name, int32_t quality, 
     const MutexLock lock(PoolListMutex);
     PoolList.AddFirst(pool);
   }
-  pool->init(name, FolderAddresses(folder), quality, background, targetList);
+  pool->init(name, FolderAddresses(folder), quality, background, targetList, order);
   return pool;
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/object_list.h"
 #include "player/app/int_object.h"
+#include "player/show/picture_rounds.h"
 
 class TElement;
 class TPivot;
@@ -52,6 +53,9 @@ class TImageSet : public std::enable_shared_from_this<TImageSet> {
   // The pictures of this visit named directly as files: no pool owns them, so
   // the set frees them when the visit ends (the tool set keeps its own).
   std::vector<std::shared_ptr<TElement>> filePictures;
+  // With randomize, the pools build their pictures in a fresh order at every
+  // visit, those this set has not shown yet first.
+  PictureRounds pictureRounds;
 
   // Writes the set record; returns 1.
   int32_t WriteToStream(TStream& stream, int32_t isToolSet) const;

@@ -96,6 +96,34 @@ void TakeToolSetPool(const std::shared_ptr<TElementPool>& pool) {
   PoolList.RemoveLink(link);
 }
 
+// The follow-up names a random hand-over picks from: the set on screen is left
+// out while the list names another set, so "next set" never reloads what is
+// shown (the loading bar and the fly-in all over again). A list that names no
+// other set keeps it: reloading is then the only way on.
+std::vector<std::string> FollowUpChoices(const std::vector<std::string>& items) {
+  if (!CurrentSet) return items;
+  std::vector<std::string> others;
+  bool another_set = false;
+  for (const auto& item : items) {
+    const auto set = FindSet(item);
+    if (set == CurrentSet) continue;
+    others.push_back(item);
+    another_set = another_set || set != nullptr;
+  }
+  return another_set ? others : items;
+}
+
+// The picture addresses a pool has built.
+std::vector<std::string> BuiltPictures(const TElementPool& pool) {
+  std::vector<std::string> addresses;
+  const MutexLock lock(SetPoolMutex);
+  if (!pool.elements) return addresses;
+  for (const auto& element : *pool.elements) {
+    if (element) addresses.push_back(element->picturePath);
+  }
+  return addresses;
+}
+
 void ParkBackground(TElement& element) {
   const MutexLock graphics(GraphicsMutex);
   element.PositionForBG();
@@ -258,6 +286,13 @@ int32_t TImageSet::IncludesPool(const std::string& poolName, int32_t background)
 void TImageSet::LoadPools(int32_t isToolSet) {
   const auto items = SplitListString(picturePath);
   const bool main_thread = IsMainThread();
+  // A pool takes its pictures in build order while they fit the budget:
+  // shuffling only what was built would show the same few of a big pool at
+  // every visit.
+  PictureOrder order;
+  if (randomize != 0 && isToolSet == 0) {
+    order = [this](const std::vector<std::string>& addresses) { return pictureRounds.Order(addresses); };
+  }
   int32_t p = 0;
   bool stopped = false;
   for (const auto& item : items) {
@@ -283,10 +318,10 @@ void TImageSet::LoadPools(int32_t isToolSet) {
     // The tool set builds its pictures here: its trimming must see them all.
     if (ProcessorCount() > 1 && isToolSet == 0) {
       const MutexLock lock(SetPoolMutex);
-      pool = GetPool(item, -1, 0, 1, sprites);
+      pool = GetPool(item, -1, 0, 1, sprites, order);
       if (pool && pool->retained != 0) spritesCountTarget += static_cast<int32_t>(pool->files.size());
     } else {
-      pool = GetPool(item, -1, 0, 1, nullptr);
+      pool = GetPool(item, -1, 0, 1, nullptr, order);
     }
     if (!pool) continue;
     {
@@ -312,6 +347,7 @@ void TImageSet::SetPoolLocks(int32_t lock) {
   for (const auto& item : SplitListString(picturePath)) {
     if (item.empty() || IsExistingFile(item)) continue;
     if (const auto pool = GetPool(item, -1, 0, 0, nullptr)) {
+      if (lock == 0 && randomize != 0 && this == CurrentSet.get()) pictureRounds.Built(BuiltPictures(*pool));
       // Released unlocked: a folder pool then goes without the warning for a
       // locked one, and is made again from its folder at the next visit.
       pool->SetLock(0);
@@ -438,7 +474,7 @@ void TImageSet::LoadSet() {
 void TImageSet::SwitchToNextSet() {
   if (this == ToolSet.get() && toolSetPrepared == 0) PrepareToolSet(ToolSet);
   Log(name + " is switching to next set", 8);
-  const auto items = SplitListString(nextSet);
+  const auto items = FollowUpChoices(SplitListString(nextSet));
   if (!items.empty()) {
     const std::string& pick = items[static_cast<size_t>(Rand(0, static_cast<int32_t>(items.size()) - 1))];
     if (!pick.empty()) {

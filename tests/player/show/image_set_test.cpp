@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/api.h"
 #include "platform/file_system.h"
 #include "platform/millisecs.h"
@@ -17,6 +19,7 @@
 #include "player/pictures/element_pool.h"
 #include "player/program.h"
 #include "player/show/scene_cameras.h"
+#include "player/ui/run_loop.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -426,6 +429,55 @@ TEST_F(SetTest, WithoutFollowUpsTheToolSetEndsTheProgram) {
   set->nextSet = "NoSuchSet";
   ToolSet->name = "Tools";
   EXPECT_EXIT(set->SwitchToNextSet(), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SetTest, NextSetNeverReloadsTheSetOnScreenWhenTheShowHasAnother) {
+  // Sets of a packed show have no follow-ups of their own: "next set" asks the
+  // tool set to pick one at random. Sets without pictures or shapes load at once.
+  struct Case {
+    std::vector<std::string> sets;
+    std::string firstSetNext;
+    std::string toolSetNext;
+    bool reloads;  // the set on screen is the only pick
+  };
+  const std::string nul(1, '\0');
+  const std::vector<Case> cases = {
+      {{"A", "B", "C"}, "", "A" + nul + "B" + nul + "C", false},
+      {{"A", "B"}, "", "A" + nul + "A" + nul + "B", false},
+      {{"A"}, "", "A", true},
+      {{"A", "B"}, "A", "A" + nul + "B", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sets.size()) + " sets, tool set's follow-ups of " +
+                 std::to_string(c.toolSetNext.size()) + " characters");
+    for (const auto& name : c.sets) {
+      auto set = std::make_shared<TImageSet>();
+      set->name = name;
+      SetList.AddLast(set);
+    }
+    FindSet("A")->nextSet = c.firstSetNext;
+    ToolSet->name = "Tools";
+    ToolSet->nextSet = c.toolSetNext;
+    ToolSet->toolSetPrepared = 1;
+    SeedRnd(7);
+    testing::internal::CaptureStdout();
+    FindSet("A")->LoadSet();
+    std::set<std::string> shown;
+    int reloads = 0;
+    for (int press = 0; press < 50; ++press) {
+      const auto before = CurrentSet;
+      NextSet();
+      reloads += CurrentSet == before ? 1 : 0;
+      shown.insert(CurrentSet->name);
+    }
+    CurrentSet->DeactivateSet();
+    CurrentSet.reset();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(reloads, c.reloads ? 50 : 0);
+    // The pick stays random among the others: every one of them comes up.
+    EXPECT_EQ(shown.size(), c.reloads ? 1 : c.sets.size());
+    SetList.Clear();
+  }
 }
 
 TEST_F(SetTest, LaunchesInARowChooseTheFirstSetIndependently) {

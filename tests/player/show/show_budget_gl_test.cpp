@@ -18,6 +18,7 @@
 #include "engine/world.h"
 #include "platform/display.h"
 #include "platform/millisecs.h"
+#include "platform/random.h"
 #include "played_show_support.h"
 #include "player/app/shared_state.h"
 #include "player/content/shape_table.h"
@@ -278,6 +279,47 @@ TEST_F(ShowBudgetGL, AShownSetsLoaderBuildsOnlyThePicturesThatFit) {
   const auto pool = GetPool("Many", -1, 0, 0, nullptr);
   ASSERT_TRUE(pool && pool->elements);
   EXPECT_EQ(pool->elements->Count(), 3);
+}
+
+TEST_F(ShowBudgetGL, ARandomizedSetShowsMostOfABigPoolOverSixVisits) {
+  // Room for five of a pool's forty pictures. A set that shuffles its pictures
+  // gets a fresh choice at every visit; one that does not keeps file order.
+  struct Case {
+    int32_t processors;
+    int32_t randomize;
+    size_t seen;  // different pictures shown over the visits
+  };
+  for (const Case& c : {Case{1, 1, 30}, Case{2, 1, 30}, Case{1, 0, 5}}) {
+    SCOPED_TRACE(std::to_string(c.processors) + " processors, randomize " + std::to_string(c.randomize));
+    const std::string show = folder_ / "show.qlw";
+    auto set = ShowSet("A", "Many", "", "A");
+    set.randomize = c.randomize;
+    WriteShow(show, {ToolSetOf("", "A"), set}, {{"Many", 0, 40, false}}, MakePhotoJpeg(800, 600, JPEG_QUALITYNORMAL));
+    SeedRnd(11);
+    Start(show);
+    TargetVideoMemory = UsedVideoMemory + 5 * 256 * 256 * 4;
+    FreeVideoMemory = TargetVideoMemory - UsedVideoMemory;
+    SetProcessorCountOverride(c.processors);
+    std::set<std::string> seen;
+    for (int visit = 0; visit < 6; ++visit) {
+      if (visit == 0) {
+        SwitchToolSetToNextSet();
+      } else {
+        CurrentSet->LoadSet();
+      }
+      while (ChildThreadCount != 0) Frame(1.0f, false);
+      Frame(1.0f, false);
+      ASSERT_EQ(CurrentSet->sprites->Count(), 5);
+      for (const auto& picture : CurrentSet->sprites->ToArray()) seen.insert(picture->picturePath);
+    }
+    EXPECT_EQ(seen.size(), c.seen);
+    if (c.randomize == 0) {
+      const auto& files = GetPool("Many", -1, 0, 0, nullptr)->files;
+      EXPECT_EQ(seen, std::set<std::string>(files.begin(), files.begin() + 5));
+    }
+    End3D();
+    FadeList.Clear();
+  }
 }
 
 TEST_F(ShowBudgetGL, LoadersThatRunBetweenTwoFramesStillShareOneBudget) {
