@@ -94,8 +94,9 @@ class TElement : public std::enable_shared_from_this<TElement> {
   void PositionForFlyIn();
   int32_t AtDestination();
   // One frame step of motion, fade, scale and countdown; 1 exactly when the
-  // countdown ran out in this call.
-  int32_t Update(float step, int32_t follow);
+  // countdown ran out in this call. countDown 0 holds the countdown (the show
+  // is paused) while the motion, fade and scale go on.
+  int32_t Update(float step, int32_t follow, int32_t countDown = 1);
   void ClearParents();
   // Records the start of a move.
   void UpdateStepValues(int32_t normalise);

@@ -217,7 +217,7 @@ void StepScale(TElement& e, float step) {
 
 }  // namespace
 
-int32_t TElement::Update(float step, int32_t follow) {
+int32_t TElement::Update(float step, int32_t follow, int32_t countDown) {
   const MutexLock graphics_lock(GraphicsMutex);
   if (wipeTextureQualitys && IsMainThread()) {
     for (size_t i = 1; i < qualityTextures.size(); ++i) {
@@ -242,8 +242,8 @@ int32_t TElement::Update(float step, int32_t follow) {
     if (sprite) EntityAlpha(sprite, alpha);
   }
   StepScale(*this, step);
-  if (childElement && childElement->parentElement.get() == this) childElement->Update(step, follow);
-  if (changeTime > 0.0f && AtDestination() && ChildThreadCount - PoolThreadCount < 1) {
+  if (childElement && childElement->parentElement.get() == this) childElement->Update(step, follow, countDown);
+  if (countDown != 0 && changeTime > 0.0f && AtDestination() && ChildThreadCount - PoolThreadCount < 1) {
     changeTime -= step * 60.0f;
     if (changeTime <= 0.0f) {
       changeTime = 0.0f;

@@ -25,6 +25,11 @@ int32_t TImageSet::Update(float step, int32_t allowSwitch, float speed) {
       StartWatchPass(watchFolder);
     }
   }
+  // Paused (speed 0), nothing moves the show on: the countdowns of placed
+  // pictures (an active picture's return, the leaving stagger), auto-activation,
+  // the view time and the hand-over wait. Pictures in flight still land and
+  // parked ones still fly in: that is a picture arriving, not the show moving on.
+  const bool paused = speed == 0.0f;
   int32_t active = 0;
   int32_t arrived = 0;
   int32_t waiting = 0;
@@ -42,7 +47,8 @@ int32_t TImageSet::Update(float step, int32_t allowSwitch, float speed) {
         ++active;
         if (autoActivateList && viewDuration == 0) autoActivateList->Remove(element);
       }
-      if (element->Update(step, 0) == 1) {
+      const int32_t countDown = paused && element->positionChanges != 0 ? 0 : 1;
+      if (element->Update(step, 0, countDown) == 1) {
         element->MakeInactive(nullptr);
         RepositionElement(element, i);
       }
@@ -78,7 +84,7 @@ int32_t TImageSet::Update(float step, int32_t allowSwitch, float speed) {
   }
   if (autoActivate != 0) {
     const bool others_idle = ChildThreadCount - PoolThreadCount == 0;
-    if (others_idle && autoActivateList && !autoActivateList->IsEmpty() && active == 0 && expired == 0 &&
+    if (!paused && others_idle && autoActivateList && !autoActivateList->IsEmpty() && active == 0 && expired == 0 &&
         activeShape != kParkingShape) {
       const auto element = autoActivateList->RemoveFirst();
       if (element) {
@@ -94,7 +100,9 @@ int32_t TImageSet::Update(float step, int32_t allowSwitch, float speed) {
     }
   }
   TurnShape(step * speed, ViewMode, anchorPivot, spritesCountTarget);
-  if (expired != 0) {
+  if (paused) {
+    // The shape, its view time and the set stay until the show runs again.
+  } else if (expired != 0) {
     ExpireSet(allowSwitch);
   } else if (CameraWaypoints.Count() == 1) {
     if (viewDuration == -1) {

@@ -148,11 +148,8 @@ int32_t UpdateAll(int32_t allowSwitch, int32_t updateDelta, float speed) {
   // The show speed scales the fades and the camera; the on-screen items, menus
   // and sparks keep the plain frame step so they move while the show is paused.
   const float showStep = FrameDelta * std::abs(speed);
-  // A set's view time runs on while the show is paused, so it can expire then;
-  // its hand-over waits for the background fades, which must go on, or the
-  // paused show would stay on an empty scene with its on-screen items hidden.
-  const bool handingOver = CurrentSet && CurrentSet->expired != 0;
-  if (UpdateFades(handingOver && speed == 0.0f ? FrameDelta : showStep) != 0) FadeNextBackground();
+  // Paused, the set's hand-over waits too, so the backgrounds may hold still.
+  if (UpdateFades(showStep) != 0) FadeNextBackground();
   MutexLock lock(GraphicsMutex);
   UpdateOSD(FrameDelta);
   UpdateMenus(FrameDelta);

@@ -3,6 +3,7 @@
 // and back.
 #include "player/ui/overlay_2d.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/api.h"
@@ -26,6 +27,8 @@ constexpr float kCaptionWidthShare = 0.75f;
 constexpr float kTitleWidthShare = 0.75f;
 constexpr float kCaptionTop = 15.0f;
 constexpr int32_t kExitItem = 300;
+constexpr int32_t kInfoItem = 325;
+constexpr float kSpeedMargin = 15.0f;
 // The colour links are drawn in when the pointer is elsewhere.
 constexpr int kLinkRed = 0, kLinkGreen = 102, kLinkBlue = 204;
 
@@ -87,6 +90,18 @@ void DrawSetNames(float a) {
   }
 }
 
+// Where the speed text ends: a margin short of the info button, which shares
+// the lower right corner with it and stands further in on wider displays; a
+// margin short of the display's edge when there is no button.
+float SpeedTextRight(int32_t width) {
+  const float edge = static_cast<float>(width);
+  const auto info = GetOSDItem(kInfoItem);
+  if (!info || !info->sprite || !OverlayCamera) return edge - kSpeedMargin;
+  const auto& sprite = info->sprite;
+  CameraProject(OverlayCamera, EntityX(sprite, 1) - sprite->scale_x, EntityY(sprite, 1), EntityZ(sprite, 1));
+  return std::min(edge, std::floor(ProjectedX())) - kSpeedMargin;
+}
+
 void DrawSpeed(float speed, int32_t paused, float a, int32_t width, int32_t height) {
   const std::string text = SpeedText(speed, paused);
   if (text.empty() || a == 0.0f) return;
@@ -94,7 +109,7 @@ void DrawSpeed(float speed, int32_t paused, float a, int32_t width, int32_t heig
   SetFont2D(Fonts().speed);
   const float tw = static_cast<float>(TextWidth2D(text));
   const float th = static_cast<float>(TextHeight2D(text));
-  DrawShadowedText(text, static_cast<float>(width) - 15.0f - tw, static_cast<float>(height) - th, a, 0.5f);
+  DrawShadowedText(text, SpeedTextRight(width) - tw, static_cast<float>(height) - th, a, 0.5f);
 }
 
 void DrawTitle(int32_t width, int32_t height) {

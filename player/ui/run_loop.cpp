@@ -333,8 +333,12 @@ void SlideWheels(const LoopState& state, int32_t x, int32_t y) {
   }
 }
 
-void FollowSetChange(const LoopState& state) {
+void FollowSetChange(LoopState& state) {
   if (state.lastSet == CurrentSet) return;
+  // A paused show never hands over by itself, so this set is one the viewer
+  // asked for: it starts the show again. Paused, it would stay without its
+  // background, which fades in only while the show runs.
+  if (state.paused != 0 && state.lastSet) SetPaused(state, 0);
   SavedSet = CurrentSet;
   if (SetsWheel) SetsWheel->target = IconOfSet(CurrentSet);
   ShowAutoActivationButtons();
@@ -482,7 +486,9 @@ void RunFrame(LoopState& state) {
   state.lastMouseY = y;
   state.lastMouseZ = z;
   int32_t allowSwitch = 1;
-  const bool expired = CurrentSet && CurrentSet->expired != 0;
+  // Paused, an expired set waits to hand over: its items stay where activity
+  // brings them, so the viewer sees what resumes the show.
+  const bool expired = state.paused == 0 && CurrentSet && CurrentSet->expired != 0;
   if (expired || state.lastActivity < MilliSecs() - kIdleMs) {
     if (SetOSDFade(kFadeOutStep, -1.0f) != 0.0f) allowSwitch = 0;
   }

@@ -136,6 +136,25 @@ TEST_F(Artwork, RoundButtonsAreClearAroundAndSolidInside) {
   }
 }
 
+// The centre button shows what a click does: two bars on the one shown while
+// the show runs (item 500, a click pauses), a triangle on the one shown while it
+// is paused (item 501, a click plays). Probed where the bars stand and between
+// them, in the button's -1..1 square.
+TEST_F(Artwork, TheCentreButtonsShowPauseWhileRunningAndPlayWhilePaused) {
+  const auto light = [](const Decoded& d, float u, float v) {
+    const uint8_t* p = d.At(static_cast<int>((u + 1.0f) / 2.0f * static_cast<float>(d.width)),
+                            static_cast<int>((1.0f - v) / 2.0f * static_cast<float>(d.height)));
+    return p[0] > 200 && p[3] > 200;
+  };
+  const Decoded running = Load("Bin/OSDPlay.png");
+  const Decoded paused = Load("Bin/OSDPause.png");
+  ASSERT_FALSE(running.rgba.empty() || paused.rgba.empty());
+  EXPECT_TRUE(light(running, -0.17f, 0.0f) && light(running, 0.17f, 0.0f) && light(running, -0.17f, 0.3f));
+  EXPECT_FALSE(light(running, 0.0f, 0.0f));
+  EXPECT_TRUE(light(paused, 0.0f, 0.0f) && light(paused, -0.2f, 0.3f));
+  EXPECT_FALSE(light(paused, -0.2f, 0.45f) || light(paused, 0.3f, 0.2f));
+}
+
 // The icons pasted into a picture's corner are blended with one alpha for the
 // whole square, so they must be opaque everywhere.
 TEST_F(Artwork, PastedIconsAreOpaqueSquares) {

@@ -95,8 +95,10 @@ Picture AutoOff() {
 }  // namespace
 
 void AddButtonPictures(DrawerTable& table) {
-  table["Bin/OSDPlay.png"] = [](const OutlineFont&) { return RoundButton(PlayGlyph); };
-  table["Bin/OSDPause.png"] = [](const OutlineFont&) { return RoundButton(PauseGlyph); };
+  // The centre button shows what a click does: the button shown while the show
+  // runs pauses it, the one shown while it is paused plays it.
+  table["Bin/OSDPlay.png"] = [](const OutlineFont&) { return RoundButton(PauseGlyph); };
+  table["Bin/OSDPause.png"] = [](const OutlineFont&) { return RoundButton(PlayGlyph); };
   table["Bin/FFRWSpeed.png"] = [](const OutlineFont&) { return RoundButton(FasterGlyph); };
   table["Bin/FFRW.png"] = [](const OutlineFont&) { return RoundButton(NextSetGlyph, kSmallButtonSize, 0.09f); };
   table["Bin/Exit.png"] = [](const OutlineFont&) { return RoundButton(ExitGlyph); };

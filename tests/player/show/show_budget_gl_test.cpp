@@ -1,7 +1,7 @@
 // Shows under a video-memory budget on a real display, with the real loaders:
 // the textures a play cycle makes stay within the budget on one processor or
 // many, a shown set builds only the pictures that fit, pools that fit stay
-// built from visit to visit, a paused show still hands over, and a show of a
+// built from visit to visit, a paused show waits to hand over, and a show of a
 // few hundred photo-sized pictures with a damaged one in every pool keeps
 // switching sets and shapes while its memory stays within the budget; and what
 // every start makes beside the display leaves a small budget room for pictures.
@@ -371,7 +371,7 @@ TEST_F(ShowBudgetGL, APoolThatFitsIsBuiltOnceOverAVisitToAnotherSet) {
   EXPECT_EQ(sky->elements, built);
 }
 
-TEST_F(ShowBudgetGL, APausedShowStillHandsOverFromAnExpiredSet) {
+TEST_F(ShowBudgetGL, APausedShowHoldsAnExpiredSetUntilItRunsAgain) {
   const std::string show = folder_ / "show.qlw";
   WriteShow(show, {ToolSetOf("Sky", "A"), ShowSet("A", "PicturesA", "Sky", "B"), ShowSet("B", "PicturesA", "Sky", "A")},
             {{"PicturesA", 0, 2, false}, {"Sky", 1, 2, false}}, MakePhotoJpeg(400, 300, JPEG_QUALITYNORMAL));
@@ -382,7 +382,8 @@ TEST_F(ShowBudgetGL, APausedShowStillHandsOverFromAnExpiredSet) {
   // The pictures have left; the viewer paused the show just then.
   CurrentSet->Deconstruct();
   CurrentSet->ExpireSet(0);
-  EXPECT_TRUE(RunUntilSetChanges(0.0f, 2000));
+  EXPECT_FALSE(RunUntilSetChanges(0.0f, 600));
+  EXPECT_TRUE(RunUntilSetChanges(1.0f, 2000));
   EXPECT_EQ(CurrentSet, FindSet("B"));
 }
 

@@ -1,252 +1,26 @@
-// The run loop on a display, one frame at a time: a play cycle over a show of
-// two sets built in memory, with input fed in as the platform would deliver it
-// and Esc ending the loop after the frame under test.
-#include <GL/glew.h>
+// The run loop on a display, one frame at a time, driven by keys alone: the
+// set shown, the details button, and the centre button and the set shown while
+// the show is paused.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <map>
-#include <thread>
+#include <memory>
 #include <vector>
 
 #include "engine/api.h"
-#include "platform/display.h"
 #include "platform/input.h"
-#include "platform/millisecs.h"
-#include "platform/pixmap.h"
-#include "platform/stream.h"
-#include "platform/url_opener.h"
 #include "player/app/shared_state.h"
-#include "player/content/shape_table.h"
-#include "player/content_model_support.h"
 #include "player/pictures/element.h"
-#include "player/pictures/picture_loading.h"
-#include "player/play_cycle.h"
-#include "player/program.h"
 #include "player/show/image_set.h"
 #include "player/show/scene_cameras.h"
-#include "player/ui/core_3d.h"
 #include "player/ui/hud_wheel.h"
 #include "player/ui/osd_item.h"
 #include "player/ui/overlay_2d.h"
 #include "player/ui/run_loop.h"
+#include "run_loop_support.h"
 #include "support/frame_pixels.h"
-#include "support/temp_folder.h"
 
 namespace {
-
-constexpr int32_t kWidth = 800;
-constexpr int32_t kHeight = 600;
-
-// Where an item's quad lies on the screen: its top-left corner and size in
-// pixels. The overlay camera is not turned, so its x and y are the world's.
-struct ScreenQuad {
-  int32_t left = 0, top = 0, width = 0, height = 0;
-  bool InView() const {
-    return width > 4 && height > 4 && left >= 0 && top >= 0 && left + width <= kWidth && top + height <= kHeight;
-  }
-};
-
-ScreenQuad QuadOf(const TOSDITem& item) {
-  const auto& sprite = item.sprite;
-  const float x = EntityX(sprite, 1), y = EntityY(sprite, 1), z = EntityZ(sprite, 1);
-  CameraProject(OverlayCamera, x - sprite->scale_x, y + sprite->scale_y, z);
-  const float left = ProjectedX(), top = ProjectedY();
-  CameraProject(OverlayCamera, x + sprite->scale_x, y - sprite->scale_y, z);
-  const auto round = [](float v) { return static_cast<int32_t>(std::lround(v)); };
-  return {round(left), round(top), round(ProjectedX()) - round(left), round(ProjectedY()) - round(top)};
-}
-
-// The frame's pixels over a quad.
-FrameRegion ReadQuad(const ScreenQuad& quad) {
-  return ReadFrameRegion(quad.left, quad.top, quad.width, quad.height);
-}
-
-// The picture each button checked was built from.
-std::string PictureOf(int32_t id) {
-  static const std::map<int32_t, std::string> kButtons = {
-      {300, "Exit"}, {325, "InfoButton"}, {350, "AAActiveHUD"}, {351, "AAInactiveHUD"}, {500, "OSDPlay"}};
-  const auto button = kButtons.find(id);
-  return "incbin::Bin/" + (button != kButtons.end() ? button->second : "ShapeButtons/" + std::to_string(id)) + ".png";
-}
-
-// What a frame shows of some items, each beside what the same frame shows
-// there without them (drawn once more with the items hidden).
-struct Seen {
-  std::shared_ptr<TOSDITem> item;
-  ScreenQuad quad;
-  FrameRegion shown, behind;
-};
-
-std::vector<Seen> Look(const std::vector<std::shared_ptr<TOSDITem>>& items) {
-  std::vector<Seen> seen;
-  for (const auto& item : items) {
-    const ScreenQuad quad = QuadOf(*item);
-    seen.push_back({item, quad, ReadQuad(quad), {}});
-  }
-  std::vector<int32_t> hidden;
-  for (const auto& item : items) {
-    hidden.push_back(item->sprite->hide);
-    HideEntity(item->sprite);
-  }
-  RenderWorld();
-  for (Seen& s : seen) s.behind = ReadQuad(s.quad);
-  for (size_t i = 0; i < items.size(); ++i) items[i]->sprite->hide = hidden[i];
-  return seen;
-}
-
-// How far what the frame shows over an item is from what the item must show:
-// its picture at the drawn size, tinted by the item's colour, laid over what
-// lies behind at the picture's alpha times the item's. Compared as the mean
-// colours of a 6 x 6 grid of cells, which the small differences between two
-// ways of resampling a picture do not move but a missing or wrong picture does:
-// the largest difference of a cell's channel mean. Seen here: below 10 for a
-// button drawn, above 100 for one missing (above 40 halfway into its fade).
-constexpr float kSamePicture = 16.0f;
-constexpr float kNothingDrawn = 1.0f;
-
-float DifferenceFromPicture(const Seen& seen) {
-  const TOSDITem& item = *seen.item;
-  PixmapPtr picture = LoadElementPixmap(PictureOf(item.id), 2, 0);
-  if (!picture) picture = LoadElementPixmap("incbin::Bin/ShapeButtons/Unknown.png", 2, 0);
-  picture = picture->Resized(seen.quad.width, seen.quad.height);
-  const TBrush& look = *item.sprite->brush;
-  const float tint[3] = {look.red, look.green, look.blue};
-  constexpr int kCells = 6;
-  std::array<std::array<float, 3>, kCells * kCells> want{}, shown{};
-  std::array<int, kCells * kCells> count{};
-  for (int y = 0; y < picture->Height(); ++y) {
-    for (int x = 0; x < picture->Width(); ++x) {
-      const uint8_t* texel = picture->PixelAt(x, y);
-      const size_t cell = static_cast<size_t>(y * kCells / picture->Height() * kCells + x * kCells / picture->Width());
-      const float a = item.alpha * static_cast<float>(texel[3]) / 255.0f;
-      for (size_t c = 0; c < 3; ++c) {
-        want[cell][c] += a * static_cast<float>(texel[c]) * tint[c] + (1.0f - a) * seen.behind.At(x, y)[c];
-        shown[cell][c] += seen.shown.At(x, y)[c];
-      }
-      ++count[cell];
-    }
-  }
-  float worst = 0.0f;
-  for (size_t cell = 0; cell < count.size(); ++cell) {
-    for (size_t c = 0; c < 3; ++c) {
-      worst = std::max(worst, std::fabs(want[cell][c] - shown[cell][c]) / static_cast<float>(count[cell]));
-    }
-  }
-  return worst;
-}
-
-class RunLoopGL : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { RegisterEmbeddedFiles(); }
-
-  // A show of the sets "Sea" and "Sky"; the tool set leads to "Sky" only, the
-  // second icon on the sets wheel.
-  void SetUp() override {
-    ResetSharedState();
-    ResetInput();
-    InitCore();
-    for (const char* name : {"Sea", "Sky"}) {
-      auto set = std::make_shared<TImageSet>();
-      set->name = name;
-      set->shapesQue->AddLast(intobject::NewValue(1));
-      SetList.AddLast(set);
-    }
-    ToolSet->name = "Tools";
-    ToolSet->nextSet = "Sky";
-    SavedSet = nullptr;
-    DetailsElement = nullptr;
-    // Opening a link ends the program: here it is a failure of its own.
-    SetSpawner([](const std::vector<std::string>& argv) -> bool {
-      std::fprintf(stderr, "a link was opened: %s\n", argv.back().c_str());
-      std::abort();
-    });
-    AllowedShapes = kDefaultAllowedShapes;
-    Start3D(kWidth, kHeight, 0, 2, 60, "", 0);
-    BuildOSD(200);
-    SwitchToolSetToNextSet();
-  }
-
-  void TearDown() override {
-    SetFlipObserver(nullptr);
-    SetMilliSecsSource(nullptr);
-    DraggedWheel = nullptr;
-    FreeWheels();
-    End3D();
-    SavedSet = nullptr;
-    DetailsElement = nullptr;
-    SetSpawner(nullptr);
-    ResetInput();
-    ResetSharedState();
-  }
-
-  // A picture of the current set, as its loader would have appended it.
-  std::shared_ptr<TElement> AddPicture(const std::string& name) {
-    const std::string path = folder_ / (name + ".png");
-    PixmapPtr pixmap = TPixmap::Create(64, 48);
-    pixmap->Fill(90, 120, 150, 255);
-    const auto stream = TStream::OpenWrite(path);
-    EXPECT_TRUE(stream && SavePixmapPng(*pixmap, *stream, 1));
-    stream->Close();
-    auto picture = std::make_shared<TElement>();
-    EXPECT_EQ(picture->init(LoadElementPixmap(path, 2, 0), path, 0, 0, path), 1);
-    CurrentSet->sprites->AddLast(picture);
-    return picture;
-  }
-
-  // Every on-screen item faded in, and one render so that the overlay camera
-  // can pick (it picks through the matrices of its last render).
-  static void ShowItems() {
-    for (const auto& item : OSDList) {
-      item->alphaChange = 1.0f;
-      item->Update(1.0f);
-    }
-    RenderWorld();
-  }
-
-  static std::pair<int32_t, int32_t> ScreenPoint(const std::shared_ptr<TOSDITem>& item) {
-    CameraProject(OverlayCamera, EntityX(item->sprite, 1), EntityY(item->sprite, 1), EntityZ(item->sprite, 1));
-    return {static_cast<int32_t>(ProjectedX()), static_cast<int32_t>(ProjectedY())};
-  }
-
-  // The pointer moved to the point, once the window's own events agree.
-  static void MoveMouseTo(int32_t x, int32_t y) {
-    SDL_WarpMouseInWindow(GraphicsWindow(), x, y);
-    for (int i = 0; i < 100 && (MouseX() != x || MouseY() != y); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-
-  // The pointer moved to the point, then a click there.
-  static void ClickAt(int32_t x, int32_t y) {
-    MoveMouseTo(x, y);
-    SDL_Event event{};
-    event.button.x = x;
-    event.button.y = y;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.type = SDL_MOUSEBUTTONDOWN;
-    HandleSdlEvent(event);
-    event.type = SDL_MOUSEBUTTONUP;
-    HandleSdlEvent(event);
-  }
-
-  // Esc ends the loop after the frame it is read in.
-  static void PressEsc() {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-    HandleSdlEvent(event);
-  }
-
-  TempFolder folder_;
-  ScopedContentModel model_;
-};
 
 // "Play" in a box before any set change must come back to the set shown, and
 // the sets wheel must mark that set from the start.
@@ -261,21 +35,6 @@ TEST_F(RunLoopGL, TheSetShownIsRememberedAndSelectedFromTheFirstFrame) {
   EXPECT_EQ(GetParent(GetOSDItem(702)->sprite), icon->sprite);
 }
 
-// The picture whose details button is clicked goes back to the shape in that
-// very frame: the box still gets that picture (a Null one ended the program).
-TEST_F(RunLoopGL, TheDetailsBoxGetsThePictureWhoseButtonWasClicked) {
-  const auto picture = AddPicture("sky");
-  picture->detailText = "About the sky";
-  DetailsElement = picture;  // active in the frame before, inactive now
-  ShowItems();
-  const auto details = GetOSDItem(355);
-  ShowEntity(details->sprite);
-  const auto [x, y] = ScreenPoint(details);
-  ClickAt(x, y);
-  EXPECT_EQ(RunLoop(), 2);
-  EXPECT_EQ(DetailsElement, picture);
-}
-
 TEST_F(RunLoopGL, TheDetailsButtonHidesForAnActivePictureWithoutDetails) {
   const auto picture = AddPicture("plain");
   picture->MakeActive(MainCamera, nullptr, 0);
@@ -286,110 +45,50 @@ TEST_F(RunLoopGL, TheDetailsButtonHidesForAnActivePictureWithoutDetails) {
   EXPECT_NE(GetOSDItem(355)->sprite->hide, 0);
 }
 
-// Only the caption that is drawn (the details element's) can be clicked:
-// another active picture's link, drawn nowhere, opens nothing. In the loop's
-// first frame no picture has been taken as the details element yet.
-TEST_F(RunLoopGL, AClickOpensOnlyTheLinkWhoseCaptionIsDrawn) {
-  const auto first = AddPicture("first");
-  const auto second = AddPicture("second");
-  second->urlAddress = "http://example.org/second";
-  second->urlTitle = "The second picture's page";
-  first->MakeActive(MainCamera, nullptr, 0);
-  second->MakeActive(MainCamera, nullptr, 0);
-  LoadOverlayFonts();
-  const CaptionLayout caption = CaptionOf(*second, GraphicsWidth());
-  ClickAt(static_cast<int32_t>(caption.x) + 5, static_cast<int32_t>(caption.y) + 5);
-  PressEsc();
-  EXPECT_EQ(RunLoop(), 0);
-}
-
-// The buttons are seen, not merely there. After the mouse moves they fade in
-// over the next frames and, fully in, show their pictures where they stand: the
-// exit, play, auto-activation and info buttons, and every shape button in view
-// on the shapes wheel, the active one yellow. Four seconds without activity
-// later they have faded out and left nothing behind. Each frame is read back at
-// its flip, on a clock that moves 50 ms a frame.
-TEST_F(RunLoopGL, ButtonsFadeInOnActivityShowTheirPicturesAndGoAfterFourIdleSeconds) {
-  int64_t now = MilliSecs();
-  SetMilliSecsSource([&now] { return now; });
-  // The buttons that stand alone, and the shape buttons that are in view now.
-  const auto buttons = [] {
-    std::vector<std::shared_ptr<TOSDITem>> found;
-    for (const int32_t id : {300, 500, 350, 351, 325}) {
-      const auto button = GetOSDItem(id);
-      if (button && button->sprite->hide == 0) found.push_back(button);
-    }
-    EXPECT_EQ(found.size(), 4u);  // one of the auto-activation pair
-    for (const auto& button : ShapesWheel->visiblePool) {
-      if (button && QuadOf(*button).InView()) found.push_back(button);
-    }
-    return found;
-  };
-  // Every item and the shapes wheel have come to rest at the alpha given.
-  const auto allAt = [](float alpha) {
-    const bool items = std::all_of(OSDList.begin(), OSDList.end(), [alpha](const auto& item) {
-      return item->sprite->Hidden() != 0 || item->alpha == alpha;
-    });
-    return items && ShapesWheel->alpha == alpha;
-  };
-
-  enum class Phase { kFirstFrame, kFadingIn, kShown, kDone } phase = Phase::kFirstFrame;
+// The centre button shows what a click does: its two bars while the show runs,
+// the triangle once Space has paused it. Each is the button's own picture, and
+// the middle of the button, dark between the bars, is the triangle's light face.
+TEST_F(RunLoopGL, TheCentreButtonShowsPauseWhileRunningAndPlayWhilePaused) {
+  ShowItems();
   int frames = 0;
-  int64_t activity = 0;
-  bool halfwayChecked = false;
+  int running = 0, paused = 0;  // brightness of the middle of the button shown
   SetFlipObserver([&] {
-    ++frames;
-    switch (phase) {
-      case Phase::kFirstFrame:
-        // New items are invisible until the first activity.
-        for (const Seen& seen : Look(buttons())) EXPECT_LT(DifferenceFromPicture(seen), kNothingDrawn) << seen.item->id;
-        MoveMouseTo(60, kHeight / 2);  // beside the shapes wheel, which stays in
-        activity = now + 50;           // the next frame sees the move
-        phase = Phase::kFadingIn;
-        break;
-      case Phase::kFadingIn: {
-        const auto info = GetOSDItem(325);
-        if (!halfwayChecked && info->alpha > 0.3f && info->alpha < 0.7f) {
-          EXPECT_LT(DifferenceFromPicture(Look({info}).front()), kSamePicture) << "halfway, alpha " << info->alpha;
-          halfwayChecked = true;
-        }
-        // Checked once the active shape's button has come to the front of the wheel.
-        if (!allAt(0.99f) || ShapesWheel->target) break;
-        const auto seen = Look(buttons());
-        EXPECT_GE(seen.size(), 4u + 3u);
-        bool activeSeen = false;
-        for (const Seen& s : seen) {
-          EXPECT_LT(DifferenceFromPicture(s), kSamePicture) << s.item->id;
-          activeSeen = activeSeen || s.item->id == CurrentSet->activeShape;
-        }
-        EXPECT_TRUE(activeSeen);
-        EXPECT_EQ(0.0f, GetOSDItem(CurrentSet->activeShape)->sprite->brush->blue);  // yellow
-        phase = Phase::kShown;
-        break;
-      }
-      case Phase::kShown:
-        if (now - activity <= 4000) {
-          EXPECT_EQ(0.99f, GetOSDItem(300)->alpha) << "idle for " << now - activity << " ms";
-        }
-        if (!allAt(0.0f)) break;
-        EXPECT_GT(now - activity, 4000);
-        for (const Seen& seen : Look(buttons())) EXPECT_LT(DifferenceFromPicture(seen), kNothingDrawn) << seen.item->id;
-        phase = Phase::kDone;
-        PressEsc();
-        break;
-      case Phase::kDone:
-        break;
-    }
-    if (frames == 400 && phase != Phase::kDone) {
-      ADD_FAILURE() << "the items never faded in and out";
-      phase = Phase::kDone;
+    if (++frames > 2) return;
+    const auto shown = GetOSDItem(frames == 1 ? 500 : 501);
+    EXPECT_EQ(shown->sprite->hide, 0) << shown->id;
+    EXPECT_NE(GetOSDItem(frames == 1 ? 501 : 500)->sprite->hide, 0);
+    const ScreenQuad quad = QuadOf(*shown);
+    const Rgb middle = FramePixel(quad.left + quad.width / 2, quad.top + quad.height / 2);
+    (frames == 1 ? running : paused) = middle.red + middle.green + middle.blue;
+    EXPECT_LT(DifferenceFromPicture(Look({shown}).front()), kSamePicture) << shown->id;
+    if (frames == 1) {
+      PressKey(SDL_SCANCODE_SPACE);
+    } else {
       PressEsc();
     }
-    now += 50;
   });
   EXPECT_EQ(RunLoop(), 0);
-  EXPECT_EQ(phase, Phase::kDone);
-  EXPECT_TRUE(halfwayChecked);
+  EXPECT_GT(paused, running + 300) << running << " running, " << paused << " paused";
+}
+
+// A set the viewer asks for while paused starts the show again: paused, it
+// would wait for its background, which comes in only while the show runs.
+TEST_F(RunLoopGL, ASetAskedForWhilePausedStartsTheShowAgain) {
+  CurrentSet->nextSet = "Sea";
+  PressKey(SDL_SCANCODE_SPACE);
+  int frames = 0;
+  SetFlipObserver([&] {
+    if (++frames == 1) {
+      EXPECT_EQ(GetOSDItem(500)->sprite->hide, 1);
+      PressKey(SDL_SCANCODE_RIGHT);
+    } else if (frames == 2) {
+      EXPECT_EQ(CurrentSet->name, "Sea");
+      EXPECT_EQ(GetOSDItem(500)->sprite->hide, 0);
+      EXPECT_EQ(GetOSDItem(501)->sprite->hide, 1);
+      PressEsc();
+    }
+  });
+  EXPECT_EQ(RunLoop(), 0);
 }
 
 }  // namespace
