@@ -260,7 +260,19 @@ std::shared_ptr<TStream> TStream::Open(const std::string& address, bool read, bo
   }
   auto backend = OpenFile(path, read, write, truncate, exclusive);
   if (!backend) return nullptr;
-  return std::shared_ptr<TStream>(new TStream(std::move(backend), numbers));
+  auto stream = std::shared_ptr<TStream>(new TStream(std::move(backend), numbers));
+  if (numbers == Numbers::kTextLines && !write) stream->SkipByteOrderMark();
+  return stream;
+}
+
+// Editors on some desktops start every UTF-8 file with a byte-order mark; it
+// is no part of the text, and a first line that began with it would name
+// nothing and count as no number.
+void TStream::SkipByteOrderMark() {
+  static constexpr uint8_t kMark[] = {0xEF, 0xBB, 0xBF};
+  uint8_t start[sizeof kMark] = {};
+  const bool marked = Read(start, sizeof start) == sizeof start && std::equal(start, start + sizeof start, kMark);
+  if (!marked) Seek(0);
 }
 
 std::shared_ptr<TStream> TStream::OpenRead(const std::string& address) { return Open(address, true, false, false); }

@@ -3,7 +3,9 @@
 //
 // Addresses: a plain path; "littleendian::" + path (the same bytes, this
 // platform is little-endian); "utf8::" + path, a text stream on which every
-// number is one line of decimal text; "incbin::" + the name of an embedded file.
+// number is one line of decimal text, and which, opened for reading, starts
+// after a UTF-8 byte-order mark when the file has one; "incbin::" + the name
+// of an embedded file.
 //
 // Two kinds of reads: the plain ones (ReadInt, ...) are for the program's own
 // data and treat a read past the end as a program error; the Try ones report a
@@ -108,6 +110,7 @@ class TStream {
   template <class T> bool TryReadBinary(T& value);
   template <class T> void WriteBinary(T value);
   bool TryReadNumberLine(std::string& line);
+  void SkipByteOrderMark();
 
   std::unique_ptr<StreamBackend> backend_;
   Numbers numbers_;

@@ -2,7 +2,8 @@
 // (pools kept in the file, sets, a tool set leading to them, custom shapes,
 // element data) and writes it with the content-file writer. Every mistake a
 // show maker can make in the folder is named here, before anything is
-// written: the player itself would only show less.
+// written, except a picture the decoder refuses, which is found and left out
+// as it is written: the player itself would only show less.
 #include "show_packer.h"
 
 #include <algorithm>
@@ -34,6 +35,9 @@ namespace {
 
 constexpr int32_t kLastBuiltInShape = 18;  // 19 has no layout of its own
 constexpr int32_t kFirstCustomShape = 1000;
+// Pixels on the longer side of a decode that only asks whether a picture
+// decodes, or what its decoder says: a JPEG decodes at an eighth of its size.
+constexpr int kSmallDecode = 64;
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> items;
@@ -57,10 +61,13 @@ bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes) {
   return stream->TryReadBytes(bytes.data(), stream->Size());
 }
 
+// A text file of the show as the show maker wrote it, without the byte-order
+// mark some editors put first.
 std::string ReadText(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (!ReadBytes(path, bytes)) return "";
-  return std::string(bytes.begin(), bytes.end());
+  const auto stream = TStream::OpenRead("utf8::" + path);
+  if (!stream) return "";
+  std::string text(static_cast<size_t>(stream->Remaining()), '\0');
+  return stream->TryReadBytes(text.data(), stream->Remaining()) ? text : "";
 }
 
 // A whole decimal number, nothing else around it.
@@ -78,6 +85,19 @@ std::string Quoted(const std::string& text) {
 std::string InShow(const std::string& folder, const std::string& path) {
   const std::string prefix = folder + "/";
   return path.starts_with(prefix) ? path.substr(prefix.size()) : path;
+}
+
+std::string Joined(const std::vector<std::string>& messages) {
+  std::string joined;
+  for (size_t i = 0; i < messages.size(); ++i) {
+    // Two decoders may try the same picture and say the same thing.
+    if (std::find(messages.begin(), messages.begin() + static_cast<std::ptrdiff_t>(i), messages[i]) !=
+        messages.begin() + static_cast<std::ptrdiff_t>(i)) {
+      continue;
+    }
+    joined += (joined.empty() ? "" : "; ") + messages[i];
+  }
+  return joined;
 }
 
 // --- pools --------------------------------------------------------------------
@@ -154,8 +174,11 @@ class PoolReader {
     if (has_links) ReadLinks();
     for (const auto& picture : pictures_) {
       pool.files.push_back(folder_ + "/" + picture);
-      // One entry per picture, in the order the pictures are written.
-      ElementDataList.AddLast(PictureData(picture));
+      // The writer pairs the data with the pictures it takes, in order: one
+      // entry for each, and none for the pictures past the limit.
+      if (options_.limit < 0 || pool.files.size() <= static_cast<size_t>(options_.limit)) {
+        ElementDataList.AddLast(PictureData(picture));
+      }
     }
     return "";
   }
@@ -174,12 +197,22 @@ class PoolReader {
                        [&stem](const std::string& picture) { return StripExt(picture) == stem; });
   }
 
+  // Why a side file is left out whose name ("a" of a.txt) names no picture.
+  std::string NoPictureReason(const std::string& stem, const std::string& extension) const {
+    if (HasPicture(stem)) {
+      // "a.jpg.txt": the picture's whole name where only its stem belongs.
+      return "a side file takes its picture's name without the extension: " + Quoted(StripExt(stem) + "." + extension) +
+             " for " + Quoted(stem);
+    }
+    return "there is no picture named " + Quoted(stem) + " (.jpg, .jpeg, .png or .bmp) beside it";
+  }
+
   void ReadSideFiles(const std::string& stem, const std::vector<std::string>& names) {
     SideFiles found;
     for (const auto& name : names) {
       const std::string extension = Lower(ExtractExt(name));
       if (!HasPictureOfStem(stem)) {
-        Skip(name, "there is no picture named " + Quoted(stem) + " (.jpg, .jpeg, .png or .bmp) beside it");
+        Skip(name, NoPictureReason(stem, ExtractExt(name)));
         continue;
       }
       if (extension == "txt" || extension == "url") {
@@ -280,8 +313,14 @@ std::string ReadShapes(const std::string& folder, const PackOptions& options) {
       if (options.skipped) options.skipped("Shapes/" + file, "not a shape file (shape files end in .txt)");
       continue;
     }
-    const auto shape = TCustomShape::NewFromFile(folder + "/Shapes/" + file);
-    if (!shape || shape->vertexCount == 0) return "Shapes/" + file + ": cannot be read as a custom shape";
+    const std::string at = "Shapes/" + file;
+    auto shape = std::make_shared<TCustomShape>();
+    CustomShapeFault fault;
+    if (shape->LoadFile(folder + "/" + at, &fault) != 1) {
+      if (fault.line == 0) return at + ": could not be read";
+      return at + " line " + std::to_string(fault.line) + ": " + fault.what;
+    }
+    if (shape->vertexCount == 0) return at + ": the shape has no vertices, so no picture has a place on it";
     CustomShapes.AddLast(shape);
   }
   return "";
@@ -289,14 +328,19 @@ std::string ReadShapes(const std::string& folder, const PackOptions& options) {
 
 // --- sets -------------------------------------------------------------------------
 
+// The set's button on the sets wheel: the first picture of its first pool
+// that decodes (one that does not is left out of the show).
 std::shared_ptr<TPixmap> SetIcon(const std::string& pools) {
   const std::string first_pool = pools.substr(0, pools.find('\0'));
   for (const auto& pool : PoolList) {
     if (pool->name != first_pool) continue;
-    std::vector<uint8_t> bytes;
-    if (!ReadBytes(pool->files.front(), bytes)) return nullptr;
-    const auto picture = DecodeUprightPixmap(bytes.data(), static_cast<int64_t>(bytes.size()), 64);
-    return picture ? picture->Thumbnail(64) : nullptr;
+    for (const auto& file : pool->files) {
+      std::vector<uint8_t> bytes;
+      if (!ReadBytes(file, bytes)) continue;
+      const auto picture = DecodeUprightPixmap(bytes.data(), static_cast<int64_t>(bytes.size()), kSmallDecode);
+      if (picture) return picture->Thumbnail(kSmallDecode);
+    }
+    return nullptr;
   }
   return nullptr;
 }
@@ -467,29 +511,29 @@ int32_t PicturesToPack(int32_t limit) {
   return total;
 }
 
-std::string Joined(const std::vector<std::string>& messages) {
-  std::string joined;
-  for (size_t i = 0; i < messages.size(); ++i) {
-    // Two decoders may try the same picture and say the same thing.
-    if (std::find(messages.begin(), messages.begin() + static_cast<std::ptrdiff_t>(i), messages[i]) !=
-        messages.begin() + static_cast<std::ptrdiff_t>(i)) {
-      continue;
-    }
-    joined += (joined.empty() ? "" : "; ") + messages[i];
-  }
-  return joined;
-}
-
-// Why the writer stopped at a picture: the decoder refused it (its words, when
-// it said any), or the picture was fine and the file is full.
-std::string PictureFailure(const std::string& folder, const std::string& picture) {
+// Why a picture cannot be packed (the decoder's words when it said any), or ""
+// when it decodes after all.
+std::string UndecodablePicture(const std::string& path) {
   DecoderMessages messages;
   std::vector<uint8_t> bytes;
-  if (ReadBytes(picture, bytes) && DecodeUprightPixmap(bytes.data(), static_cast<int64_t>(bytes.size()))) {
-    return "the show is larger than a content file can hold (2 GB); pack fewer pictures or a lower --level";
-  }
+  if (!ReadBytes(path, bytes)) return "could not be read";
+  if (DecodePixmap(bytes.data(), static_cast<int64_t>(bytes.size()), kSmallDecode)) return "";
   const std::string said = Joined(messages.Take());
-  return InShow(folder, picture) + ": could not be read as a picture" + (said.empty() ? "" : " (" + said + ")");
+  return "could not be read as a picture" + (said.empty() ? "" : " (" + said + ")");
+}
+
+// A pool that lost every picture it had while it was written shows nothing;
+// it fails the pack as an empty pool does.
+std::string EmptiedPool(const std::string& folder, const std::map<std::string, int32_t>& packed_in, int32_t limit) {
+  for (const auto& pool : PoolList) {
+    if (packed_in.contains(folder + "/Pictures/" + pool->name)) continue;
+    if (limit >= 0 && static_cast<size_t>(limit) < pool->files.size()) {
+      return "pool " + pool->name + " has no pictures to pack (the limit takes " + std::to_string(limit) +
+             " of its pictures, and " + (limit == 1 ? "that one was" : "each was") + " left out)";
+    }
+    return "pool " + pool->name + " has no pictures to pack (every file in it was skipped)";
+  }
+  return "";
 }
 
 std::string WriteContentFile(const std::string& folder, const std::string& output, const PackOptions& options) {
@@ -497,29 +541,41 @@ std::string WriteContentFile(const std::string& folder, const std::string& outpu
   PartialOutput partial(output);
   if (!partial.Stream()) return output + ": could not be written: " + partial.Failure();
   auto header = ReadHeader(folder + "/show.txt");
-  const int32_t total = PicturesToPack(options.limit);
+  int32_t total = PicturesToPack(options.limit);
   int32_t done = 0;
-  std::string unreadable;
+  bool full = false;
+  std::map<std::string, int32_t> packed_in;  // pool folder -> pictures packed
   DecoderMessages messages;
+  // Decoding every picture ahead of the write would cost a good part of the
+  // write again; a picture the decoder refuses is found, and left out, here.
   SetPoolWriteObserver([&](const std::string& file, bool written) {
     const std::string said = Joined(messages.Take());
     if (!written) {
-      unreadable = file;
-      return;
+      const std::string why = UndecodablePicture(file);
+      messages.Take();  // said of this picture again, not of the next
+      // A picture that decodes was refused for want of room.
+      full = why.empty();
+      if (full) return false;
+      if (options.skipped) options.skipped(InShow(folder, file), why);
+      --total;
+      return true;
     }
     if (!said.empty() && options.warned) options.warned(InShow(folder, file), said);
+    ++packed_in[ExtractDir(file)];
     ++done;
     if (options.progress) options.progress(InShow(folder, file), done, total);
+    return true;
   });
   const int32_t written = WriteWrapperToStream(*partial.Stream(), header["title"], header["author"], header["date"],
                                                header["url"], header["email"], header["description"], options.level,
                                                options.limit, options.format, options.flags);
   SetPoolWriteObserver(nullptr);
   if (!partial.Failure().empty()) return output + ": could not be written: " + partial.Failure();
-  if (!unreadable.empty()) return PictureFailure(folder, unreadable);
+  if (full) return "the show is larger than a content file can hold (2 GB); pack fewer pictures or a lower --level";
   if (written != 1) {
     return output + ": could not be written: the show is larger than a content file can hold (2 GB)";
   }
+  if (const std::string emptied = EmptiedPool(folder, packed_in, options.limit); !emptied.empty()) return emptied;
   const std::string failure = partial.Commit();
   return failure.empty() ? "" : output + ": could not be written: " + failure;
 }

@@ -5,15 +5,18 @@
 //                         description ("\n" in a value is a line break); optional
 //   sets.txt              one set per line, fields separated by '|':
 //                         name|pools|background pools|shapes|times|view ms|randomize|auto-activate
-//                         (lists separated by ','); the line of the tool set starts with '*'.
+//                         (lists separated by ','; the last two may be left out); the line of
+//                         the tool set starts with '*'.
 //                         The tool set's follow-up sets are all the other sets.
 //   Pictures/<pool>/      the pool's pictures (.jpg, .jpeg, .png, .bmp), in name order;
-//                         beside a picture: <picture>.txt (details text),
+//                         beside a picture, named as the picture without its extension:
+//                         <picture>.txt (details text),
 //                         <picture>.url (address, then an optional title line),
 //                         <picture>.wav or .ogg (audio clip);
 //                         links.pbl: pairs of lines, parent picture then its sub-picture;
 //                         any other file is skipped (and reported)
 //   Shapes/*.txt          custom shape files, numbered 1000, 1001, ... in name order
+// Text files may start with a UTF-8 byte-order mark.
 //
 // Pictures are stored as the player is to show them: upright by their EXIF
 // orientation, and drawn over black when they have alpha.
@@ -29,7 +32,8 @@ struct PackOptions {
   int32_t format = 2;  // FreeImage format of re-encoded pictures (2 = JPEG)
   int32_t flags = 0;   // FreeImage save flags
   // Told of each file of the show that is left out, and why (paths from the
-  // show folder; a links file's line as "Pictures/Sea/links.pbl line 3").
+  // show folder; a links file's line as "Pictures/Sea/links.pbl line 3"); a
+  // picture the decoder refuses while the file is written, with its words.
   std::function<void(const std::string& file, const std::string& why)> skipped;
   // Told of a picture packed although its decoder had something to say (a
   // JPEG cut short), with the decoder's words.

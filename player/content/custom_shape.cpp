@@ -3,8 +3,11 @@
 // from outside, so a damaged record gives 0 and never ends the program.
 #include "player/content/custom_shape.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <numbers>
+#include <string>
 
 #include "engine/api.h"
 #include "platform/file_system.h"
@@ -67,36 +70,147 @@ int HexValue(char c) {
   return value <= 9 ? value : value - 7;
 }
 
+// Follows the reading of a record field by field, so that a reader that
+// gives up can say what it wanted and, in a shape file, on which line.
+class FieldTrail {
+ public:
+  FieldTrail(TStream& stream, CustomShapeFault* fault) : stream_(stream), fault_(fault) {}
+
+  // The field read next, by its name in messages ("the camera distance").
+  void Next(std::string name) {
+    name_ = std::move(name);
+    start_ = stream_.Pos();
+  }
+  // A number of the field; false (and noted) when the file ends before it.
+  bool Int(int32_t& value) { return stream_.TryReadInt(value) || Ended(); }
+  bool Float(float& value) { return stream_.TryReadFloat(value) || Ended(); }
+
+  // The file ends before the field. A field that starts a line of its own
+  // (every number does) belongs on the line after a last line that has no
+  // line end; the rest of the icon's digits continue that line.
+  bool Ended(bool starts_line = true) {
+    const Place end = PlaceOf(stream_.Size());
+    Note(end.line + (starts_line && end.in_line ? 1 : 0), "the file ends before " + name_);
+    return false;
+  }
+  // The field, read whole, holds what no shape has.
+  bool Bad(const std::string& what) {
+    Note(PlaceOf(start_).line, what);
+    return false;
+  }
+  // Something inside the field, at position, is not what belongs there.
+  bool BadAt(int64_t position, const std::string& what) {
+    Note(PlaceOf(position).line, what);
+    return false;
+  }
+
+ private:
+  struct Place {
+    int32_t line = 0;      // from 1; 0 when the record is not text
+    bool in_line = false;  // the text before the place does not end a line
+  };
+
+  Place PlaceOf(int64_t position) {
+    Place place;
+    if (fault_ == nullptr || !IsText(stream_) || !stream_.Seek(0)) return place;
+    place.line = 1;
+    char c = 0;
+    for (int64_t i = 0; i < position && stream_.Read(&c, 1) == 1; ++i) {
+      if (c == '\n') ++place.line;
+      place.in_line = c != '\n';
+    }
+    return place;
+  }
+
+  void Note(int32_t line, const std::string& what) {
+    if (fault_ == nullptr) return;
+    fault_->line = line;
+    fault_->what = what;
+  }
+
+  TStream& stream_;
+  CustomShapeFault* fault_;
+  std::string name_;
+  int64_t start_ = 0;
+};
+
 // The pending line end before every 33rd byte must be LF or CR LF.
-bool ReadHexLineEnd(TStream& stream) {
+bool ReadHexLineEnd(TStream& stream, FieldTrail& trail) {
+  const int64_t start = stream.Pos();
   char c = 0;
-  if (!stream.TryReadBytes(&c, 1)) return false;
-  if (c == '\r' && !stream.TryReadBytes(&c, 1)) return false;
+  if (!stream.TryReadBytes(&c, 1)) return trail.Ended();
+  if (c == '\r' && !stream.TryReadBytes(&c, 1)) return trail.Ended();
   if (c == '\n') return true;
   Log("Malformed line terminator", 1);
-  return false;
+  return trail.BadAt(start, "a line of the icon runs on past " + std::to_string(2 * kHexBytesPerLine) + " digits");
 }
 
-bool ReadIconHex(TStream& stream, std::vector<uint8_t>& bytes) {
+bool ReadIconHex(TStream& stream, std::vector<uint8_t>& bytes, FieldTrail& trail) {
   for (size_t i = 0; i < bytes.size(); ++i) {
-    if (i > 0 && i % kHexBytesPerLine == 0 && !ReadHexLineEnd(stream)) return false;
+    if (i > 0 && i % kHexBytesPerLine == 0 && !ReadHexLineEnd(stream, trail)) return false;
     char digits[2];
-    if (!stream.TryReadBytes(digits, 2)) return false;
+    if (!stream.TryReadBytes(digits, 2)) return trail.Ended(false);
     bytes[i] = static_cast<uint8_t>(16 * HexValue(digits[0]) + HexValue(digits[1]));
   }
   return true;
 }
 
-bool ReadIcon(TStream& stream, std::shared_ptr<TPixmap>& icon) {
+bool ReadIcon(TStream& stream, std::shared_ptr<TPixmap>& icon, FieldTrail& trail) {
   int32_t length = 0;
-  if (!stream.TryReadInt(length) || length < 0) return false;
+  trail.Next("the icon's length");
+  if (!trail.Int(length)) return false;
+  if (length < 0) return trail.Bad("the icon's length " + std::to_string(length) + " is below 0");
   if (length == 0) return true;
+  trail.Next("the rest of the icon's " + std::to_string(length) + " bytes");
   const int64_t bytes_needed = IsText(stream) ? 2 * static_cast<int64_t>(length) : length;
-  if (bytes_needed > stream.Remaining()) return false;
+  if (bytes_needed > stream.Remaining()) return trail.Ended(false);
   std::vector<uint8_t> bytes(static_cast<size_t>(length));
-  const bool read = IsText(stream) ? ReadIconHex(stream, bytes) : stream.TryReadBytes(bytes.data(), length);
-  if (!read) return false;
+  const bool read = IsText(stream) ? ReadIconHex(stream, bytes, trail) : stream.TryReadBytes(bytes.data(), length);
+  if (!read) return IsText(stream) ? false : trail.Ended();
   icon = DecodeIconPixmap(bytes);
+  return true;
+}
+
+// The name as a string of the record; on failure, which part of it failed.
+bool ReadName(TStream& stream, std::string& name, FieldTrail& trail) {
+  const int64_t start = stream.Pos();
+  trail.Next("the name's length");
+  if (ReadString16(stream, name)) return true;
+  stream.Seek(start);
+  int32_t length = 0;
+  if (!trail.Int(length)) return false;
+  if (length < 0) return trail.Bad("the name's length " + std::to_string(length) + " is below 0");
+  trail.Next("the rest of the name's " + std::to_string(length) + " characters");
+  return trail.Ended();
+}
+
+// The vertices one by one, with room made for no more than the rest of the
+// stream can hold.
+bool ReadVertices(TStream& stream, int32_t count, TCustomShape& shape, FieldTrail& trail) {
+  // Six numbers per vertex, each at least 4 bytes (or a digit and LF as text).
+  const int64_t smallest_vertex = IsText(stream) ? 6 * 2 : 6 * 4;
+  const int64_t room = stream.Remaining() / smallest_vertex;
+  // A record that cannot hold its vertices is damaged; a shape file (small)
+  // is read on to its end, to say which number it ends before.
+  if (count > room && !IsText(stream)) {
+    trail.Next("the " + std::to_string(count) + " vertices");
+    return trail.Ended();
+  }
+  std::vector<float>* const values[] = {&shape.x, &shape.y, &shape.z, &shape.pitch, &shape.yaw, &shape.roll};
+  static const char* const kNames[] = {"x", "y", "z", "pitch", "yaw", "roll"};
+  for (auto* list : values) {
+    list->clear();
+    list->reserve(static_cast<size_t>(std::min<int64_t>(count, room)));
+  }
+  for (int32_t k = 0; k < count; ++k) {
+    for (size_t field = 0; field < std::size(values); ++field) {
+      trail.Next("the " + std::string(kNames[field]) + " of vertex " + std::to_string(k + 1) + " (of " +
+                 std::to_string(count) + ")");
+      float value = 0.0f;
+      if (!trail.Float(value)) return false;
+      values[field]->push_back(value);
+    }
+  }
   return true;
 }
 
@@ -123,47 +237,51 @@ int32_t TCustomShape::WriteToStream(TStream& stream) const {
   return 1;
 }
 
-int32_t TCustomShape::ReadFromStream(TStream& stream) {
+int32_t TCustomShape::ReadFromStream(TStream& stream, CustomShapeFault* fault) {
+  FieldTrail trail(stream, fault);
   int32_t version = 0;
-  if (!stream.TryReadInt(version)) return 0;
+  trail.Next("the format version");
+  if (!trail.Int(version)) return 0;
   if (version > 1) {
     Log("The shape seems to be of a newer version than this program can handle", 1);
+    trail.Bad("format version " + std::to_string(version) + " is newer than this program reads (1)");
     return -1;
   }
   if (version < 1) {
     Log("The shape seems to be damaged", 1);
+    trail.Bad("format version " + std::to_string(version) + " is not a shape's (1)");
     return 0;
   }
   int32_t count = 0;
-  if (!ReadString16(stream, name) || !stream.TryReadFloat(camDistance) || !stream.TryReadFloat(rotationSpeed) ||
-      !stream.TryReadInt(count)) {
+  if (!ReadName(stream, name, trail)) return 0;
+  trail.Next("the camera distance");
+  if (!trail.Float(camDistance)) return 0;
+  trail.Next("the turning speed");
+  if (!trail.Float(rotationSpeed)) return 0;
+  trail.Next("the number of vertices");
+  if (!trail.Int(count)) return 0;
+  if (count < 0) {
+    Log("The shape seems to be damaged", 1);
+    trail.Bad("the number of vertices " + std::to_string(count) + " is below 0");
     return 0;
   }
-  // Six numbers per vertex, each at least 4 bytes (or a digit and LF as text).
-  const int64_t smallest_vertex = IsText(stream) ? 6 * 2 : 6 * 4;
-  if (count < 0 || count > stream.Remaining() / smallest_vertex) {
+  if (!ReadVertices(stream, count, *this, trail)) {
     Log("The shape seems to be damaged", 1);
     return 0;
   }
   vertexCount = count;
-  for (auto* values : {&x, &y, &z, &pitch, &yaw, &roll}) values->assign(static_cast<size_t>(count), 0.0f);
-  for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
-    for (auto* values : {&x, &y, &z, &pitch, &yaw, &roll}) {
-      if (!stream.TryReadFloat((*values)[k])) return 0;
-    }
-  }
-  if (!ReadIcon(stream, icon)) {
+  if (!ReadIcon(stream, icon, trail)) {
     Log("The shape seems to be damaged", 1);
     return 0;
   }
   return 1;
 }
 
-int32_t TCustomShape::LoadFile(const std::string& path) {
+int32_t TCustomShape::LoadFile(const std::string& path, CustomShapeFault* fault) {
   filePath = path;
   const auto stream = TStream::OpenRead("utf8::" + path);
   if (!stream) return 0;
-  const int32_t result = ReadFromStream(*stream);
+  const int32_t result = ReadFromStream(*stream, fault);
   stream->Close();
   name = StripExt(StripDir(path));
   return result;

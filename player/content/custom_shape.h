@@ -14,6 +14,14 @@ class TMesh;
 class TPixmap;
 class TStream;
 
+// Where a shape file stops being readable, and why: the line (from 1) and
+// what the reader wanted there ("the file ends before the y of vertex 3 (of
+// 8)"). line stays 0 for a record that is not text.
+struct CustomShapeFault {
+  int32_t line = 0;
+  std::string what;
+};
+
 class TCustomShape {
  public:
   std::string filePath;
@@ -35,12 +43,14 @@ class TCustomShape {
   int32_t SaveFile(const std::string& path) const;
   // Writes the record (binary, or as text lines on a text stream); returns 1.
   int32_t WriteToStream(TStream& stream) const;
-  // The result of ReadFromStream, or 0 when the file cannot be opened. The name
-  // becomes the file name without folder and extension.
-  int32_t LoadFile(const std::string& path);
+  // The result of ReadFromStream, or 0 when the file cannot be opened (fault
+  // then stays empty). The name becomes the file name without folder and
+  // extension.
+  int32_t LoadFile(const std::string& path, CustomShapeFault* fault = nullptr);
   // 1 read; 0 damaged (also a record cut short or a malformed line end);
-  // -1 a newer record version.
-  int32_t ReadFromStream(TStream& stream);
+  // -1 a newer record version. Unless it is 1, fault (when given) says where
+  // and why.
+  int32_t ReadFromStream(TStream& stream, CustomShapeFault* fault = nullptr);
 };
 
 // The turning speed of a shape whose camera keeps the given distance:

@@ -27,7 +27,9 @@ std::string ReadLinkLine(TStream& stream) {
 }  // namespace
 
 int32_t TElementLinkList::LoadLinksFile(const std::string& path) {
-  const auto stream = TStream::OpenRead(path);
+  // Read as text, so that a byte-order mark does not become part of the
+  // first picture's name.
+  const auto stream = TStream::OpenRead("utf8::" + path);
   if (!stream) return 0;
   while (!stream->Eof()) {
     const std::string parent = ReadLinkLine(*stream);

@@ -35,19 +35,29 @@ std::vector<int32_t> TElementPool::WriteToStream(TStream& stream, int32_t level,
   stream.WriteInt(POOL_VERSION);
   WriteString16(stream, name);
   stream.WriteInt(background);
+  const int64_t count_at = stream.Pos();
   stream.WriteInt(limit);
   std::vector<int32_t> offsets;
   offsets.reserve(static_cast<size_t>(limit));
+  int32_t written = 0;
   for (int32_t i = 0; i < limit; ++i) {
     const std::string& file = files[static_cast<size_t>(i)];
     Log("Wrapping file " + std::to_string(i + 1) + "/" + std::to_string(limit) + " " + file, 1);
     const int32_t offset = WriteImageRecord(stream, file, level, format, flags);
-    if (WriteObserver()) WriteObserver()(file, offset != 0);
-    if (offset == 0) {
+    const bool go_on = WriteObserver() ? WriteObserver()(file, offset != 0) : false;
+    if (offset == 0 && !go_on) {
       Log("picture could not be written to stream", 1);
       return {};
     }
+    if (offset != 0) ++written;
     offsets.push_back(offset);
+  }
+  // The count went out before the pictures: it must say how many followed.
+  if (written != limit) {
+    const int64_t end = stream.Pos();
+    stream.Seek(count_at);
+    stream.WriteInt(written);
+    stream.Seek(end);
   }
   return offsets;
 }

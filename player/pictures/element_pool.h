@@ -40,7 +40,8 @@ class TElementPool : public std::enable_shared_from_this<TElementPool> {
   std::optional<std::vector<std::string>> buildOrder;
 
   // Writes the pool record; the offsets of the image records written, or an
-  // empty array on failure or for a pool that is not retained.
+  // empty array on failure or for a pool that is not retained. A picture the
+  // write observer has left out keeps its place in the array as 0.
   std::vector<int32_t> WriteToStream(TStream& stream, int32_t level, int32_t limit, int32_t format,
                                      int32_t flags) const;
   // Reads a pool record, skipping its pictures: 1, or 0 when damaged.
@@ -68,8 +69,10 @@ int32_t ReadPoolRecord(const std::shared_ptr<TStream>& stream);
 
 // Told of every picture a pool record takes in as it is written: its file, and
 // whether it could be written. The writer runs for a long time on a big show;
-// a program around it shows its progress and names a picture that fails.
-using PoolWriteObserver = std::function<void(const std::string& file, bool written)>;
+// a program around it shows its progress and names a picture that fails. A
+// picture that could not be written ends the record, unless the observer
+// answers true: the record then goes on without it.
+using PoolWriteObserver = std::function<bool(const std::string& file, bool written)>;
 void SetPoolWriteObserver(PoolWriteObserver observer);  // nullptr: nobody is told
 
 // A pool name becomes a folder under "Pictures/": true when it names exactly

@@ -183,6 +183,8 @@ bool WritePools(TStream& stream, int32_t level, int32_t limit, int32_t format, i
     const std::vector<int32_t> offsets = pool->WriteToStream(stream, level, limit, format, flags);
     if (offsets.empty()) return false;
     for (size_t i = 0; i < offsets.size(); ++i, ++index) {
+      // A picture left out still counts: its data goes with it.
+      if (offsets[i] == 0) continue;
       Log("element " + std::to_string(index) + " saved at " + std::to_string(offsets[i]), 8);
       pairing.PairPicture(pool->files[i], index, offsets[i]);
     }

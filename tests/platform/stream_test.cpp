@@ -91,6 +91,31 @@ TEST(Stream, Utf8StreamsKeepNumbersAsLines) {
   EXPECT_FALSE(in->TryReadInt(value));
 }
 
+// A text stream starts after a UTF-8 byte-order mark; other streams, and a
+// file that only begins like one, keep every byte.
+TEST(Stream, Utf8StreamsReadPastAByteOrderMark) {
+  TempFolder folder;
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string half = mark.substr(0, 2);
+  const struct {
+    std::string address;
+    std::string text;
+    std::string read;
+  } cases[] = {
+      {"utf8::", mark + "12\r\n", "12"},
+      {"utf8::", half + "12", half + "12"},
+      {"utf8::", "12", "12"},
+      {"", mark + "12", mark + "12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address + c.text);
+    folder.WriteFile("text.txt", c.text);
+    const auto in = TStream::OpenRead(c.address + (folder / "text.txt"));
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->ReadLine(), c.read);
+  }
+}
+
 TEST(Stream, EmbeddedFilesAreReadOnly) {
   static const uint8_t kData[] = {9, 8, 7};
   RegisterEmbeddedFile("Bin/test.bin", kData, 3);

@@ -24,12 +24,13 @@
 #include "player/app/log.h"
 #include "player/content/content_records.h"
 #include "player/content/custom_shape.h"
+#include "player/content/wrapper_header.h"
 #include "player/pictures/element.h"
 #include "player/pictures/element_pool.h"
 #include "player/show/content_file.h"
+#include "support/bmp_file.h"
 #include "support/encoded_bitmap.h"
 #include "support/exif_jpeg.h"
-#include "support/bmp_file.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
 
@@ -216,6 +217,7 @@ TEST_F(ShowFolder, SideFilesAndLinksThatCannotBeUsedAreReported) {
   File("b.wav", "ID3\x03 an MP3 named .wav");
   File("y.url", "https://example.org/");
   File("z.txt", "Details of a picture that is not there");
+  File("c.png.txt", "Details meant for c.png");
   File("links.pbl",
        "a.png\r\nb.png\r\n"     // kept
        "a.png\r\nc.png\r\n"     // a.png has its sub-picture already
@@ -232,6 +234,8 @@ TEST_F(ShowFolder, SideFilesAndLinksThatCannotBeUsedAreReported) {
             (Pairs{
                 {"Pictures/Sea/a.ogg", "not an Ogg Vorbis sound"},
                 {"Pictures/Sea/b.wav", "not a WAV sound"},
+                {"Pictures/Sea/c.png.txt",
+                 "a side file takes its picture's name without the extension: \"c.txt\" for \"c.png\""},
                 {"Pictures/Sea/y.url", "there is no picture named \"y\" (.jpg, .jpeg, .png or .bmp) beside it"},
                 {"Pictures/Sea/z.txt", "there is no picture named \"z\" (.jpg, .jpeg, .png or .bmp) beside it"},
                 {"Pictures/Sea/links.pbl line 3", "\"a.png\" has its sub-picture on line 1"},
@@ -342,9 +346,157 @@ TEST_F(ShowFolder, MistakesInSetsAreNamedByLineAndWord) {
     EXPECT_EQ(OutputFolder(), std::vector<std::string>{});
   }
   // The same show with its mistakes mended packs.
-  Sets("*Start||Skies||||0|0\nSea|Sea|Skies|1,1000|5000,0|0|1|0\n");
+  // randomize and auto-activate may be left out.
+  Sets("*Start||Skies||||0|0\nSea|Sea|Skies|1,1000|5000,0|0|1|0\nWall|Sea||8||0\n");
   CreateDirectories(show + "/Shapes");
   ASSERT_EQ(ring.SaveFile(show + "/Shapes/ring.txt"), 1);
+  EXPECT_EQ(PackShow(show, output), "");
+}
+
+// Pictures whose first bytes pass but that do not decode are left out as the
+// file is written, each named with why (the decoder's words when it said
+// any); their data goes with them and the rest is packed. A pool left with
+// nothing fails as an empty one does.
+TEST_F(ShowFolder, PicturesThatDoNotDecodeAreLeftOut) {
+  Picture("b.png");
+  const std::string bmp = LaterHeaderBmp();
+  File("a.bmp", bmp.substr(0, bmp.size() - 120));  // its last rows cut off
+  std::string png = AsText(EncodeAndUnload(MarkedPicture(40, 20), FIF_PNG, 0));
+  const size_t data = png.find("IDAT") + 4;
+  for (size_t i = data; i < data + 8; ++i) png[i] = '\x55';  // the compressed rows damaged
+  File("c.png", png);
+  File("d.png", std::string("\x89PNG\r\n\x1a\n", 8) + "broken off");
+  File("a.txt", "Details of a");
+  File("b.txt", "Details of b");
+  File("links.pbl", "b.png\r\nc.png\r\n");
+  Pairs skipped;
+  std::vector<std::string> packed;
+  PackOptions options;
+  options.skipped = [&](const std::string& file, const std::string& why) { skipped.emplace_back(file, why); };
+  options.progress = [&](const std::string& file, int32_t, int32_t) { packed.push_back(file); };
+
+  ASSERT_EQ(PackShow(show, output, options), "");
+  ASSERT_EQ(skipped.size(), 3u);
+  const char* const broken[] = {"Pictures/Sea/a.bmp", "Pictures/Sea/c.png", "Pictures/Sea/d.png"};
+  for (size_t i = 0; i < std::size(broken); ++i) {
+    EXPECT_EQ(skipped[i].first, broken[i]);
+    EXPECT_TRUE(skipped[i].second.starts_with("could not be read as a picture")) << skipped[i].second;
+  }
+  EXPECT_NE(skipped[1].second.find("could not be read as a picture ("), std::string::npos)
+      << "the decoder's words: " << skipped[1].second;
+  EXPECT_EQ(packed, std::vector<std::string>{"Pictures/Sea/b.png"});
+  Load();
+  EXPECT_EQ(PoolList.First()->files.size(), 1u);
+  const auto elements = ElementDataList.ToArray();
+  ASSERT_EQ(elements.size(), 1u);
+  EXPECT_EQ(elements[0]->detailText, "Details of b");  // not the data of a.bmp before it
+  EXPECT_EQ(elements[0]->subImageFile, "");            // c.png is left out
+
+  options.limit = 1;  // takes a.bmp only
+  EXPECT_EQ(PackShow(show, output, options),
+            "pool Sea has no pictures to pack (the limit takes 1 of its pictures, and that one was left out)");
+  std::remove((show + "/Pictures/Sea/b.png").c_str());
+  EXPECT_EQ(PackShow(show, output), "pool Sea has no pictures to pack (every file in it was skipped)");
+  EXPECT_EQ(OutputFolder(), std::vector<std::string>{"show.qlw"});  // from the first pack
+}
+
+// With a limit, each packed picture keeps its own details: the pictures past
+// the limit of one pool lend none to the next.
+TEST_F(ShowFolder, ALimitKeepsEachPictureWithItsOwnData) {
+  for (const char* name : {"a.png", "b.png"}) Picture(name);
+  for (const char* name : {"c.png", "d.png"}) Picture(name, "Sky");
+  for (const char* name : {"a", "b"}) File(std::string(name) + ".txt", name);
+  folder.WriteFile("show/Pictures/Sky/c.txt", "c");
+  PackOptions options;
+  options.limit = 1;
+
+  ASSERT_EQ(PackShow(show, output, options), "");
+  Load();
+  std::vector<std::string> details;
+  for (const auto& element : ElementDataList) details.push_back(element->detailText);
+  EXPECT_EQ(details, (std::vector<std::string>{"a", "c"}));
+}
+
+// Editors that start a UTF-8 file with a byte-order mark: every text file of
+// the show is read without it.
+TEST_F(ShowFolder, TextFilesMayStartWithAByteOrderMark) {
+  const std::string mark = "\xEF\xBB\xBF";
+  Picture("a.png");
+  Picture("b.png");
+  folder.WriteFile("show/show.txt", mark + "title=Sea pictures\n");
+  Sets(mark + "*Start||||||0|0\nSea|Sea||1000||10000|0|0\n");
+  File("a.txt", mark + "Details of a");
+  File("a.url", mark + "https://example.org/\nExample");
+  File("links.pbl", mark + "a.png\r\nb.png\r\n");
+  TCustomShape ring;
+  ring.vertexCount = 1;
+  ring.x = ring.y = ring.z = ring.pitch = ring.yaw = ring.roll = {0.0f};
+  CreateDirectories(show + "/Shapes");
+  ASSERT_EQ(ring.SaveFile(folder / "ring.txt"), 1);
+  folder.WriteFile("show/Shapes/ring.txt", mark + folder.ReadFile("ring.txt"));
+  Pairs skipped;
+  PackOptions options;
+  options.skipped = [&](const std::string& file, const std::string& why) { skipped.emplace_back(file, why); };
+
+  ASSERT_EQ(PackShow(show, output, options), "");
+  EXPECT_EQ(skipped, Pairs{});
+  PoolList.Clear();
+  ElementDataList.Clear();
+  const auto header = LoadWrapper(output);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->title, "Sea pictures");
+  EXPECT_EQ(CustomShapes.Count(), 1);
+  const auto data = ElementDataList.ToArray();
+  ASSERT_EQ(data.size(), 2u);
+  EXPECT_EQ(data[0]->detailText, "Details of a");
+  EXPECT_EQ(data[0]->urlAddress, "https://example.org/");
+  EXPECT_NE(data[0]->subImageFile, "");
+}
+
+// A shape file that cannot be read is named with the line where reading
+// stopped and what belonged there, as mistakes in sets.txt are.
+TEST_F(ShowFolder, AShapeFileThatCannotBeReadNamesItsLine) {
+  Picture("a.png");
+  Sets("Sea|Sea||1000||0|0|0\n");
+  const auto lines = [](std::initializer_list<const char*> numbers) {
+    std::string text;
+    for (const char* number : numbers) text += std::string(number) + "\r\n";
+    return text;
+  };
+  // Version, name length, camera distance, turning speed, two vertices from
+  // line 6 (the second's x on line 12), the icon's length on line 18.
+  const std::string up_to_second_x = lines({"1", "0", "6", "0", "2", "-1", "0", "0", "0", "0", "0", "1"});
+  const std::string whole = up_to_second_x + lines({"0", "0", "0", "0", "0"});
+  const std::string hex_line(64, 'A');
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {up_to_second_x, "line 13: the file ends before the y of vertex 2 (of 2)"},
+      {up_to_second_x.substr(0, up_to_second_x.size() - 2),  // no line end after the last line
+       "line 13: the file ends before the y of vertex 2 (of 2)"},
+      {whole, "line 18: the file ends before the icon's length"},
+      {"", "line 1: the file ends before the format version"},
+      {lines({"2", "0"}), "line 1: format version 2 is newer than this program reads (1)"},
+      {lines({"0"}), "line 1: format version 0 is not a shape's (1)"},
+      {lines({"1", "3", "82"}), "line 4: the file ends before the rest of the name's 3 characters"},
+      {lines({"1", "0", "6", "0", "-2"}), "line 5: the number of vertices -2 is below 0"},
+      {lines({"1", "0", "6", "0", "99999", "1"}), "line 7: the file ends before the y of vertex 1 (of 99999)"},
+      {whole + lines({"-4"}), "line 18: the icon's length -4 is below 0"},
+      {whole + lines({"40", hex_line.c_str()}) + "ABCD",
+       "line 20: the file ends before the rest of the icon's 40 bytes"},
+      {whole + lines({"40"}) + hex_line + "X" + std::string(16, 'A'),
+       "line 19: a line of the icon runs on past 64 digits"},
+  };
+  CreateDirectories(show + "/Shapes");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    folder.WriteFile("show/Shapes/ring.txt", c.text);
+    EXPECT_EQ(PackShow(show, output), "Shapes/ring.txt " + c.error);
+  }
+  folder.WriteFile("show/Shapes/ring.txt", lines({"1", "0", "6", "0", "0", "0"}));
+  EXPECT_EQ(PackShow(show, output), "Shapes/ring.txt: the shape has no vertices, so no picture has a place on it");
+  folder.WriteFile("show/Shapes/ring.txt", whole + lines({"0"}));
   EXPECT_EQ(PackShow(show, output), "");
 }
 
@@ -357,9 +509,6 @@ TEST_F(ShowFolder, AFailedPackNamesTheFileAndLeavesNoPartialOutput) {
     std::string error;
   } cases[] = {
       {"Notes.jpg", "minutes of the meeting", "Pictures/Sea/Notes.jpg: not a picture"},
-      // A picture's first bytes, then nothing the decoder can use.
-      {"cut.png", std::string("\x89PNG\r\n\x1a\n", 8) + "broken off",
-       "Pictures/Sea/cut.png: could not be read as a picture"},
       {"only.webp", "RIFF....WEBPVP8 ", "pool Sea has no pictures to pack (every file in it was skipped)"},
   };
   for (const auto& c : cases) {
