@@ -119,6 +119,8 @@ std::string SkipReason(const std::string& path) {
   const std::string name = StripDir(path);
   if (name.empty() || name[0] == '.') return "";
   if (FileType(path) == FileKind::kFolder) return "a folder (pools hold no folders)";
+  // Named as a picture the player shows, but not one by its first bytes.
+  if (IsPictureName(name)) return "not a picture";
   if (IsKnownPictureFileName(path) || HasPictureContent(path)) {
     return "a kind of picture the player cannot show (it shows .jpg, .jpeg, .png and .bmp pictures)";
   }
@@ -153,8 +155,7 @@ class PoolReader {
     for (const auto& file : files) {
       const std::string path = folder_ + "/" + file;
       const bool is_file = FileType(path) == FileKind::kFile;
-      if (is_file && IsPictureName(file)) {
-        if (!HasPictureContent(path)) return InShow(show_, path) + ": not a picture";
+      if (is_file && IsPictureName(file) && HasPictureContent(path)) {
         pictures_.push_back(file);
       } else if (is_file && file == "links.pbl") {
         has_links = true;

@@ -185,6 +185,7 @@ TEST_F(ShowFolder, PacksThePicturesAndReportsWhatItSkips) {
   File("a.txt", "The first picture");
   File("c.webp", "RIFF....WEBPVP8 ");
   File("notes.doc", "minutes of the meeting");
+  File("Notes.jpg", "minutes of the meeting");
   File(".hidden", "");
   Pairs skipped;
   std::vector<std::string> progress;
@@ -195,7 +196,9 @@ TEST_F(ShowFolder, PacksThePicturesAndReportsWhatItSkips) {
   };
 
   EXPECT_EQ(PackShow(show, output, options), "");
-  EXPECT_EQ(skipped, (Pairs{{"Pictures/Sea/c.webp", kOtherKind}, {"Pictures/Sea/notes.doc", "not a picture"}}));
+  EXPECT_EQ(skipped, (Pairs{{"Pictures/Sea/Notes.jpg", "not a picture"},
+                             {"Pictures/Sea/c.webp", kOtherKind},
+                             {"Pictures/Sea/notes.doc", "not a picture"}}));
   EXPECT_EQ(progress, (std::vector<std::string>{"Pictures/Sea/a.png 1/2", "Pictures/Sea/b.png 2/2"}));
   EXPECT_EQ(OutputFolder(), std::vector<std::string>{"show.qlw"});
   Load();
@@ -508,14 +511,13 @@ TEST_F(ShowFolder, AFailedPackNamesTheFileAndLeavesNoPartialOutput) {
     std::string bytes;
     std::string error;
   } cases[] = {
-      {"Notes.jpg", "minutes of the meeting", "Pictures/Sea/Notes.jpg: not a picture"},
+      {"Notes.jpg", "minutes of the meeting", "pool Sea has no pictures to pack (every file in it was skipped)"},
       {"only.webp", "RIFF....WEBPVP8 ", "pool Sea has no pictures to pack (every file in it was skipped)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     folder.WriteFile("out/show.qlw", "the show packed before");
     File(c.name, c.bytes);
-    if (std::string(c.name) != "only.webp") Picture("a.png");
     EXPECT_EQ(PackShow(show, output), c.error);
     EXPECT_EQ(folder.ReadFile("out/show.qlw"), "the show packed before");
     EXPECT_EQ(OutputFolder(), std::vector<std::string>{"show.qlw"});
