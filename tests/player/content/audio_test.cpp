@@ -214,8 +214,8 @@ TEST_F(Audio, ClipsDeclaringWhatTheMixerCannotTakeAreRefused) {
   // A LIST chunk declaring 3.3 GB in a 28-byte clip: the mixer would allocate
   // it before finding the file too short.
   EXPECT_FALSE(TSound::FromBytes({'R', 'I', 'F',  'F',  0xc4, 0x00, 0x09, 0x00, 'W',  'A',  'V',  'E',  'L',  'I',
-                                   'S', 'T', 0x11, 0xc3, 0xa9, 0xc4, 0x93, 0xc6, 0xce, 0xc8, 0xc3, 0x83, 0xc5, 0xc1},
-                                  SoundKind::kWav));
+                                  'S', 'T', 0x11, 0xc3, 0xa9, 0xc4, 0x93, 0xc6, 0xce, 0xc8, 0xc3, 0x83, 0xc5, 0xc1},
+                                 SoundKind::kWav));
   // The show goes on: ordinary clips still load and play, one cut short in its
   // sound data too. Each lasts about a second, so it still plays when asked.
   std::vector<uint8_t> cutShort = WavDeclaring(1, 22050, 1.0f);
@@ -246,15 +246,19 @@ TEST_F(Audio, CraftedClipsLeaveTheMixerStanding) {
 // The mixer reads each encoding of the rebuilt WAV as it is meant: its length
 // is the clip's sample frames at the clip's rate.
 TEST_F(Audio, TheMixerTakesEveryEncodingAsRebuilt) {
-  for (const auto& [tag, channels, rate, bits] :
-       {std::tuple<uint16_t, uint16_t, uint32_t, uint16_t>{1, 1, 8000, 8}, {1, 2, 22050, 16}, {1, 2, 48000, 24},
-        {1, 1, 44100, 32}, {3, 2, 44100, 32}, {3, 1, 96000, 64}, {6, 1, 8000, 8}, {7, 1, 8000, 8}}) {
+  for (const auto& [tag, channels, rate, bits] : {std::tuple<uint16_t, uint16_t, uint32_t, uint16_t>{1, 1, 8000, 8},
+                                                  {1, 2, 22050, 16},
+                                                  {1, 2, 48000, 24},
+                                                  {1, 1, 44100, 32},
+                                                  {3, 2, 44100, 32},
+                                                  {3, 1, 96000, 64},
+                                                  {6, 1, 8000, 8},
+                                                  {7, 1, 8000, 8}}) {
     SCOPED_TRACE(testing::Message() << "format " << tag << ", " << bits << " bits");
     const uint32_t frames = rate / 10;
-    const auto sound = TSound::FromBytes(
-        RiffWave({WavChunk("fmt ", FormatBody(tag, channels, rate, bits)),
-                  WavChunk("data", SoundBytes(frames * channels * bits / 8u))}),
-        SoundKind::kWav);
+    const auto sound = TSound::FromBytes(RiffWave({WavChunk("fmt ", FormatBody(tag, channels, rate, bits)),
+                                                   WavChunk("data", SoundBytes(frames * channels * bits / 8u))}),
+                                         SoundKind::kWav);
     ASSERT_TRUE(sound);
     EXPECT_NEAR(Mix_MusicDuration(sound->Music()), 0.1, 1e-6);
     PlayMusic(sound);
