@@ -1,7 +1,7 @@
 // Writes the fuzz targets' seed corpora, one folder per target: small
 // versions of the demo show, models made with the loader tests' writer, a few
-// pictures in every format the decoder reads, shape records and files, settings and
-// links files. Run by the build, so no seed is kept in the repository.
+// pictures in every format the decoder reads, crafted WAV clips, shape records
+// and files, settings and links files. Run by the build, so no seed is kept in the repository.
 //
 //   make_fuzz_seeds <demo show folder> <output folder>
 #include <FreeImage.h>
@@ -23,6 +23,7 @@
 #include "tests/support/encoded_bitmap.h"
 #include "tests/support/exif_jpeg.h"
 #include "tests/support/bmp_file.h"
+#include "wav_clips_support.h"
 
 namespace fs = std::filesystem;
 
@@ -309,6 +310,12 @@ int main(int argc, char** argv) {
   WriteSeed(out / "audio_record", "tone.wav", SynthWav(0.01f, 440, 880, 8000));
   WriteSeed(out / "audio_record", "sweep.wav", SynthWav(0.02f, 220, 440, 22050));
   WriteSeed(out / "audio_record", "tone.ogg", SynthOgg(0.1f, 880, 220, 8000));
+  // Clips crafted against the mixer's WAV reader, so mutations start from the
+  // chunks it trusts (sampler loops, tags, odd lengths, a second format).
+  int crafted = 0;
+  for (const auto& clip : CraftedClips()) {
+    WriteSeed(out / "audio_record", "crafted" + std::to_string(++crafted) + ".wav", clip.clip);
+  }
   WriteSeed(out / "settings", "version1.cfg", SettingsFile({1, 1920, 1080, 60, 2, 134217728, 5000}));
   WriteSeed(out / "settings", "defaults.cfg", SettingsFile({1, 0, 0, 0, 0, 0, 0}));
   WriteSeed(out / "settings", "version2.cfg", SettingsFile({2, 640, 480, 75, 4, 67108864, 1000}));

@@ -132,8 +132,9 @@ std::string SkipReason(const std::string& path) {
 std::string SoundFault(const std::string& path, const std::string& extension) {
   std::vector<uint8_t> bytes;
   if (!ReadBytes(path, bytes)) return "cannot be read";
-  if (extension == "wav") return IsPlayableClip(bytes, SoundKind::kWav) ? "" : "not a WAV sound";
-  return IsPlayableClip(bytes, SoundKind::kOggVorbis) ? "" : "not an Ogg Vorbis sound";
+  std::string fault;
+  MixerClip(std::move(bytes), extension == "wav" ? SoundKind::kWav : SoundKind::kOggVorbis, &fault);
+  return fault;
 }
 
 // The side files of the pictures of one stem ("a" for a.jpg): path by kind.

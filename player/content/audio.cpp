@@ -59,9 +59,10 @@ void ReleaseAudioThreadState() {
 }
 
 std::shared_ptr<TSound> TSound::FromBytes(std::vector<uint8_t> bytes, SoundKind kind) {
-  if (!IsPlayableClip(bytes, kind) || !InitAudio()) return nullptr;
+  std::vector<uint8_t> clip = MixerClip(std::move(bytes), kind);
+  if (clip.empty() || !InitAudio()) return nullptr;
   std::shared_ptr<TSound> sound(new TSound());
-  sound->bytes_ = std::move(bytes);
+  sound->bytes_ = std::move(clip);
   SDL_RWops* source = SDL_RWFromConstMem(sound->bytes_.data(), static_cast<int>(sound->bytes_.size()));
   if (source == nullptr) return nullptr;
   // The mixer's own guess would hand the bytes to any decoder it has (modules,

@@ -17,7 +17,8 @@ struct _Mix_Music;
 class TSound {
  public:
   // The clip of that kind; Null when the bytes are not such a clip that the
-  // mixer can play. Only that kind's decoder sees the bytes.
+  // mixer can play. Only that kind's decoder sees the clip, and a WAV clip
+  // only as the WAV that MixerClip rebuilds from it.
   static std::shared_ptr<TSound> FromBytes(std::vector<uint8_t> bytes, SoundKind kind);
   ~TSound();
   TSound(const TSound&) = delete;

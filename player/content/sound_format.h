@@ -1,11 +1,13 @@
-// The two kinds of clip the player plays, told by their first bytes, and the
-// header checks of a WAV clip made before the mixer sees it: the mixer divides
-// by the channel count and sizes its buffers from the rate and the chunk
-// lengths without checks of its own.
+// The two kinds of clip the player plays, told by their first bytes, and what
+// the mixer is given for a clip: an Ogg Vorbis clip as it is, a WAV clip only
+// as a WAV the player rebuilds itself from the clip's checked format and sound
+// data. The mixer's WAV reader trusts every chunk a file carries (loop counts,
+// tag lengths, rates), so no other chunk of a clip ever reaches it.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 enum class SoundKind { kWav, kOggVorbis };
@@ -13,8 +15,30 @@ enum class SoundKind { kWav, kOggVorbis };
 // The kind the clip's first bytes announce: a RIFF WAVE file, or an Ogg file
 // one of whose streams opens with a Vorbis header; none for any other bytes.
 std::optional<SoundKind> SoundKindOf(const std::vector<uint8_t>& bytes);
-// True when the bytes are a clip of that kind whose header the mixer can take:
-// for WAV, a format chunk that declares from one to eight channels and a rate
-// sound is recorded at, and no chunk before the sound data longer than the
-// file. Bytes of any other kind are false, whatever the mixer would make of them.
-bool IsPlayableClip(const std::vector<uint8_t>& bytes, SoundKind kind);
+
+// The WAV the mixer is given for a WAV clip: "RIFF", "WAVE", a 16-byte format
+// chunk and the data chunk, nothing else. How the clip is read:
+// - Chunks are walked from byte 12 to the end of the bytes (the RIFF length is
+//   not trusted; writers that stream leave it 0). A chunk is padded to an even
+//   length, but writers that leave the pad byte out are common: after an
+//   odd-length chunk the next one starts past the pad byte only when its id is
+//   there and not right after the chunk. The walk ends at a header whose id is
+//   not four printable characters (zero fill, trailing garbage).
+// - A chunk other than the sound data that runs past the end ends the walk
+//   unread. Sound data cut short (a clip cut off in a download) keeps what is
+//   there, whole sample frames only; nothing after it can be read.
+// - Exactly one format chunk and one data chunk, in either order: a clip with
+//   two of either is refused (which one its sound was written with is anyone's
+//   guess), as is one with no sound data or less than one sample frame of it.
+// - Encodings: integer PCM of 8, 16, 24 or 32 bits, IEEE float of 32 or 64
+//   bits, A-law and mu-law of 8 bits; the extensible format is rewritten to
+//   the plain tag of its sub-format. One to eight channels, 1 to 384000 samples
+//   a second, and a block size and byte rate that agree with them.
+// Empty when the clip is refused; then *fault (when given) says why.
+std::vector<uint8_t> CanonicalWav(const std::vector<uint8_t>& clip, std::string* fault = nullptr);
+
+// The bytes the mixer is given for a clip declared to be of that kind: the Ogg
+// Vorbis clip unchanged, or the WAV clip rebuilt by CanonicalWav. Empty when
+// the clip is refused; then *fault says why, as a show maker is told it
+// ("not a WAV sound", "a WAV sound the player cannot play (two format chunks)").
+std::vector<uint8_t> MixerClip(std::vector<uint8_t> bytes, SoundKind kind, std::string* fault = nullptr);

@@ -207,9 +207,9 @@ TEST_F(ShowFolder, PacksThePicturesAndReportsWhatItSkips) {
   EXPECT_EQ(ElementDataList.First()->detailText, "The first picture");
 }
 
-// A side file whose picture is missing, a sound that is none, and every links
-// line the player could not use are each reported, naming the file or line;
-// the rest still goes with its picture.
+// A side file whose picture is missing, a sound that is none or that the
+// player cannot play, and every links line the player could not use are each
+// reported, naming the file or line; the rest still goes with its picture.
 TEST_F(ShowFolder, SideFilesAndLinksThatCannotBeUsedAreReported) {
   Picture("a.png");
   Picture("b.png");
@@ -218,6 +218,9 @@ TEST_F(ShowFolder, SideFilesAndLinksThatCannotBeUsedAreReported) {
   File("a.txt", "Details of a");
   File("a.wav", TinyWav());
   File("b.wav", "ID3\x03 an MP3 named .wav");
+  std::string two_formats = TinyWav();
+  two_formats.insert(36, two_formats.substr(12, 24));
+  File("c.wav", two_formats);
   File("y.url", "https://example.org/");
   File("z.txt", "Details of a picture that is not there");
   File("c.png.txt", "Details meant for c.png");
@@ -239,6 +242,7 @@ TEST_F(ShowFolder, SideFilesAndLinksThatCannotBeUsedAreReported) {
                 {"Pictures/Sea/b.wav", "not a WAV sound"},
                 {"Pictures/Sea/c.png.txt",
                  "a side file takes its picture's name without the extension: \"c.txt\" for \"c.png\""},
+                {"Pictures/Sea/c.wav", "a WAV sound the player cannot play (two format chunks)"},
                 {"Pictures/Sea/y.url", "there is no picture named \"y\" (.jpg, .jpeg, .png or .bmp) beside it"},
                 {"Pictures/Sea/z.txt", "there is no picture named \"z\" (.jpg, .jpeg, .png or .bmp) beside it"},
                 {"Pictures/Sea/links.pbl line 3", "\"a.png\" has its sub-picture on line 1"},
@@ -253,6 +257,7 @@ TEST_F(ShowFolder, SideFilesAndLinksThatCannotBeUsedAreReported) {
   EXPECT_NE(data[0]->audioFile, "");
   EXPECT_NE(data[0]->subImageFile, "");
   EXPECT_EQ(data[1]->audioFile, "");
+  EXPECT_EQ(data[2]->audioFile, "");
   EXPECT_EQ(data[2]->subImageFile, "");
 }
 

@@ -4,6 +4,7 @@
 #include "player/content/audio.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
 
@@ -20,6 +21,7 @@
 #include "player/content_bytes_support.h"
 #include "player/content_model_support.h"
 #include "player/pictures/element.h"
+#include "player/wav_clips_support.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -52,6 +54,8 @@ std::vector<uint8_t> WavDeclaring(uint32_t channels, uint32_t rate, float second
   std::vector<uint8_t> wav = SynthWav(synth_seconds, 400, 400);
   PatchLittleEndian(wav, 22, channels, 2);
   PatchLittleEndian(wav, 24, rate, 4);
+  PatchLittleEndian(wav, 28, rate * channels * 2, 4);  // byte rate and block size to match
+  PatchLittleEndian(wav, 32, channels * 2, 2);
   return wav;
 }
 
@@ -209,9 +213,9 @@ TEST_F(Audio, ClipsDeclaringWhatTheMixerCannotTakeAreRefused) {
   for (const int32_t at : refused) EXPECT_FALSE(LoadAudio(StreamAddress(at))) << at;
   // A LIST chunk declaring 3.3 GB in a 28-byte clip: the mixer would allocate
   // it before finding the file too short.
-  EXPECT_FALSE(IsPlayableClip({'R', 'I', 'F',  'F',  0xc4, 0x00, 0x09, 0x00, 'W',  'A',  'V',  'E',  'L',  'I',
-                               'S', 'T', 0x11, 0xc3, 0xa9, 0xc4, 0x93, 0xc6, 0xce, 0xc8, 0xc3, 0x83, 0xc5, 0xc1},
-                              SoundKind::kWav));
+  EXPECT_FALSE(TSound::FromBytes({'R', 'I', 'F',  'F',  0xc4, 0x00, 0x09, 0x00, 'W',  'A',  'V',  'E',  'L',  'I',
+                                  'S', 'T', 0x11, 0xc3, 0xa9, 0xc4, 0x93, 0xc6, 0xce, 0xc8, 0xc3, 0x83, 0xc5, 0xc1},
+                                 SoundKind::kWav));
   // The show goes on: ordinary clips still load and play, one cut short in its
   // sound data too. Each lasts about a second, so it still plays when asked.
   std::vector<uint8_t> cutShort = WavDeclaring(1, 22050, 1.0f);
@@ -222,6 +226,45 @@ TEST_F(Audio, ClipsDeclaringWhatTheMixerCannotTakeAreRefused) {
     PlayMusic(sound);
     EXPECT_EQ(IsMusicPlaying(), 1);
   }
+}
+
+// Every crafted clip goes through the real mixer load and plays for a while
+// on the mixer's own thread: one that took the player down would take this
+// test with it. Each either plays (its clean twin does) or is refused.
+TEST_F(Audio, CraftedClipsLeaveTheMixerStanding) {
+  for (const CraftedClip& c : CraftedClips()) {
+    SCOPED_TRACE(c.what);
+    const auto sound = TSound::FromBytes(c.clip, SoundKind::kWav);
+    EXPECT_EQ(sound != nullptr, c.twin.has_value());
+    if (!sound) continue;
+    PlayMusic(sound);
+    SDL_Delay(60);
+  }
+  PauseMusic();
+}
+
+// The mixer reads each encoding of the rebuilt WAV as it is meant: its length
+// is the clip's sample frames at the clip's rate.
+TEST_F(Audio, TheMixerTakesEveryEncodingAsRebuilt) {
+  for (const auto& [tag, channels, rate, bits] : {std::tuple<uint16_t, uint16_t, uint32_t, uint16_t>{1, 1, 8000, 8},
+                                                  {1, 2, 22050, 16},
+                                                  {1, 2, 48000, 24},
+                                                  {1, 1, 44100, 32},
+                                                  {3, 2, 44100, 32},
+                                                  {3, 1, 96000, 64},
+                                                  {6, 1, 8000, 8},
+                                                  {7, 1, 8000, 8}}) {
+    SCOPED_TRACE(testing::Message() << "format " << tag << ", " << bits << " bits");
+    const uint32_t frames = rate / 10;
+    const auto sound = TSound::FromBytes(RiffWave({WavChunk("fmt ", FormatBody(tag, channels, rate, bits)),
+                                                   WavChunk("data", SoundBytes(frames * channels * bits / 8u))}),
+                                         SoundKind::kWav);
+    ASSERT_TRUE(sound);
+    EXPECT_NEAR(Mix_MusicDuration(sound->Music()), 0.1, 1e-6);
+    PlayMusic(sound);
+    SDL_Delay(20);
+  }
+  PauseMusic();
 }
 
 // A four-channel tracker module: one pattern of silence, one short sample.
