@@ -240,9 +240,9 @@ TEST_F(ShowFolder, SideFilesAndLinksThatCannotBeUsedAreReported) {
             (Pairs{
                 {"Pictures/Sea/a.ogg", "not an Ogg Vorbis sound"},
                 {"Pictures/Sea/b.wav", "not a WAV sound"},
+                {"Pictures/Sea/c.wav", "a WAV sound the player cannot play (two format chunks)"},
                 {"Pictures/Sea/c.png.txt",
                  "a side file takes its picture's name without the extension: \"c.txt\" for \"c.png\""},
-                {"Pictures/Sea/c.wav", "a WAV sound the player cannot play (two format chunks)"},
                 {"Pictures/Sea/y.url", "there is no picture named \"y\" (.jpg, .jpeg, .png or .bmp) beside it"},
                 {"Pictures/Sea/z.txt", "there is no picture named \"z\" (.jpg, .jpeg, .png or .bmp) beside it"},
                 {"Pictures/Sea/links.pbl line 3", "\"a.png\" has its sub-picture on line 1"},
