@@ -21,13 +21,12 @@
 #include <vector>
 
 #include "bench/bench_start.h"
+#include "bench/huge_records.h"
 #include "bench/photo_bitmap.h"
 #include "platform/picture_orientation.h"
 #include "platform/pixmap.h"
 #include "platform/stream.h"
 #include "player/pictures/picture_loading.h"
-#include "tests/support/bmp_file.h"
-#include "tests/support/png_file.h"
 
 namespace {
 
@@ -35,42 +34,7 @@ constexpr int kPlayerLevel = 4;
 constexpr int kPackerHint = 64;
 constexpr int kPoolPictures = 4;
 
-// --- the records --------------------------------------------------------------
-
-std::vector<uint8_t> RunLengthBmp(int bits, int width, int height, std::vector<uint8_t> stream) {
-  BmpFile bmp;
-  bmp.width = width;
-  bmp.height = height;
-  bmp.bits = bits;
-  bmp.info_bytes = 40;
-  bmp.compression = bits == 8 ? 1 : 2;
-  for (int i = 0; i < (1 << bits); ++i) bmp.colours.push_back(static_cast<uint32_t>(i * 0x010203));
-  bmp.pixels = std::move(stream);
-  return bmp.Bytes();
-}
-
-// Every row three runs of 255 pixels, then its end; the rest of each row is
-// colour 0.
-std::vector<uint8_t> BusyRuns(int rows) {
-  std::vector<uint8_t> stream;
-  for (int y = 0; y < rows; ++y) {
-    for (int run = 0; run < 3; ++run) stream.insert(stream.end(), {255, static_cast<uint8_t>(y * 3 + run)});
-    stream.insert(stream.end(), {0, 0});
-  }
-  stream.insert(stream.end(), {0, 1});
-  return stream;
-}
-
-std::vector<uint8_t> OneBitPng(int side) {
-  PngFile png;
-  png.width = side;
-  png.height = side;
-  png.colour_type = PNG_COLOR_TYPE_GRAY;
-  png.bit_depth = 1;
-  png.compression_level = 9;
-  png.row = [](int, std::vector<uint8_t>& row) { std::fill(row.begin(), row.end(), 0); };
-  return png.Bytes();
-}
+// --- the pool pictures --------------------------------------------------------
 
 std::vector<uint8_t> PhotoPng(int width, int height) {
   return EncodeAndUnload(MakePhotoBitmap(width, height), FIF_PNG, 0);
@@ -162,27 +126,18 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   std::printf("making the records...\n");
   std::fflush(stdout);
-  struct Record {
-    std::string name;
-    std::vector<uint8_t> bytes;
-  };
-  const std::vector<Record> records = {
-      {"RLE4 BMP, one end mark, 11585^2", RunLengthBmp(4, 11585, 11585, {0, 1})},
-      {"RLE8 BMP, one end mark, 11585^2", RunLengthBmp(8, 11585, 11585, {0, 1})},
-      {"RLE8 BMP, busy runs, 16384 x 8000", RunLengthBmp(8, 16384, 8000, BusyRuns(8000))},
-      {"1-bit PNG of zeros, 11585^2", OneBitPng(11585)},
-  };
+  const std::vector<HugeRecord> records = HugeRecords();
   const std::vector<uint8_t> png = PhotoPng(5120, 2880);
   const std::vector<uint8_t> bmp = PhotoBmp(5120, 2880);
 
   std::printf("median time and peak growth of %d runs, each a fresh process (name, bytes):\n", runs);
   std::printf("the player, an image record at texture level %d:\n", kPlayerLevel);
-  for (const Record& record : records) {
+  for (const HugeRecord& record : records) {
     Measure(record.name + " (" + std::to_string(record.bytes.size()) + " B)", runs,
             [&record] { return PlayerLoad(record.bytes); });
   }
   std::printf("the packer, a size hint of %d:\n", kPackerHint);
-  for (const Record& record : records) {
+  for (const HugeRecord& record : records) {
     Measure(record.name, runs, [&record] { return PackerLoad(record.bytes); });
   }
   std::printf("the player, a pool of %d photo-like pictures of 5120 x 2880 at level %d:\n", kPoolPictures,
