@@ -5,9 +5,10 @@
 // pixels) and the way the show packer reads a picture for its small icons (a
 // size hint of 64). Each measurement runs in a child process of its own; its
 // peak is the growth of the resident set (VmHWM, reset first) over what the
-// child held before the decode:
+// child held before the decode, its free heap handed back to the system:
 //   build/bench/bench_picture_records [runs (3)]
 #include <FreeImage.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +71,9 @@ Figures InChild(const std::function<PixmapPtr()>& work) {
   const pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
+    // Free heap pages go back to the system first, so that the decode's own
+    // memory shows as growth even where it reuses what the parent freed.
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";  // VmHWM starts again from VmRSS
     const int64_t before_kb = StatusKb("VmRSS:");
     const auto start = std::chrono::steady_clock::now();

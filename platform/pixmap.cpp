@@ -1,8 +1,8 @@
 // RGBA pictures: a pool of pixel buffers (uploads would otherwise allocate a
 // fresh multi-megabyte block per picture), windows, resampling through
 // FreeImage, alpha paste, decoding of the picture kinds the system reads with
-// a header-only size check (JPEG straight into a pooled picture, BMP by our
-// own reader, PNG through FreeImage), PNG encoding.
+// a header-only size check (JPEG straight into a pooled picture, BMP and PNG
+// by our own readers, all three toward a size when asked), PNG encoding.
 #include "platform/pixmap.h"
 
 #include <FreeImage.h>
@@ -17,7 +17,9 @@
 #include "platform/decoder_messages.h"
 #include "platform/jpeg_decoder.h"
 #include "platform/picture_formats.h"
+#include "platform/picture_reduction.h"
 #include "platform/platform_log.h"
+#include "platform/png_decoder.h"
 #include "platform/program_error.h"
 #include "platform/stream.h"
 
@@ -80,10 +82,6 @@ BufferPool& Pool() {
   return *pool;
 }
 
-int64_t RgbaBytes(int64_t width, int64_t height) {
-  return width * height * TPixmap::kBytesPerPixel;
-}
-
 void ForwardFreeImageMessage(FREE_IMAGE_FORMAT, const char* message) {
   ReportDecoderMessage(message ? message : "");
 }
@@ -120,34 +118,20 @@ FREE_IMAGE_FORMAT FormatOf(const uint8_t* data, int64_t size) {
   return static_cast<FREE_IMAGE_FORMAT>(ReadablePictureFormat(data, size));
 }
 
-// The DCT scale FreeImage's JPEG loader picks for a size hint.
+// The DCT scale for a size hint: the one FreeImage's JPEG loader picks (the
+// smallest whose longer side is still at least the hint), made smaller while
+// the picture passes the byte cap of a decode toward a size.
 int JpegScaleDenominator(int width, int height, int size_hint) {
   if (size_hint <= 0) return 1;
+  constexpr int kSmallestScale = 8;
   const int longer = std::max(width, height);
   int denominator = 1;
-  while (denominator < 8 && longer / (denominator * 2) >= size_hint) denominator *= 2;
-  return denominator;
-}
-
-uint32_t ReadBe32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-// libpng reserves a chunk's declared length, up to 2 GB, and fills it before
-// it finds the chunk cut short: a PNG whose chunk claims more bytes than the
-// file holds is refused before it reaches the decoder. A file that merely
-// ends between chunks is left to libpng.
-bool PngChunksFit(const uint8_t* data, int64_t size) {
-  constexpr int64_t kSignatureBytes = 8;
-  constexpr int64_t kHeaderBytes = 8;  // length word and type
-  int64_t at = kSignatureBytes;
-  while (at + kHeaderBytes <= size) {
-    const int64_t length = ReadBe32(data + at);
-    if (length > size - at - kHeaderBytes) return false;
-    if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
-    at += kHeaderBytes + length + 4;  // and the checksum
+  while (denominator < kSmallestScale && longer / (denominator * 2) >= size_hint) denominator *= 2;
+  while (denominator < kSmallestScale && RgbaBytes(ReducedSide(width, denominator), ReducedSide(height, denominator)) >
+                                             kReducedDecodeByteCap) {
+    denominator *= 2;
   }
-  return true;
+  return denominator;
 }
 
 bool IsAlphaSource(FIBITMAP* bitmap) {
@@ -371,13 +355,21 @@ int64_t PictureByteLimit() {
   return g_picture_byte_limit;
 }
 
+int64_t RgbaBytes(int64_t width, int64_t height) {
+  if (width <= 0 || height <= 0) return 0;
+  if (width > std::numeric_limits<int64_t>::max() / TPixmap::kBytesPerPixel / height) {
+    return std::numeric_limits<int64_t>::max();
+  }
+  return width * height * TPixmap::kBytesPerPixel;
+}
+
 bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height) {
   InstallFreeImageMessages();
   const FREE_IMAGE_FORMAT format = FormatOf(data, size);
   if (format == FIF_BMP) return ProbeBmpSize(data, size, width, height);
+  if (format == FIF_PNG) return ProbePngSize(data, size, width, height);
   const MemoryPtr memory = OpenMemory(data, size);
   if (!memory || format == FIF_UNKNOWN) return false;
-  if (format == FIF_PNG && !PngChunksFit(data, size)) return false;
   const BitmapPtr header(FreeImage_LoadFromMemory(format, memory.get(), FIF_LOAD_NOPIXELS));
   if (!header) return false;
   width = static_cast<int>(FreeImage_GetWidth(header.get()));
@@ -385,31 +377,41 @@ bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height
   return width > 0 && height > 0;
 }
 
+namespace {
+
+bool PassesByteLimit(int64_t width, int64_t height) {
+  if (RgbaBytes(width, height) <= PictureByteLimit()) return true;
+  PlatformLog("Picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is too large", 5);
+  return false;
+}
+
+// A JPEG at its DCT scale, by libjpeg-turbo; FreeImage reads the colour models
+// that decoder leaves (CMYK), asked for the same scale.
+PixmapPtr DecodeJpeg(const uint8_t* data, int64_t size, int width, int height, int size_hint) {
+  const int denominator = JpegScaleDenominator(width, height, size_hint);
+  if (!PassesByteLimit(ReducedSide(width, denominator), ReducedSide(height, denominator))) return nullptr;
+  if (PixmapPtr picture = DecodeJpegRgba(data, size, denominator)) return picture;
+  const int scaled_longer = std::max(width, height) / denominator;
+  const int flags = size_hint > 0 ? std::min(scaled_longer, 0xFFFF) << 16 : 0;
+  const MemoryPtr memory = OpenMemory(data, size);
+  const BitmapPtr bitmap(FreeImage_LoadFromMemory(FIF_JPEG, memory.get(), flags));
+  if (!bitmap) return nullptr;
+  return FromBitmap(bitmap.get());
+}
+
+}  // namespace
+
 PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint) {
   int width = 0;
   int height = 0;
   if (!ProbePictureSize(data, size, width, height)) return nullptr;
   const FREE_IMAGE_FORMAT format = FormatOf(data, size);
-  int flags = 0;
-  int denominator = 1;
-  if (format == FIF_JPEG && size_hint > 0) {
-    denominator = JpegScaleDenominator(width, height, size_hint);
-    width = (width + denominator - 1) / denominator;
-    height = (height + denominator - 1) / denominator;
-    flags = std::min(size_hint, 0xFFFF) << 16;
-  }
-  if (RgbaBytes(width, height) > PictureByteLimit()) {
-    PlatformLog("Picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is too large", 5);
-    return nullptr;
-  }
-  if (format == FIF_BMP) return DecodeBmp(data, size);
-  if (format == FIF_JPEG) {
-    if (PixmapPtr picture = DecodeJpegRgba(data, size, denominator)) return picture;
-  }
-  const MemoryPtr memory = OpenMemory(data, size);
-  const BitmapPtr bitmap(FreeImage_LoadFromMemory(format, memory.get(), flags));
-  if (!bitmap) return nullptr;
-  return FromBitmap(bitmap.get());
+  if (format == FIF_JPEG) return DecodeJpeg(data, size, width, height, size_hint);
+  // BMP and PNG pictures declaring more than the limit are refused, however
+  // small they are asked for.
+  if (!PassesByteLimit(width, height)) return nullptr;
+  if (format == FIF_BMP) return DecodeBmp(data, size, size_hint);
+  return DecodePng(data, size, size_hint);
 }
 
 PixmapPtr LoadPixmap(const std::string& address, int size_hint) {

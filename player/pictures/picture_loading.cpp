@@ -61,15 +61,18 @@ int32_t TextureSide(int32_t side, int32_t maxSide) {
   return size;
 }
 
-// The JPEG size hint that keeps the texture size of the full picture: decode
+// The size hint that keeps the texture size of the full picture: decode
 // smaller only while the shorter side still reaches maxSide, since then both
-// sides end up at maxSide anyway. 0 = decode at full size.
+// sides end up at maxSide anyway. A picture whose shorter side is within
+// maxSide is asked for at its own longer side, which reduces nothing but still
+// holds a very long thin picture to the decoders' byte cap.
 int SizeHintFor(int width, int height, int32_t maxSide) {
   const int64_t longer = std::max(width, height);
   const int64_t shorter = std::min(width, height);
-  if (shorter <= maxSide || shorter <= 0) return 0;
+  if (shorter <= 0) return 0;
+  if (shorter <= maxSide) return static_cast<int>(longer);
   const int64_t hint = (static_cast<int64_t>(maxSide) * longer + shorter - 1) / shorter;
-  return hint > 0xFFFF ? 0 : static_cast<int>(hint);
+  return static_cast<int>(std::min<int64_t>(hint, std::numeric_limits<int>::max()));
 }
 
 // The encoded bytes of the picture being decoded; kept per thread so each load
