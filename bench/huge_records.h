@@ -1,6 +1,6 @@
 // Picture files of a few bytes that declare enormous pictures, for the picture
-// benches: run-length coded BMPs that end at once or in busy runs, and a
-// 1-bit PNG of zeros.
+// benches and tests: run-length coded BMPs that end at once or in busy runs,
+// and a 1-bit PNG of one byte repeated (zeros in the benches).
 #pragma once
 
 #include <algorithm>
@@ -18,7 +18,8 @@ inline std::vector<uint8_t> RunLengthBmp(int bits, int width, int height, std::v
   bmp.bits = bits;
   bmp.info_bytes = 40;
   bmp.compression = bits == 8 ? 1 : 2;
-  for (int i = 0; i < (1 << bits); ++i) bmp.colours.push_back(static_cast<uint32_t>(i * 0x010203));
+  // Colour 0, which every pixel the stream leaves out takes, is not black.
+  for (int i = 0; i < (1 << bits); ++i) bmp.colours.push_back(static_cast<uint32_t>(i * 0x010203) ^ 0x406080);
   bmp.pixels = std::move(stream);
   return bmp.Bytes();
 }
@@ -35,14 +36,14 @@ inline std::vector<uint8_t> BusyRuns(int rows) {
   return stream;
 }
 
-inline std::vector<uint8_t> OneBitPng(int side) {
+inline std::vector<uint8_t> OneBitPng(int side, uint8_t fill = 0) {
   PngFile png;
   png.width = side;
   png.height = side;
   png.colour_type = PNG_COLOR_TYPE_GRAY;
   png.bit_depth = 1;
   png.compression_level = 9;
-  png.row = [](int, std::vector<uint8_t>& row) { std::fill(row.begin(), row.end(), 0); };
+  png.row = [fill](int, std::vector<uint8_t>& row) { std::fill(row.begin(), row.end(), fill); };
   return png.Bytes();
 }
 

@@ -5,8 +5,10 @@
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,67 @@ TEST(Png, EveryColourTypeAndDepthDecodesAsFreeImageReadIt) {
       EXPECT_EQ(picture->HasAlpha(), reference->HasAlpha());
     }
   }
+}
+
+// --- damage --------------------------------------------------------------------------
+
+// The offset of a chunk's length word, or -1.
+int64_t ChunkAt(const std::vector<uint8_t>& png, const char* type) {
+  for (size_t at = 8; at + 8 <= png.size();) {
+    if (std::memcmp(png.data() + at + 4, type, 4) == 0) return static_cast<int64_t>(at);
+    const uint32_t length = (png[at] << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
+    at += 12 + length;
+  }
+  return -1;
+}
+
+TEST(Png, DamagedFilesAreRefusedAndTheDecoderSaysWhy) {
+  const Kind rgb{"RGB", PNG_COLOR_TYPE_RGB, 8, false};
+  const std::vector<uint8_t> whole = Mixture(rgb, false).Bytes();
+  const int64_t data = ChunkAt(whole, "IDAT");
+  ASSERT_GT(data, 0);
+  std::vector<uint8_t> cut(whole.begin(), whole.begin() + data + 20);
+  std::vector<uint8_t> no_end(whole.begin(), whole.end() - 12);
+  std::vector<uint8_t> bad_data = whole;
+  bad_data[static_cast<size_t>(data) + 12] ^= 0x40;  // inside the compressed rows; the chunk's checksum fails
+  std::vector<uint8_t> bad_header = whole;
+  bad_header[20] ^= 1;  // the height, under the header's checksum
+  // A palette picture whose palette chunk is renamed to an unknown one.
+  std::vector<uint8_t> no_palette = Mixture({"palette", PNG_COLOR_TYPE_PALETTE, 8, false}, false).Bytes();
+  std::memcpy(no_palette.data() + ChunkAt(no_palette, "PLTE") + 4, "pLTX", 4);
+  // Rows of 2.1 million 16-bit RGBA pixels: more than libpng should hold twice.
+  PngFile wide = Mixture({"RGBA 16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false}, false, 1, 1);
+  std::vector<uint8_t> too_wide = wide.Bytes();
+  too_wide[16] = 0x00;
+  too_wide[17] = 0x20;
+  too_wide[18] = 0x01;
+  too_wide[19] = 0x00;
+  const uint32_t crc = crc32(0, too_wide.data() + 12, 17);
+  for (int i = 0; i < 4; ++i) too_wide[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+  ASSERT_GT(static_cast<int64_t>(0x200100) * 8, kLargestPngRowBytes);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool probed;
+    bool says_why;
+  } cases[] = {
+      {"cut inside its rows (its chunk longer than the file)", cut, false, false},
+      {"no end chunk", no_end, true, true},
+      {"rows that fail their checksum", bad_data, true, true},
+      {"a damaged header", bad_header, false, false},
+      {"a palette picture without palette", no_palette, true, true},
+      {"rows too long", too_wide, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int width = 0;
+    int height = 0;
+    EXPECT_EQ(ProbePictureSize(c.bytes.data(), static_cast<int64_t>(c.bytes.size()), width, height), c.probed);
+    DecoderMessages messages;
+    EXPECT_FALSE(Decode(c.bytes));
+    EXPECT_EQ(messages.Take().empty(), !c.says_why);
+  }
+  ASSERT_TRUE(Decode(whole));
 }
 
 }  // namespace
