@@ -43,10 +43,10 @@ struct BmpHeader {
   bool top_down = false;
   int bits = 0;
   uint32_t compression = kRgb;
-  int64_t table_at = 0;      // the colour table, after the headers and any masks
-  int64_t entry_bytes = 4;   // of a colour table entry
-  int64_t colours = 0;       // colour table entries, for 8 bits and fewer
-  uint32_t masks[4] = {};    // red, green, blue, alpha
+  int64_t table_at = 0;     // the colour table, after the headers and any masks
+  int64_t entry_bytes = 4;  // of a colour table entry
+  int64_t colours = 0;      // colour table entries, for 8 bits and fewer
+  uint32_t masks[4] = {};   // red, green, blue, alpha
 };
 
 bool IsRunLength(const BmpHeader& header) {
@@ -216,8 +216,8 @@ void ReadMaskedPixels(const BmpHeader& header, const uint8_t* row, const MaskedC
   }
 }
 
-void ReadPixels(const BmpHeader& header, const uint8_t* row, const Palette& palette,
-                const MaskedChannel (&channels)[4], int64_t x, int64_t count, uint8_t* out) {
+void ReadPixels(const BmpHeader& header, const uint8_t* row, const Palette& palette, const MaskedChannel (&channels)[4],
+                int64_t x, int64_t count, uint8_t* out) {
   if (header.bits <= 8) {
     ReadIndexedPixels(header, row, palette, x, count, out);
   } else if (header.bits == 24) {
@@ -382,6 +382,10 @@ class RunLengthBands {
       const bool is_last = cell + 1 == cells;
       const int64_t pixels = is_last ? last_pixels : inner_pixels;
       int64_t* sums = &sums_[static_cast<size_t>(cell) * 4];
+      if (sums[0] == 0 && sums[1] == 0 && sums[2] == 0) {  // no run changed it: colour 0
+        std::copy_n(palette_.data(), 4, out);
+        continue;
+      }
       for (int c = 0; c < 3; ++c) {
         // The true sum of the cell: colour 0 everywhere, and what the runs changed.
         const auto total = static_cast<uint64_t>(pixels * palette_[c] + sums[c]);

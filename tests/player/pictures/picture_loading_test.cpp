@@ -102,10 +102,11 @@ TEST_F(PictureLoading, ReducedDecodesKeepTextureSizeAndFullPictureSize) {
   }
 }
 
-TEST_F(PictureLoading, AVeryLongPictureIsDecodedWithinTheByteCap) {
+TEST_F(PictureLoading, AVeryLongPictureIsDecodedNoLongerThanItsTextureCanUse) {
   // 65535 x 2047 fills 536 MB whole, yet its shorter side is within the
-  // largest texture: it is decoded at half size all the same, and its texture
-  // loses a level across.
+  // largest texture. Drawn 32 times longer than high, its height needs far
+  // fewer texels than its length: it is decoded at a third (21845 x 683),
+  // and its texture is 1024 high.
   BmpFile bmp;
   bmp.width = 65535;
   bmp.height = 2047;
