@@ -140,22 +140,15 @@ bool IsAlphaSource(FIBITMAP* bitmap) {
 }
 
 // Copies a FreeImage bitmap (bottom row first, BGR(A) order on this platform)
-// into a new top-row-first RGBA picture.
+// into a new top-row-first RGBA picture. Only the JPEGs our own decoder leaves
+// (CMYK, YCCK) come this way, as 8-, 24- or 32-bit bitmaps.
 PixmapPtr FromBitmap(FIBITMAP* source) {
   const bool has_alpha = IsAlphaSource(source);
   BitmapPtr converted;
   FIBITMAP* bitmap = source;
   const unsigned bpp = FreeImage_GetBPP(source);
-  if (FreeImage_GetImageType(source) != FIT_BITMAP || (bpp != 24 && bpp != 32)) {
-    BitmapPtr standard;
-    // 16 bits per channel colour (a PNG saved by a photo editor) goes straight
-    // to 32 bits; the standard-type conversion takes only single channels.
-    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(source);
-    if (type != FIT_BITMAP && type != FIT_RGB16 && type != FIT_RGBA16) {
-      standard.reset(FreeImage_ConvertToStandardType(source, TRUE));
-      if (!standard) return nullptr;
-    }
-    converted.reset(FreeImage_ConvertTo32Bits(standard ? standard.get() : source));
+  if (bpp != 24 && bpp != 32) {
+    converted.reset(FreeImage_ConvertTo32Bits(source));
     if (!converted) return nullptr;
     bitmap = converted.get();
   }
