@@ -1,6 +1,6 @@
-// The direct JPEG decoder. libjpeg reports fatal errors through a callback that
-// must not return: it jumps back to the one function that calls libjpeg, which
-// holds no object with a destructor of its own.
+// The direct JPEG decoder and header probe. libjpeg reports fatal errors
+// through a callback that must not return: it jumps back to the one function
+// that calls libjpeg, which holds no object with a destructor of its own.
 #include "platform/jpeg_decoder.h"
 
 // clang-format off
@@ -30,12 +30,27 @@ void ForwardMessage(j_common_ptr info) {
   ReportDecoderMessage(text);
 }
 
-// The decoding steps; a libjpeg error comes back here as false. picture is
-// the caller's, so it stays valid after the jump.
-bool ReadJpeg(jpeg_decompress_struct& info, JpegErrors& errors, int denominator, PixmapPtr& picture) {
+void IgnoreMessage(j_common_ptr) {}
+
+// The header steps; a libjpeg error comes back here as false.
+bool ReadJpegHeader(jpeg_decompress_struct& info, JpegErrors& errors, int& width, int& height) {
   if (setjmp(errors.jump)) return false;
   jpeg_read_header(&info, TRUE);
-  if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) return false;
+  width = static_cast<int>(info.image_width);
+  height = static_cast<int>(info.image_height);
+  return width > 0 && height > 0;
+}
+
+// The decoding steps; a libjpeg error comes back here as false. picture is
+// the caller's, so it stays valid after the jump.
+bool ReadJpeg(jpeg_decompress_struct& info, JpegErrors& errors, int denominator, PixmapPtr& picture,
+              bool& other_colour_model) {
+  if (setjmp(errors.jump)) return false;
+  jpeg_read_header(&info, TRUE);
+  if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
+    other_colour_model = true;
+    return false;
+  }
   info.scale_num = 1;
   info.scale_denom = static_cast<unsigned>(denominator);
   // FreeImage's defaults, so the pixels are the ones it would give.
@@ -58,7 +73,23 @@ bool ReadJpeg(jpeg_decompress_struct& info, JpegErrors& errors, int denominator,
 
 }  // namespace
 
-PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator) {
+bool ProbeJpegSize(const uint8_t* data, int64_t size, int& width, int& height) {
+  if (!data || size <= 0) return false;
+  jpeg_decompress_struct info;
+  JpegErrors errors;
+  info.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = JumpOnError;
+  // Damage past the headers is the decode's to report.
+  errors.manager.output_message = IgnoreMessage;
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  const bool read = ReadJpegHeader(info, errors, width, height);
+  jpeg_destroy_decompress(&info);
+  return read;
+}
+
+PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator, bool& other_colour_model) {
+  other_colour_model = false;
   if (!data || size <= 0) return nullptr;
   jpeg_decompress_struct info;
   JpegErrors errors;
@@ -68,7 +99,7 @@ PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator) {
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   PixmapPtr picture;
-  const bool done = ReadJpeg(info, errors, denominator, picture);
+  const bool done = ReadJpeg(info, errors, denominator, picture, other_colour_model);
   jpeg_destroy_decompress(&info);
   if (!done) return nullptr;
   picture->SetHasAlpha(false);

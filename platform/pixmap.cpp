@@ -127,8 +127,8 @@ int JpegScaleDenominator(int width, int height, int size_hint) {
   const int longer = std::max(width, height);
   int denominator = 1;
   while (denominator < kSmallestScale && longer / (denominator * 2) >= size_hint) denominator *= 2;
-  while (denominator < kSmallestScale && RgbaBytes(ReducedSide(width, denominator), ReducedSide(height, denominator)) >
-                                             kReducedDecodeByteCap) {
+  while (denominator < kSmallestScale &&
+         RgbaBytes(ReducedSide(width, denominator), ReducedSide(height, denominator)) > kReducedDecodeByteCap) {
     denominator *= 2;
   }
   return denominator;
@@ -357,17 +357,16 @@ int64_t RgbaBytes(int64_t width, int64_t height) {
 }
 
 bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height) {
-  InstallFreeImageMessages();
-  const FREE_IMAGE_FORMAT format = FormatOf(data, size);
-  if (format == FIF_BMP) return ProbeBmpSize(data, size, width, height);
-  if (format == FIF_PNG) return ProbePngSize(data, size, width, height);
-  const MemoryPtr memory = OpenMemory(data, size);
-  if (!memory || format == FIF_UNKNOWN) return false;
-  const BitmapPtr header(FreeImage_LoadFromMemory(format, memory.get(), FIF_LOAD_NOPIXELS));
-  if (!header) return false;
-  width = static_cast<int>(FreeImage_GetWidth(header.get()));
-  height = static_cast<int>(FreeImage_GetHeight(header.get()));
-  return width > 0 && height > 0;
+  switch (FormatOf(data, size)) {
+    case FIF_BMP:
+      return ProbeBmpSize(data, size, width, height);
+    case FIF_PNG:
+      return ProbePngSize(data, size, width, height);
+    case FIF_JPEG:
+      return ProbeJpegSize(data, size, width, height);
+    default:
+      return false;
+  }
 }
 
 namespace {
@@ -378,15 +377,36 @@ bool PassesByteLimit(int64_t width, int64_t height) {
   return false;
 }
 
+// The JPEG's bytes without its APP1 segments (EXIF, XMP): FreeImage's EXIF
+// reader trusts the directory offsets and crashes on a damaged one, and the
+// pixels need none of it (the orientation is read by our own walk).
+std::vector<uint8_t> WithoutApp1(const uint8_t* data, int64_t size) {
+  std::vector<uint8_t> kept(data, data + std::min<int64_t>(size, 2));
+  int64_t at = 2;
+  while (at + 4 <= size && data[at] == 0xFF && data[at + 1] != 0xDA && data[at + 1] != 0xD9) {
+    const int64_t length = (int64_t{data[at + 2]} << 8) | data[at + 3];
+    if (data[at + 1] == 0xFF || length < 2 || at + 2 + length > size) break;
+    if (data[at + 1] != 0xE1) kept.insert(kept.end(), data + at, data + at + 2 + length);
+    at += 2 + length;
+  }
+  kept.insert(kept.end(), data + at, data + size);
+  return kept;
+}
+
 // A JPEG at its DCT scale, by libjpeg-turbo; FreeImage reads the colour models
-// that decoder leaves (CMYK), asked for the same scale.
+// that decoder leaves (CMYK, YCCK), asked for the same scale.
 PixmapPtr DecodeJpeg(const uint8_t* data, int64_t size, int width, int height, int size_hint) {
   const int denominator = JpegScaleDenominator(width, height, size_hint);
   if (!PassesByteLimit(ReducedSide(width, denominator), ReducedSide(height, denominator))) return nullptr;
-  if (PixmapPtr picture = DecodeJpegRgba(data, size, denominator)) return picture;
+  bool other_colour_model = false;
+  if (PixmapPtr picture = DecodeJpegRgba(data, size, denominator, other_colour_model)) return picture;
+  // Damage stays damage: FreeImage's libjpeg would only meet it again.
+  if (!other_colour_model) return nullptr;
+  InstallFreeImageMessages();
   const int scaled_longer = std::max(width, height) / denominator;
   const int flags = size_hint > 0 ? std::min(scaled_longer, 0xFFFF) << 16 : 0;
-  const MemoryPtr memory = OpenMemory(data, size);
+  const std::vector<uint8_t> bytes = WithoutApp1(data, size);
+  const MemoryPtr memory = OpenMemory(bytes.data(), static_cast<int64_t>(bytes.size()));
   const BitmapPtr bitmap(FreeImage_LoadFromMemory(FIF_JPEG, memory.get(), flags));
   if (!bitmap) return nullptr;
   return FromBitmap(bitmap.get());

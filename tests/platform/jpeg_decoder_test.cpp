@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/decoder_messages.h"
-
 #include "support/encoded_bitmap.h"
+#include "support/exif_jpeg.h"
 
 namespace {
 
@@ -76,7 +76,9 @@ TEST(JpegDecoder, GivesFreeImagesPixelsAtEveryScale) {
     const std::vector<uint8_t> jpeg = GradientJpeg(203, 157, components);
     for (const int denominator : {1, 2, 4, 8}) {
       SCOPED_TRACE(testing::Message() << components << " components, 1/" << denominator);
-      const PixmapPtr picture = DecodeJpegRgba(jpeg.data(), std::ssize(jpeg), denominator);
+      bool other_colour_model = true;
+      const PixmapPtr picture = DecodeJpegRgba(jpeg.data(), std::ssize(jpeg), denominator, other_colour_model);
+      EXPECT_FALSE(other_colour_model);
       ASSERT_TRUE(picture);
       FIBITMAP* expected = FreeImageDecode(jpeg, 203 / denominator);
       ASSERT_EQ(FreeImage_GetWidth(expected), static_cast<unsigned>(picture->Width()));
@@ -101,15 +103,42 @@ TEST(JpegDecoder, GivesFreeImagesPixelsAtEveryScale) {
 
 TEST(JpegDecoder, LeavesCmykAndWhatIsNoJpegToTheCaller) {
   const std::vector<uint8_t> cmyk = CmykJpeg(40, 30);
-  EXPECT_FALSE(DecodeJpegRgba(cmyk.data(), std::ssize(cmyk), 1));
+  bool other_colour_model = false;
+  EXPECT_FALSE(DecodeJpegRgba(cmyk.data(), std::ssize(cmyk), 1, other_colour_model));
+  EXPECT_TRUE(other_colour_model);
   // The pixmap decoder still reads it, through FreeImage.
   const PixmapPtr decoded = DecodePixmap(cmyk.data(), std::ssize(cmyk));
   ASSERT_TRUE(decoded);
   EXPECT_EQ(40, decoded->Width());
 
   const std::vector<uint8_t> text = {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'};
-  EXPECT_FALSE(DecodeJpegRgba(text.data(), std::ssize(text), 1));
-  EXPECT_FALSE(DecodeJpegRgba(nullptr, 0, 1));
+  EXPECT_FALSE(DecodeJpegRgba(text.data(), std::ssize(text), 1, other_colour_model));
+  EXPECT_FALSE(other_colour_model);
+  EXPECT_FALSE(DecodeJpegRgba(nullptr, 0, 1, other_colour_model));
+}
+
+// FreeImage's EXIF reader follows a damaged directory out of its block (a
+// crash the picture fuzz target found): the size is read, and the picture
+// decoded, without it, the CMYK pictures FreeImage still decodes included.
+TEST(JpegDecoder, ADamagedExifBlockNeverReachesFreeImage) {
+  for (const bool cmyk : {false, true}) {
+    const std::vector<uint8_t> good = WithExifOrientation(cmyk ? CmykJpeg(40, 30) : GradientJpeg(40, 30, 3), 1);
+    // The TIFF block's first directory offset is at 16, its entry count at 20.
+    for (const auto& [at, damage] : {std::pair<size_t, std::vector<uint8_t>>{16, {1, 0, 0, 0}},
+                                     std::pair<size_t, std::vector<uint8_t>>{20, {0xFF, 0xFF, 0, 1}}}) {
+      SCOPED_TRACE(std::string(cmyk ? "CMYK, " : "") + "damage at " + std::to_string(at));
+      std::vector<uint8_t> bytes = good;
+      std::copy(damage.begin(), damage.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+      int width = 0;
+      int height = 0;
+      ASSERT_TRUE(ProbePictureSize(bytes.data(), std::ssize(bytes), width, height));
+      EXPECT_EQ(width, 40);
+      EXPECT_EQ(height, 30);
+      const PixmapPtr picture = DecodePixmap(bytes.data(), std::ssize(bytes), 20);
+      ASSERT_TRUE(picture);
+      EXPECT_EQ(picture->Width(), 20);
+    }
+  }
 }
 
 // A JPEG cut short decodes (its rest grey) and says so; the words reach the
