@@ -43,10 +43,10 @@ struct BmpHeader {
   bool top_down = false;
   int bits = 0;
   uint32_t compression = kRgb;
-  int64_t table_at = 0;     // the colour table, after the headers and any masks
-  int64_t entry_bytes = 4;  // of a colour table entry
-  int64_t colours = 0;      // colour table entries, for 8 bits and fewer
-  uint32_t masks[4] = {};   // red, green, blue, alpha
+  int64_t table_at = 0;      // the colour table, after the headers and any masks
+  int64_t entry_bytes = 4;   // of a colour table entry
+  int64_t colours = 0;       // colour table entries, for 8 bits and fewer
+  uint32_t masks[4] = {};    // red, green, blue, alpha
 };
 
 bool IsRunLength(const BmpHeader& header) {
