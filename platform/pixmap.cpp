@@ -397,7 +397,15 @@ std::vector<uint8_t> WithoutApp1(const uint8_t* data, int64_t size) {
 // that decoder leaves (CMYK, YCCK), asked for the same scale.
 PixmapPtr DecodeJpeg(const uint8_t* data, int64_t size, int width, int height, int size_hint) {
   const int denominator = JpegScaleDenominator(width, height, size_hint);
-  if (!PassesByteLimit(ReducedSide(width, denominator), ReducedSide(height, denominator))) return nullptr;
+  const int64_t scaled_width = ReducedSide(width, denominator);
+  const int64_t scaled_height = ReducedSide(height, denominator);
+  if (!PassesByteLimit(scaled_width, scaled_height)) return nullptr;
+  // Toward a size, a JPEG that passes the cap even at its smallest scale (more
+  // than two thousand million pixels) is refused rather than made that large.
+  if (size_hint > 0 && RgbaBytes(scaled_width, scaled_height) > kReducedDecodeByteCap) {
+    PlatformLog("Picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is too large", 5);
+    return nullptr;
+  }
   bool other_colour_model = false;
   if (PixmapPtr picture = DecodeJpegRgba(data, size, denominator, other_colour_model)) return picture;
   // Damage stays damage: FreeImage's libjpeg would only meet it again.

@@ -95,9 +95,10 @@ bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height
 // 1/1, 1/2, 1/4 or 1/8 (DCT scaling), a PNG or BMP at 1/f for any whole f
 // (each pixel the average of an f x f cell, picture_reduction.h), and never
 // more than kReducedDecodeByteCap: a very long thin picture gives up some
-// resolution for it. Null when the bytes are no JPEG, PNG or BMP picture, are
-// damaged, or the picture passes the byte limit (a PNG or BMP by the size it
-// declares, a JPEG by the size of its scale).
+// resolution for it (a JPEG that passes the cap at 1/8 is refused). Null when
+// the bytes are no JPEG, PNG or BMP picture, are damaged, or the picture passes
+// the byte limit (a PNG or BMP by the size it declares, a JPEG by the size of
+// its scale).
 PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint = 0);
 // The same from a file address that TStream opens (a path or "incbin::" name).
 PixmapPtr LoadPixmap(const std::string& address, int size_hint = 0);
