@@ -9,6 +9,11 @@
 //       does), one pool or six, in alternating rounds
 //   bench_show frames [runs]            frame times with 400 pictures laid out
 //       on the Wall (at 1280 x 1024 about 345 of them are in view)
+//   bench_show records [runs]           a pool of eight photos, then the same
+//       pool with four of them swapped for tiny records that declare enormous
+//       pictures (bench/huge_records.h): the time until the set is prepared,
+//       the program's peak memory, and how long the wait for the loader takes
+//       when the viewer leaves 300 ms into the loading (Escape)
 // The photo shows of the last two are packed once, by the show packer, from
 // generated 1600 x 1200 photos, and kept in the temporary folder.
 #include <FreeImage.h>
@@ -24,24 +29,29 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/huge_records.h"
 #include "bench/photo_bitmap.h"
 #include "engine/api.h"
 #include "platform/display.h"
 #include "platform/file_system.h"
 #include "platform/input.h"
 #include "platform/platform_log.h"
+#include "platform/stream.h"
 #include "player/app/frame_timer.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
+#include "player/content/content_records.h"
 #include "player/content/shape_table.h"
 #include "player/desktop/file_association.h"
 #include "player/desktop/settings.h"
 #include "player/pictures/element.h"
+#include "player/pictures/worker_threads.h"
 #include "player/play_cycle.h"
 #include "player/program.h"
 #include "player/show/content_file.h"
@@ -301,6 +311,39 @@ int ChildFrames(const std::string& show) {
   return 0;
 }
 
+// The peak of this process's resident memory in MB.
+double PeakResidentMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  }
+  return -1.0;
+}
+
+// Loads the set "Records" of a records show until its loader is done, or,
+// with escape, leaves 300 ms into the loading as Escape does (the wait for
+// the loader threads) and times that wait.
+int ChildRecords(const std::string& show, bool escape) {
+  if (!StartOnPhotoShow(show)) return 1;
+  const auto set = FindSet("Records");
+  if (!set) return 1;
+  const double start = NowMs();
+  set->LoadSet();
+  if (escape) {
+    FramesUntil([start] { return NowMs() - start > 300.0; });
+    const double leaving = NowMs();
+    WaitChildThreads();
+    Report("Escape: wait for the loader ms", NowMs() - leaving);
+    return 0;
+  }
+  const bool loaded = FramesUntil([] { return ChildThreadCount == 0; });
+  Report("prepared s", loaded ? (NowMs() - start) / 1000.0 : -1.0);
+  Report("pictures in the set", PicturesInSet());
+  Report("peak MB", PeakResidentMb());
+  return 0;
+}
+
 void PinToOneProcessor() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -316,6 +359,7 @@ int RunChild(const std::vector<std::string>& args) {
   if (mode == "start") return ChildStart(args[3], std::stod(args[1]));
   if (mode == "loading" && args.size() >= 5) return ChildLoading(args[3], args[4]);
   if (mode == "frames") return ChildFrames(args[3]);
+  if (mode == "records" || mode == "records-escape") return ChildRecords(args[3], mode == "records-escape");
   return 2;
 }
 
@@ -447,6 +491,83 @@ int BenchFrames(int runs) {
   return 0;
 }
 
+// --- the records show ---------------------------------------------------------
+
+// A content file written field by field: a tool set that follows with the set
+// "Records", whose one pool holds the pictures' bytes as its image records.
+void WriteRecordsShow(const std::string& path, const std::vector<std::vector<uint8_t>>& pictures) {
+  const auto file = TStream::FromBytes();
+  TStream& out = *file;
+  out.WriteInt(2);
+  out.WriteInt(1);
+  out.WriteInt(8);
+  for (int i = 0; i < 6; ++i) WriteString16(out, i == 0 ? "Records bench" : "");
+  out.WriteInt(2);
+  const auto set = [&out](bool tool, const std::string& name, const std::string& pools, const std::string& next) {
+    out.WriteInt(1);
+    out.WriteInt(tool ? 1 : 0);
+    WriteString16(out, name);
+    out.WriteInt(0);  // randomize
+    out.WriteInt(0);  // auto-activate
+    WriteString16(out, pools);
+    WriteString16(out, "");
+    WriteString16(out, tool ? "" : "8");
+    WriteString16(out, "");
+    out.WriteInt(0);  // view duration
+    WriteString16(out, next);
+    out.WriteInt(0);  // no icon
+  };
+  set(true, "*Tools", "", "Records");
+  set(false, "Records", "Records", "");
+  out.WriteInt(1);
+  out.WriteInt(1);
+  WriteString16(out, "Records");
+  out.WriteInt(0);
+  out.WriteInt(static_cast<int32_t>(pictures.size()));
+  for (const auto& bytes : pictures) {
+    out.WriteInt(1);
+    out.WriteInt(static_cast<int32_t>(bytes.size()));
+    out.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+  }
+  out.WriteInt(0);  // no element data
+  const std::vector<uint8_t>& bytes = file->Bytes();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
+}
+
+// The plain show (eight 1600 x 1200 photos) and the records show (four of
+// them, then the four records), written once to the temporary folder.
+std::pair<std::string, std::string> RecordsShows() {
+  const fs::path folder = fs::temp_directory_path() / "vistaloom_bench_records";
+  const fs::path plain = folder / "plain.qlw";
+  const fs::path records = folder / "records.qlw";
+  if (fs::exists(plain) && fs::exists(records)) return {plain, records};
+  std::printf("making the records shows in %s...\n", folder.c_str());
+  std::fflush(stdout);
+  fs::create_directories(folder);
+  std::vector<std::vector<uint8_t>> photos;
+  for (int i = 0; i < 8; ++i) photos.push_back(MakePhotoJpeg(1600 + i, 1200, JPEG_QUALITYGOOD));
+  WriteRecordsShow(plain, photos);
+  photos.resize(4);
+  for (auto& record : HugeRecords()) photos.push_back(std::move(record.bytes));
+  WriteRecordsShow(records, photos);
+  return {plain, records};
+}
+
+int BenchRecords(int runs) {
+  const auto [plain, records] = RecordsShows();
+  for (const auto& [title, show] :
+       {std::pair{"Eight photos:", plain}, std::pair{"Four photos, four records:", records}}) {
+    std::vector<Results> loads, escapes;
+    for (int i = 0; i < runs; ++i) {
+      loads.push_back(Spawn("records", 0, {show}));
+      escapes.push_back(Spawn("records-escape", 0, {show}));
+    }
+    PrintRuns(title, loads);
+    PrintRuns("  and leaving 300 ms into the loading:", escapes);
+  }
+  return 0;
+}
+
 // The children start in a folder of their own, which is also their home, so
 // the file association, settings and log stay out of the real user's folders.
 void EnterScratchFolder() {
@@ -460,7 +581,8 @@ void EnterScratchFolder() {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: bench_show start <show.qlw> [runs] | loading [rounds] | frames [runs]\n");
+  std::fprintf(stderr,
+               "usage: bench_show start <show.qlw> [runs] | loading [rounds] | frames [runs] | records [runs]\n");
   return 2;
 }
 
@@ -485,5 +607,6 @@ int main(int argc, char** argv) {
   EnterScratchFolder();
   if (args[0] == "loading") return BenchLoading(count(1, 3));
   if (args[0] == "frames") return BenchFrames(count(1, 3));
+  if (args[0] == "records") return BenchRecords(count(1, 3));
   return Usage();
 }

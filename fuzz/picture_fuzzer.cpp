@@ -1,7 +1,9 @@
 // Fuzz target: picture bytes through the picture decoder as the loaders use
-// it: header probe, size limit, decoding at reduced size, the resize to the
-// texture level's power-of-two size, then every mipmap level of its texture;
-// and as the show packer reads them, turned upright by their EXIF orientation.
+// it: header probe, size limit, decoding toward the texture's size, the resize
+// to the texture level's power-of-two size, then every mipmap level of its
+// texture; as the show packer reads them for its icons, toward 64 pixels and
+// turned upright by their EXIF orientation; and toward 3 pixels, so that the
+// small pictures of the corpus go through the reducing filters too.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,6 +11,7 @@
 #include "engine/texture.h"
 #include "fuzz_support.h"
 #include "platform/picture_orientation.h"
+#include "platform/pixmap.h"
 #include "platform/stream.h"
 #include "player/pictures/picture_loading.h"
 
@@ -41,5 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto record = ImageRecord(data, size);
   if (const TPicture picture = LoadImageFromStream(*record, 2)) BuildMipmaps(picture);
   DecodeUprightPixmap(data, static_cast<int64_t>(size), 64);
+  DecodePixmap(data, static_cast<int64_t>(size), 3);
   return 0;
 }

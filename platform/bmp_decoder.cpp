@@ -2,13 +2,18 @@
 // every offset and length is checked against the file before it is used, and
 // the file must hold every pixel before the picture is made (a BMP cut short is
 // refused, not half drawn; a run-length coded one is walked to its end mark
-// first).
+// first). Toward a size, rows are reduced as they are read; a run-length coded
+// picture is reduced run by run, so its cost follows its file and its output,
+// not the pixels it declares.
 #include "platform/bmp_decoder.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <vector>
+
+#include "platform/picture_reduction.h"
 
 namespace {
 
@@ -187,76 +192,101 @@ class MaskedChannel {
   int bits_;
 };
 
-void ReadIndexedRow(const BmpHeader& header, const uint8_t* row, const Palette& palette, uint8_t* out) {
+// Pixels are converted a piece of a row at a time, so a very wide picture
+// needs no row of RGBA as wide as itself.
+constexpr int64_t kPiecePixels = 4096;
+
+void ReadIndexedPixels(const BmpHeader& header, const uint8_t* row, const Palette& palette, int64_t x, int64_t count,
+                       uint8_t* out) {
   const int per_byte = 8 / header.bits;
   const int index_mask = (1 << header.bits) - 1;
-  for (int64_t x = 0; x < header.width; ++x, out += 4) {
+  for (const int64_t end = x + count; x < end; ++x, out += 4) {
     const int shift = 8 - header.bits * (1 + static_cast<int>(x % per_byte));
     const uint8_t* colour = &palette[((row[x / per_byte] >> shift) & index_mask) * 4];
     std::copy(colour, colour + 4, out);
   }
 }
 
-void ReadMaskedRow(const BmpHeader& header, const uint8_t* row, const MaskedChannel (&channels)[4], uint8_t* out) {
-  for (int64_t x = 0; x < header.width; ++x, out += 4) {
+void ReadMaskedPixels(const BmpHeader& header, const uint8_t* row, const MaskedChannel (&channels)[4], int64_t x,
+                      int64_t count, uint8_t* out) {
+  for (const int64_t end = x + count; x < end; ++x, out += 4) {
     const uint32_t pixel = header.bits == 16 ? Le16(row + x * 2) : Le32(row + x * 4);
     for (int c = 0; c < 3; ++c) out[c] = channels[c].From(pixel);
     out[3] = channels[3].Present() ? channels[3].From(pixel) : 255;
   }
 }
 
-// The picture carries its own alpha when some pixel is not opaque; when every
-// pixel's alpha is 0 the writer left the byte empty, and the picture is opaque.
-void SettleAlpha(TPixmap& picture) {
-  bool any_shown = false;
-  bool any_see_through = false;
-  for (int y = 0; y < picture.Height(); ++y) {
-    const uint8_t* p = picture.PixelAt(0, y);
-    for (int x = 0; x < picture.Width(); ++x, p += 4) {
-      any_shown |= p[3] != 0;
-      any_see_through |= p[3] != 255;
+void ReadPixels(const BmpHeader& header, const uint8_t* row, const Palette& palette, const MaskedChannel (&channels)[4],
+                int64_t x, int64_t count, uint8_t* out) {
+  if (header.bits <= 8) {
+    ReadIndexedPixels(header, row, palette, x, count, out);
+  } else if (header.bits == 24) {
+    for (const uint8_t* in = row + x * 3; count > 0; --count, out += 4, in += 3) {
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+      out[3] = 255;
+    }
+  } else {
+    ReadMaskedPixels(header, row, channels, x, count, out);
+  }
+}
+
+// Whether any pixel shows (alpha above 0) and any lets the background through
+// (alpha below 255).
+struct AlphaSeen {
+  bool shown = false;
+  bool see_through = false;
+  void Note(const uint8_t* rgba, int64_t count) {
+    for (; count > 0; --count, rgba += 4) {
+      shown |= rgba[3] != 0;
+      see_through |= rgba[3] != 255;
     }
   }
-  if (!any_shown) {
+};
+
+// The picture carries its own alpha when some pixel is not opaque; when every
+// pixel's alpha is 0 the writer left the byte empty, and the picture is opaque.
+void SettleAlpha(TPixmap& picture, const AlphaSeen& seen) {
+  if (!seen.shown) {
     for (int y = 0; y < picture.Height(); ++y) {
       uint8_t* p = picture.PixelAt(0, y);
       for (int x = 0; x < picture.Width(); ++x, p += 4) p[3] = 255;
     }
   }
-  picture.SetHasAlpha(any_shown && any_see_through);
+  picture.SetHasAlpha(seen.shown && seen.see_through);
 }
 
-PixmapPtr DecodeRows(const uint8_t* data, const BmpHeader& header) {
-  PixmapPtr picture = TPixmap::Create(static_cast<int>(header.width), static_cast<int>(header.height), false);
+PixmapPtr DecodeRows(const uint8_t* data, const BmpHeader& header, int factor) {
+  RowReducer reducer(header.width, header.height, factor);
   const Palette palette = ReadPalette(data, header);
   const MaskedChannel channels[4] = {MaskedChannel(header.masks[0]), MaskedChannel(header.masks[1]),
                                      MaskedChannel(header.masks[2]), MaskedChannel(header.masks[3])};
   const int64_t row_bytes = RowBytes(header);
-  for (int64_t y = 0; y < header.height; ++y) {
-    const uint8_t* row = data + header.pixels_at + row_bytes * (header.top_down ? y : header.height - 1 - y);
-    uint8_t* out = picture->PixelAt(0, static_cast<int>(y));
-    if (header.bits <= 8) {
-      ReadIndexedRow(header, row, palette, out);
-    } else if (header.bits == 24) {
-      for (int64_t x = 0; x < header.width; ++x, out += 4, row += 3) {
-        out[0] = row[2];
-        out[1] = row[1];
-        out[2] = row[0];
-        out[3] = 255;
-      }
-    } else {
-      ReadMaskedRow(header, row, channels, out);
+  std::vector<uint8_t> piece(static_cast<size_t>(std::min(header.width, kPiecePixels)) * 4);
+  AlphaSeen alpha;
+  // Rows in file order, so the reading runs forward through the file.
+  for (int64_t stored = 0; stored < header.height; ++stored) {
+    const uint8_t* row = data + header.pixels_at + row_bytes * stored;
+    const int64_t y = header.top_down ? stored : header.height - 1 - stored;
+    for (int64_t x = 0; x < header.width; x += kPiecePixels) {
+      const int64_t count = std::min(kPiecePixels, header.width - x);
+      ReadPixels(header, row, palette, channels, x, count, piece.data());
+      if (channels[3].Present()) alpha.Note(piece.data(), count);
+      reducer.Add(y, x, count, piece.data());
     }
   }
-  if (channels[3].Present()) SettleAlpha(*picture);
+  PixmapPtr picture = reducer.Picture();
+  if (channels[3].Present()) SettleAlpha(*picture, alpha);
   return picture;
 }
 
-// Walks a run-length coded stream, handing each pixel it sets to
-// paint(x, y, index), y counted from the bottom row. Pixels past the right
-// edge are dropped, as they are drawn; false when the stream is damaged: it
-// moves past the right edge or below the picture, sets a pixel below it, or
-// ends before its end mark.
+// Walks a run-length coded stream, handing each stretch of pixels it sets to
+// paint(x, y, count, first, second): count pixels from (x, y), y counted from
+// the bottom row, whose indices take turns between first and second (the same
+// index for a plain run). Pixels past the right edge are dropped, as they are
+// drawn; false when the stream is damaged: it moves past the right edge or
+// below the picture, sets a pixel below it, or ends before its end mark.
 template <typename Paint>
 bool WalkRunLength(const BmpHeader& header, const uint8_t* at, const uint8_t* end, Paint&& paint) {
   const bool nibbles = header.compression == kRle4;
@@ -274,7 +304,9 @@ bool WalkRunLength(const BmpHeader& header, const uint8_t* at, const uint8_t* en
     at += 2;
     if (count > 0) {  // a run of one index, or of two taking turns
       if (y >= header.height) return false;
-      for (int i = 0; i < count && x < header.width; ++i, ++x) paint(x, y, index(pair + 1, nibbles ? i % 2 : 0));
+      const int64_t shown = std::min<int64_t>(count, header.width - x);
+      if (shown > 0) paint(x, y, shown, index(pair + 1, 0), index(pair + 1, nibbles ? 1 : 0));
+      x += shown;
     } else if (code == 0) {  // end of row
       x = 0;
       if (++y > header.height) return false;
@@ -290,28 +322,102 @@ bool WalkRunLength(const BmpHeader& header, const uint8_t* at, const uint8_t* en
       const int64_t bytes = nibbles ? (code + 1) / 2 : code;
       const int64_t padded = bytes + bytes % 2;
       if (end - at < padded || y >= header.height) return false;
-      for (int i = 0; i < code && x < header.width; ++i, ++x) paint(x, y, index(at, i));
+      for (int i = 0; i < code && x < header.width; ++i, ++x) paint(x, y, 1, index(at, i), index(at, i));
       at += padded;
     }
   }
   return false;
 }
 
+// The reduced picture of a run-length coded stream, band by band as the walk
+// goes up the picture. Every pixel the stream leaves out is colour 0, so a
+// band holds only what the runs change: the difference from colour 0, summed
+// per cell. A band the walk has passed is written out at once; bands it never
+// reaches cost their reduced pixels alone.
+class RunLengthBands {
+ public:
+  RunLengthBands(const BmpHeader& header, const Palette& palette, int factor)
+      : header_(header),
+        palette_(palette),
+        factor_(factor),
+        picture_(TPixmap::Create(static_cast<int>(ReducedSide(header.width, factor)),
+                                 static_cast<int>(ReducedSide(header.height, factor)), false)),
+        sums_(static_cast<size_t>(picture_->Width()) * 4, 0),
+        next_band_(picture_->Height() - 1) {}
+
+  void Paint(int64_t x, int64_t y, int64_t count, int first, int second) {
+    const int64_t band = (header_.height - 1 - y) / factor_;
+    while (next_band_ > band) WriteBand();
+    for (int64_t cell = x / factor_; cell * factor_ < x + count; ++cell) {
+      const int64_t from = std::max(x, cell * factor_) - x;
+      const int64_t to = std::min(x + count, (cell + 1) * factor_) - x;
+      const int64_t firsts = (to + 1) / 2 - (from + 1) / 2;  // even offsets take the first index
+      int64_t* sums = &sums_[static_cast<size_t>(cell) * 4];
+      for (int c = 0; c < 3; ++c) {
+        sums[c] += firsts * Difference(first, c) + (to - from - firsts) * Difference(second, c);
+      }
+    }
+  }
+
+  PixmapPtr Finish() {
+    while (next_band_ >= 0) WriteBand();
+    picture_->SetHasAlpha(false);
+    return picture_;
+  }
+
+ private:
+  int64_t Difference(int index, int channel) const {
+    return int64_t{palette_[index * 4 + channel]} - palette_[channel];
+  }
+
+  void WriteBand() {
+    uint8_t* out = picture_->PixelAt(0, static_cast<int>(next_band_));
+    const int64_t cells = picture_->Width();
+    // Every cell but the last is as wide as the factor.
+    const int64_t inner_pixels = CellPixels(header_.width, header_.height, factor_, 0, next_band_);
+    const int64_t last_pixels = CellPixels(header_.width, header_.height, factor_, cells - 1, next_band_);
+    const CellAverage inner(inner_pixels);
+    const CellAverage last(last_pixels);
+    for (int64_t cell = 0; cell < cells; ++cell, out += 4) {
+      const bool is_last = cell + 1 == cells;
+      const int64_t pixels = is_last ? last_pixels : inner_pixels;
+      int64_t* sums = &sums_[static_cast<size_t>(cell) * 4];
+      if (sums[0] == 0 && sums[1] == 0 && sums[2] == 0) {  // no run changed it: colour 0
+        std::copy_n(palette_.data(), 4, out);
+        continue;
+      }
+      for (int c = 0; c < 3; ++c) {
+        // The true sum of the cell: colour 0 everywhere, and what the runs changed.
+        const auto total = static_cast<uint64_t>(pixels * palette_[c] + sums[c]);
+        out[c] = (is_last ? last : inner)(total);
+        sums[c] = 0;
+      }
+      out[3] = 255;
+    }
+    --next_band_;
+  }
+
+  const BmpHeader& header_;
+  const Palette& palette_;
+  int64_t factor_;
+  PixmapPtr picture_;
+  std::vector<int64_t> sums_;  // 4 a cell of the band being walked
+  int64_t next_band_;          // the lowest band not written yet
+};
+
 // A run-length coded picture may be far smaller than its pixels (one end mark
 // leaves every pixel at colour 0), so the stream is walked whole before the
 // picture is made.
-PixmapPtr DecodeRunLength(const uint8_t* data, int64_t size, const BmpHeader& header) {
+PixmapPtr DecodeRunLength(const uint8_t* data, int64_t size, const BmpHeader& header, int factor) {
   const uint8_t* stream = data + header.pixels_at;
   const uint8_t* end = data + size;
-  if (!WalkRunLength(header, stream, end, [](int64_t, int64_t, int) {})) return nullptr;
-  PixmapPtr picture = TPixmap::Create(static_cast<int>(header.width), static_cast<int>(header.height), false);
+  if (!WalkRunLength(header, stream, end, [](int64_t, int64_t, int64_t, int, int) {})) return nullptr;
   const Palette palette = ReadPalette(data, header);
-  picture->Fill(palette[0], palette[1], palette[2], 255);
-  const int64_t bottom = header.height - 1;
-  WalkRunLength(header, stream, end, [&](int64_t x, int64_t y, int index) {
-    std::copy_n(&palette[index * 4], 4, picture->PixelAt(static_cast<int>(x), static_cast<int>(bottom - y)));
+  RunLengthBands bands(header, palette, factor);
+  WalkRunLength(header, stream, end, [&bands](int64_t x, int64_t y, int64_t count, int first, int second) {
+    bands.Paint(x, y, count, first, second);
   });
-  return picture;
+  return bands.Finish();
 }
 
 }  // namespace
@@ -324,11 +430,12 @@ bool ProbeBmpSize(const uint8_t* data, int64_t size, int& width, int& height) {
   return true;
 }
 
-PixmapPtr DecodeBmp(const uint8_t* data, int64_t size) {
+PixmapPtr DecodeBmp(const uint8_t* data, int64_t size, int size_hint) {
   BmpHeader header;
   if (!ReadHeader(data, size, header) || header.height > INT32_MAX) return nullptr;
   if (header.width > PictureByteLimit() / TPixmap::kBytesPerPixel / header.height) return nullptr;
-  if (IsRunLength(header)) return DecodeRunLength(data, size, header);
+  const int factor = ReductionFactor(header.width, header.height, size_hint);
+  if (IsRunLength(header)) return DecodeRunLength(data, size, header, factor);
   if (!RowsFit(header, size - header.pixels_at)) return nullptr;
-  return DecodeRows(data, header);
+  return DecodeRows(data, header, factor);
 }

@@ -15,5 +15,6 @@ bool ProbeBmpSize(const uint8_t* data, int64_t size, int& width, int& height);
 // masks leave free, or an alpha mask, makes alpha, unless every pixel's alpha
 // is 0: writers that leave the byte empty mean an opaque picture. Null when
 // damaged, cut short, or past the picture byte limit; nothing is allocated
-// before the file is known to hold every pixel.
-PixmapPtr DecodeBmp(const uint8_t* data, int64_t size);
+// before the file is known to hold every pixel. A size_hint above 0 reduces the
+// picture while it is read, by ReductionFactor (picture_reduction.h).
+PixmapPtr DecodeBmp(const uint8_t* data, int64_t size, int size_hint = 0);

@@ -1,11 +1,12 @@
-// The direct JPEG decoder. libjpeg reports fatal errors through a callback that
-// must not return: it jumps back to the one function that calls libjpeg, which
-// holds no object with a destructor of its own.
+// The direct JPEG decoder and header probe. libjpeg reports fatal errors
+// through a callback that must not return: it jumps back to the one function
+// that calls libjpeg, which holds no object with a destructor of its own.
 #include "platform/jpeg_decoder.h"
 
 // clang-format off
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 
 #include <csetjmp>
@@ -18,7 +19,41 @@ namespace {
 struct JpegErrors {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
+  void (*emit_message)(j_common_ptr, int) = nullptr;  // libjpeg's own
+  bool data_ended = false;                            // the Huffman decoder ran out of the scan's data
 };
+
+// Notes the warning libjpeg gives when its Huffman decoder runs out of data
+// (the file ends, or a marker cuts the scan short), then lets libjpeg count
+// and pass on the message as it does.
+void NoteMessage(j_common_ptr info, int level) {
+  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+  if (level < 0 && info->err->msg_code == JWRN_HIT_MARKER) errors->data_ended = true;
+  errors->emit_message(info, level);
+}
+
+// From the moment a single-scan Huffman-coded picture without restart markers
+// runs out of data, libjpeg decodes every block left from zero coefficients:
+// mid-grey. Once the band of rows where that happened has come out, the rest
+// is filled with that grey at once; a small file that declares an enormous
+// picture would otherwise cost a walk over every block it lacks. (A restart
+// marker could bring real data back, and other scans could add to the blocks.)
+bool RestIsGrey(jpeg_decompress_struct& info, const JpegErrors& errors) {
+  const auto band_rows = static_cast<JDIMENSION>(info.max_v_samp_factor * info.min_DCT_scaled_size);
+  return errors.data_ended && !info.arith_code && info.restart_interval == 0 && !jpeg_has_multiple_scans(&info) &&
+         info.output_scanline % band_rows == 0;
+}
+
+void FillGrey(TPixmap& picture, int from_row) {
+  constexpr uint8_t kMidGrey = 128;
+  for (int y = from_row; y < picture.Height(); ++y) {
+    uint8_t* p = picture.PixelAt(0, y);
+    for (int x = 0; x < picture.Width(); ++x, p += 4) {
+      p[0] = p[1] = p[2] = kMidGrey;
+      p[3] = 255;
+    }
+  }
+}
 
 [[noreturn]] void JumpOnError(j_common_ptr info) {
   std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
@@ -30,12 +65,27 @@ void ForwardMessage(j_common_ptr info) {
   ReportDecoderMessage(text);
 }
 
-// The decoding steps; a libjpeg error comes back here as false. picture is
-// the caller's, so it stays valid after the jump.
-bool ReadJpeg(jpeg_decompress_struct& info, JpegErrors& errors, int denominator, PixmapPtr& picture) {
+void IgnoreMessage(j_common_ptr) {}
+
+// The header steps; a libjpeg error comes back here as false.
+bool ReadJpegHeader(jpeg_decompress_struct& info, JpegErrors& errors, int& width, int& height) {
   if (setjmp(errors.jump)) return false;
   jpeg_read_header(&info, TRUE);
-  if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) return false;
+  width = static_cast<int>(info.image_width);
+  height = static_cast<int>(info.image_height);
+  return width > 0 && height > 0;
+}
+
+// The decoding steps; a libjpeg error comes back here as false. picture is
+// the caller's, so it stays valid after the jump.
+bool ReadJpeg(jpeg_decompress_struct& info, JpegErrors& errors, int denominator, PixmapPtr& picture,
+              bool& other_colour_model) {
+  if (setjmp(errors.jump)) return false;
+  jpeg_read_header(&info, TRUE);
+  if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
+    other_colour_model = true;
+    return false;
+  }
   info.scale_num = 1;
   info.scale_denom = static_cast<unsigned>(denominator);
   // FreeImage's defaults, so the pixels are the ones it would give.
@@ -51,6 +101,11 @@ bool ReadJpeg(jpeg_decompress_struct& info, JpegErrors& errors, int denominator,
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = picture->PixelAt(0, static_cast<int>(info.output_scanline));
     jpeg_read_scanlines(&info, &row, 1);
+    if (info.output_scanline < info.output_height && RestIsGrey(info, errors)) {
+      FillGrey(*picture, static_cast<int>(info.output_scanline));
+      jpeg_abort_decompress(&info);
+      return true;
+    }
   }
   jpeg_finish_decompress(&info);
   return true;
@@ -58,17 +113,35 @@ bool ReadJpeg(jpeg_decompress_struct& info, JpegErrors& errors, int denominator,
 
 }  // namespace
 
-PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator) {
+bool ProbeJpegSize(const uint8_t* data, int64_t size, int& width, int& height) {
+  if (!data || size <= 0) return false;
+  jpeg_decompress_struct info;
+  JpegErrors errors;
+  info.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = JumpOnError;
+  // Damage past the headers is the decode's to report.
+  errors.manager.output_message = IgnoreMessage;
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  const bool read = ReadJpegHeader(info, errors, width, height);
+  jpeg_destroy_decompress(&info);
+  return read;
+}
+
+PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator, bool& other_colour_model) {
+  other_colour_model = false;
   if (!data || size <= 0) return nullptr;
   jpeg_decompress_struct info;
   JpegErrors errors;
   info.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = JumpOnError;
   errors.manager.output_message = ForwardMessage;
+  errors.emit_message = errors.manager.emit_message;
+  errors.manager.emit_message = NoteMessage;
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   PixmapPtr picture;
-  const bool done = ReadJpeg(info, errors, denominator, picture);
+  const bool done = ReadJpeg(info, errors, denominator, picture, other_colour_model);
   jpeg_destroy_decompress(&info);
   if (!done) return nullptr;
   picture->SetHasAlpha(false);

@@ -7,8 +7,12 @@
 
 #include "platform/pixmap.h"
 
+// The picture's size from its headers (the segments before the picture data);
+// false when they are damaged or hold no frame.
+bool ProbeJpegSize(const uint8_t* data, int64_t size, int& width, int& height);
+
 // Decodes at 1/denominator of the picture's size (1, 2, 4 or 8). Null when
 // this decoder cannot read it: a colour model it does not turn into RGB (CMYK,
-// YCCK), damage, or a picture past the byte limit. The caller then leaves the
-// picture to FreeImage, which reads every JPEG it read before.
-PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator);
+// YCCK: other_colour_model is set, and the caller leaves the picture to
+// FreeImage, which reads those), damage, or a picture past the byte limit.
+PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator, bool& other_colour_model);

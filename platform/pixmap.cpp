@@ -1,8 +1,8 @@
 // RGBA pictures: a pool of pixel buffers (uploads would otherwise allocate a
 // fresh multi-megabyte block per picture), windows, resampling through
 // FreeImage, alpha paste, decoding of the picture kinds the system reads with
-// a header-only size check (JPEG straight into a pooled picture, BMP by our
-// own reader, PNG through FreeImage), PNG encoding.
+// a header-only size check (JPEG straight into a pooled picture, BMP and PNG
+// by our own readers, all three toward a size when asked), PNG encoding.
 #include "platform/pixmap.h"
 
 #include <FreeImage.h>
@@ -17,7 +17,9 @@
 #include "platform/decoder_messages.h"
 #include "platform/jpeg_decoder.h"
 #include "platform/picture_formats.h"
+#include "platform/picture_reduction.h"
 #include "platform/platform_log.h"
+#include "platform/png_decoder.h"
 #include "platform/program_error.h"
 #include "platform/stream.h"
 
@@ -80,10 +82,6 @@ BufferPool& Pool() {
   return *pool;
 }
 
-int64_t RgbaBytes(int64_t width, int64_t height) {
-  return width * height * TPixmap::kBytesPerPixel;
-}
-
 void ForwardFreeImageMessage(FREE_IMAGE_FORMAT, const char* message) {
   ReportDecoderMessage(message ? message : "");
 }
@@ -120,34 +118,20 @@ FREE_IMAGE_FORMAT FormatOf(const uint8_t* data, int64_t size) {
   return static_cast<FREE_IMAGE_FORMAT>(ReadablePictureFormat(data, size));
 }
 
-// The DCT scale FreeImage's JPEG loader picks for a size hint.
+// The DCT scale for a size hint: the one FreeImage's JPEG loader picks (the
+// smallest whose longer side is still at least the hint), made smaller while
+// the picture passes the byte cap of a decode toward a size.
 int JpegScaleDenominator(int width, int height, int size_hint) {
   if (size_hint <= 0) return 1;
+  constexpr int kSmallestScale = 8;
   const int longer = std::max(width, height);
   int denominator = 1;
-  while (denominator < 8 && longer / (denominator * 2) >= size_hint) denominator *= 2;
-  return denominator;
-}
-
-uint32_t ReadBe32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-// libpng reserves a chunk's declared length, up to 2 GB, and fills it before
-// it finds the chunk cut short: a PNG whose chunk claims more bytes than the
-// file holds is refused before it reaches the decoder. A file that merely
-// ends between chunks is left to libpng.
-bool PngChunksFit(const uint8_t* data, int64_t size) {
-  constexpr int64_t kSignatureBytes = 8;
-  constexpr int64_t kHeaderBytes = 8;  // length word and type
-  int64_t at = kSignatureBytes;
-  while (at + kHeaderBytes <= size) {
-    const int64_t length = ReadBe32(data + at);
-    if (length > size - at - kHeaderBytes) return false;
-    if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
-    at += kHeaderBytes + length + 4;  // and the checksum
+  while (denominator < kSmallestScale && longer / (denominator * 2) >= size_hint) denominator *= 2;
+  while (denominator < kSmallestScale &&
+         RgbaBytes(ReducedSide(width, denominator), ReducedSide(height, denominator)) > kReducedDecodeByteCap) {
+    denominator *= 2;
   }
-  return true;
+  return denominator;
 }
 
 bool IsAlphaSource(FIBITMAP* bitmap) {
@@ -156,22 +140,15 @@ bool IsAlphaSource(FIBITMAP* bitmap) {
 }
 
 // Copies a FreeImage bitmap (bottom row first, BGR(A) order on this platform)
-// into a new top-row-first RGBA picture.
+// into a new top-row-first RGBA picture. Only the JPEGs our own decoder leaves
+// (CMYK, YCCK) come this way, as 8-, 24- or 32-bit bitmaps.
 PixmapPtr FromBitmap(FIBITMAP* source) {
   const bool has_alpha = IsAlphaSource(source);
   BitmapPtr converted;
   FIBITMAP* bitmap = source;
   const unsigned bpp = FreeImage_GetBPP(source);
-  if (FreeImage_GetImageType(source) != FIT_BITMAP || (bpp != 24 && bpp != 32)) {
-    BitmapPtr standard;
-    // 16 bits per channel colour (a PNG saved by a photo editor) goes straight
-    // to 32 bits; the standard-type conversion takes only single channels.
-    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(source);
-    if (type != FIT_BITMAP && type != FIT_RGB16 && type != FIT_RGBA16) {
-      standard.reset(FreeImage_ConvertToStandardType(source, TRUE));
-      if (!standard) return nullptr;
-    }
-    converted.reset(FreeImage_ConvertTo32Bits(standard ? standard.get() : source));
+  if (bpp != 24 && bpp != 32) {
+    converted.reset(FreeImage_ConvertTo32Bits(source));
     if (!converted) return nullptr;
     bitmap = converted.get();
   }
@@ -371,45 +348,91 @@ int64_t PictureByteLimit() {
   return g_picture_byte_limit;
 }
 
-bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height) {
-  InstallFreeImageMessages();
-  const FREE_IMAGE_FORMAT format = FormatOf(data, size);
-  if (format == FIF_BMP) return ProbeBmpSize(data, size, width, height);
-  const MemoryPtr memory = OpenMemory(data, size);
-  if (!memory || format == FIF_UNKNOWN) return false;
-  if (format == FIF_PNG && !PngChunksFit(data, size)) return false;
-  const BitmapPtr header(FreeImage_LoadFromMemory(format, memory.get(), FIF_LOAD_NOPIXELS));
-  if (!header) return false;
-  width = static_cast<int>(FreeImage_GetWidth(header.get()));
-  height = static_cast<int>(FreeImage_GetHeight(header.get()));
-  return width > 0 && height > 0;
+int64_t RgbaBytes(int64_t width, int64_t height) {
+  if (width <= 0 || height <= 0) return 0;
+  if (width > std::numeric_limits<int64_t>::max() / TPixmap::kBytesPerPixel / height) {
+    return std::numeric_limits<int64_t>::max();
+  }
+  return width * height * TPixmap::kBytesPerPixel;
 }
+
+bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height) {
+  switch (FormatOf(data, size)) {
+    case FIF_BMP:
+      return ProbeBmpSize(data, size, width, height);
+    case FIF_PNG:
+      return ProbePngSize(data, size, width, height);
+    case FIF_JPEG:
+      return ProbeJpegSize(data, size, width, height);
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+bool PassesByteLimit(int64_t width, int64_t height) {
+  if (RgbaBytes(width, height) <= PictureByteLimit()) return true;
+  PlatformLog("Picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is too large", 5);
+  return false;
+}
+
+// The JPEG's bytes without its APP1 segments (EXIF, XMP): FreeImage's EXIF
+// reader trusts the directory offsets and crashes on a damaged one, and the
+// pixels need none of it (the orientation is read by our own walk).
+std::vector<uint8_t> WithoutApp1(const uint8_t* data, int64_t size) {
+  std::vector<uint8_t> kept(data, data + std::min<int64_t>(size, 2));
+  int64_t at = 2;
+  while (at + 4 <= size && data[at] == 0xFF && data[at + 1] != 0xDA && data[at + 1] != 0xD9) {
+    const int64_t length = (int64_t{data[at + 2]} << 8) | data[at + 3];
+    if (data[at + 1] == 0xFF || length < 2 || at + 2 + length > size) break;
+    if (data[at + 1] != 0xE1) kept.insert(kept.end(), data + at, data + at + 2 + length);
+    at += 2 + length;
+  }
+  kept.insert(kept.end(), data + at, data + size);
+  return kept;
+}
+
+// A JPEG at its DCT scale, by libjpeg-turbo; FreeImage reads the colour models
+// that decoder leaves (CMYK, YCCK), asked for the same scale.
+PixmapPtr DecodeJpeg(const uint8_t* data, int64_t size, int width, int height, int size_hint) {
+  const int denominator = JpegScaleDenominator(width, height, size_hint);
+  const int64_t scaled_width = ReducedSide(width, denominator);
+  const int64_t scaled_height = ReducedSide(height, denominator);
+  if (!PassesByteLimit(scaled_width, scaled_height)) return nullptr;
+  // Toward a size, a JPEG that passes the cap even at its smallest scale (more
+  // than two thousand million pixels) is refused rather than made that large.
+  if (size_hint > 0 && RgbaBytes(scaled_width, scaled_height) > kReducedDecodeByteCap) {
+    PlatformLog("Picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is too large", 5);
+    return nullptr;
+  }
+  bool other_colour_model = false;
+  if (PixmapPtr picture = DecodeJpegRgba(data, size, denominator, other_colour_model)) return picture;
+  // Damage stays damage: FreeImage's libjpeg would only meet it again.
+  if (!other_colour_model) return nullptr;
+  InstallFreeImageMessages();
+  const int scaled_longer = std::max(width, height) / denominator;
+  const int flags = size_hint > 0 ? std::min(scaled_longer, 0xFFFF) << 16 : 0;
+  const std::vector<uint8_t> bytes = WithoutApp1(data, size);
+  const MemoryPtr memory = OpenMemory(bytes.data(), static_cast<int64_t>(bytes.size()));
+  const BitmapPtr bitmap(FreeImage_LoadFromMemory(FIF_JPEG, memory.get(), flags));
+  if (!bitmap) return nullptr;
+  return FromBitmap(bitmap.get());
+}
+
+}  // namespace
 
 PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint) {
   int width = 0;
   int height = 0;
   if (!ProbePictureSize(data, size, width, height)) return nullptr;
   const FREE_IMAGE_FORMAT format = FormatOf(data, size);
-  int flags = 0;
-  int denominator = 1;
-  if (format == FIF_JPEG && size_hint > 0) {
-    denominator = JpegScaleDenominator(width, height, size_hint);
-    width = (width + denominator - 1) / denominator;
-    height = (height + denominator - 1) / denominator;
-    flags = std::min(size_hint, 0xFFFF) << 16;
-  }
-  if (RgbaBytes(width, height) > PictureByteLimit()) {
-    PlatformLog("Picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is too large", 5);
-    return nullptr;
-  }
-  if (format == FIF_BMP) return DecodeBmp(data, size);
-  if (format == FIF_JPEG) {
-    if (PixmapPtr picture = DecodeJpegRgba(data, size, denominator)) return picture;
-  }
-  const MemoryPtr memory = OpenMemory(data, size);
-  const BitmapPtr bitmap(FreeImage_LoadFromMemory(format, memory.get(), flags));
-  if (!bitmap) return nullptr;
-  return FromBitmap(bitmap.get());
+  if (format == FIF_JPEG) return DecodeJpeg(data, size, width, height, size_hint);
+  // BMP and PNG pictures declaring more than the limit are refused, however
+  // small they are asked for.
+  if (!PassesByteLimit(width, height)) return nullptr;
+  if (format == FIF_BMP) return DecodeBmp(data, size, size_hint);
+  return DecodePng(data, size, size_hint);
 }
 
 PixmapPtr LoadPixmap(const std::string& address, int size_hint) {

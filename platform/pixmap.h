@@ -81,15 +81,24 @@ using PixmapPtr = std::shared_ptr<TPixmap>;
 // undecodable (a small file can declare an enormous size).
 void SetPictureByteLimit(int64_t bytes);
 int64_t PictureByteLimit();
+// Bytes of an RGBA picture of the size (0 when a side is not positive); the
+// largest int64 when the count would not fit, so a check against a limit
+// refuses it rather than overflowing.
+int64_t RgbaBytes(int64_t width, int64_t height);
 
 // Reads the picture's size from its header alone; false when the bytes are not
 // a JPEG, PNG or BMP picture.
 bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height);
 
-// Decodes a picture into RGBA. size_hint > 0 asks a JPEG to be decoded at the
-// smallest of 1/1, 1/2, 1/4, 1/8 whose longer side is still at least size_hint
-// (other formats ignore it). Null when the bytes are no JPEG, PNG or BMP
-// picture, are damaged, or the picture passes the byte limit.
+// Decodes a picture into RGBA. size_hint > 0 decodes toward a size: the
+// smallest picture whose longer side is still at least size_hint, a JPEG at
+// 1/1, 1/2, 1/4 or 1/8 (DCT scaling), a PNG or BMP at 1/f for any whole f
+// (each pixel the average of an f x f cell, picture_reduction.h), and never
+// more than kReducedDecodeByteCap: a very long thin picture gives up some
+// resolution for it (a JPEG that passes the cap at 1/8 is refused). Null when
+// the bytes are no JPEG, PNG or BMP picture, are damaged, or the picture passes
+// the byte limit (a PNG or BMP by the size it declares, a JPEG by the size of
+// its scale).
 PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint = 0);
 // The same from a file address that TStream opens (a path or "incbin::" name).
 PixmapPtr LoadPixmap(const std::string& address, int size_hint = 0);

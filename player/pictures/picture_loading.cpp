@@ -61,15 +61,23 @@ int32_t TextureSide(int32_t side, int32_t maxSide) {
   return size;
 }
 
-// The JPEG size hint that keeps the texture size of the full picture: decode
+// A picture is drawn with its own aspect ratio, and its texture holds its
+// longer side in at most maxSide texels: past this many times maxSide, a
+// longer side decoded adds nothing but cost, and a very long thin picture's
+// shorter side gives way (on screen it is that many times shorter anyway).
+constexpr int64_t kLongestUseOfTexture = 8;
+
+// The size hint that keeps the texture size of the full picture: decode
 // smaller only while the shorter side still reaches maxSide, since then both
-// sides end up at maxSide anyway. 0 = decode at full size.
+// sides end up at maxSide anyway. A picture whose shorter side is within
+// maxSide is asked for at its own longer side, which reduces nothing; either
+// way, never at more than kLongestUseOfTexture times maxSide.
 int SizeHintFor(int width, int height, int32_t maxSide) {
   const int64_t longer = std::max(width, height);
   const int64_t shorter = std::min(width, height);
-  if (shorter <= maxSide || shorter <= 0) return 0;
-  const int64_t hint = (static_cast<int64_t>(maxSide) * longer + shorter - 1) / shorter;
-  return hint > 0xFFFF ? 0 : static_cast<int>(hint);
+  if (shorter <= 0) return 0;
+  const int64_t hint = shorter <= maxSide ? longer : (static_cast<int64_t>(maxSide) * longer + shorter - 1) / shorter;
+  return static_cast<int>(std::min(hint, kLongestUseOfTexture * maxSide));
 }
 
 // The encoded bytes of the picture being decoded; kept per thread so each load

@@ -7,14 +7,15 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/decoder_messages.h"
-
 #include "support/encoded_bitmap.h"
+#include "support/exif_jpeg.h"
 
 namespace {
 
@@ -76,7 +77,9 @@ TEST(JpegDecoder, GivesFreeImagesPixelsAtEveryScale) {
     const std::vector<uint8_t> jpeg = GradientJpeg(203, 157, components);
     for (const int denominator : {1, 2, 4, 8}) {
       SCOPED_TRACE(testing::Message() << components << " components, 1/" << denominator);
-      const PixmapPtr picture = DecodeJpegRgba(jpeg.data(), std::ssize(jpeg), denominator);
+      bool other_colour_model = true;
+      const PixmapPtr picture = DecodeJpegRgba(jpeg.data(), std::ssize(jpeg), denominator, other_colour_model);
+      EXPECT_FALSE(other_colour_model);
       ASSERT_TRUE(picture);
       FIBITMAP* expected = FreeImageDecode(jpeg, 203 / denominator);
       ASSERT_EQ(FreeImage_GetWidth(expected), static_cast<unsigned>(picture->Width()));
@@ -101,15 +104,109 @@ TEST(JpegDecoder, GivesFreeImagesPixelsAtEveryScale) {
 
 TEST(JpegDecoder, LeavesCmykAndWhatIsNoJpegToTheCaller) {
   const std::vector<uint8_t> cmyk = CmykJpeg(40, 30);
-  EXPECT_FALSE(DecodeJpegRgba(cmyk.data(), std::ssize(cmyk), 1));
+  bool other_colour_model = false;
+  EXPECT_FALSE(DecodeJpegRgba(cmyk.data(), std::ssize(cmyk), 1, other_colour_model));
+  EXPECT_TRUE(other_colour_model);
   // The pixmap decoder still reads it, through FreeImage.
   const PixmapPtr decoded = DecodePixmap(cmyk.data(), std::ssize(cmyk));
   ASSERT_TRUE(decoded);
   EXPECT_EQ(40, decoded->Width());
 
   const std::vector<uint8_t> text = {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'};
-  EXPECT_FALSE(DecodeJpegRgba(text.data(), std::ssize(text), 1));
-  EXPECT_FALSE(DecodeJpegRgba(nullptr, 0, 1));
+  EXPECT_FALSE(DecodeJpegRgba(text.data(), std::ssize(text), 1, other_colour_model));
+  EXPECT_FALSE(other_colour_model);
+  EXPECT_FALSE(DecodeJpegRgba(nullptr, 0, 1, other_colour_model));
+}
+
+// Once a JPEG's data ends, the rest of it is filled in one go with the grey
+// libjpeg would make block by block: the pixels are FreeImage's all the same.
+TEST(JpegDecoder, ACutJpegGivesFreeImagesPixelsAtEveryScale) {
+  for (const int components : {3, 1}) {
+    const std::vector<uint8_t> whole = GradientJpeg(203, 157, components);
+    for (const int share : {3, 6, 9}) {
+      const std::vector<uint8_t> cut(whole.begin(), whole.begin() + std::ssize(whole) * share / 10);
+      for (const int denominator : {1, 2, 8}) {
+        SCOPED_TRACE(testing::Message() << components << " components, cut at " << share << "/10, 1/" << denominator);
+        bool other_colour_model = true;
+        const PixmapPtr picture = DecodeJpegRgba(cut.data(), std::ssize(cut), denominator, other_colour_model);
+        ASSERT_TRUE(picture);
+        FIBITMAP* expected = FreeImageDecode(cut, 203 / denominator);
+        ASSERT_TRUE(expected);
+        ASSERT_EQ(FreeImage_GetHeight(expected), static_cast<unsigned>(picture->Height()));
+        const int height = picture->Height();
+        int differences = 0;
+        for (int y = 0; y < height; ++y) {
+          const BYTE* line = FreeImage_GetScanLine(expected, height - 1 - y);
+          for (int x = 0; x < picture->Width(); ++x) {
+            const uint8_t* p = picture->PixelAt(x, y);
+            const uint8_t red = components == 3 ? line[x * 3 + FI_RGBA_RED] : line[x];
+            const uint8_t green = components == 3 ? line[x * 3 + FI_RGBA_GREEN] : line[x];
+            const uint8_t blue = components == 3 ? line[x * 3 + FI_RGBA_BLUE] : line[x];
+            differences += (p[0] != red) + (p[1] != green) + (p[2] != blue) + (p[3] != 255);
+          }
+        }
+        EXPECT_EQ(0, differences);
+        FreeImage_Unload(expected);
+      }
+    }
+  }
+}
+
+// A small JPEG whose frame header is made to declare width x height: its data
+// runs out after the first few blocks.
+std::vector<uint8_t> DeclaringJpeg(int width, int height) {
+  std::vector<uint8_t> jpeg = GradientJpeg(64, 64, 3);
+  for (size_t at = 2; at + 9 < jpeg.size(); ++at) {
+    if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xC0) {
+      jpeg[at + 5] = static_cast<uint8_t>(height >> 8);
+      jpeg[at + 6] = static_cast<uint8_t>(height);
+      jpeg[at + 7] = static_cast<uint8_t>(width >> 8);
+      jpeg[at + 8] = static_cast<uint8_t>(width);
+      break;
+    }
+  }
+  return jpeg;
+}
+
+// Toward a size, a JPEG far larger than its data comes out at its DCT scale
+// with the rest grey, and one that passes the byte cap even at 1/8 (over two
+// thousand million pixels) is refused.
+TEST(JpegDecoder, AJpegDeclaringMoreThanItsDataHoldsIsGreyBeyondItOrRefused) {
+  const std::vector<uint8_t> large = DeclaringJpeg(16000, 12000);
+  const PixmapPtr picture = DecodePixmap(large.data(), std::ssize(large), 64);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->Width(), 2000);
+  EXPECT_EQ(picture->Height(), 1500);
+  for (const auto& [x, y] : {std::pair{1000, 1000}, std::pair{1999, 1499}, std::pair{0, 1499}}) {
+    const uint8_t* p = picture->PixelAt(x, y);
+    EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}), (std::array<int, 4>{128, 128, 128, 255})) << x << "," << y;
+  }
+  const std::vector<uint8_t> enormous = DeclaringJpeg(65000, 40000);
+  EXPECT_FALSE(DecodePixmap(enormous.data(), std::ssize(enormous), 64));
+}
+
+// FreeImage's EXIF reader follows a damaged directory out of its block (a
+// crash the picture fuzz target found): the size is read, and the picture
+// decoded, without it, the CMYK pictures FreeImage still decodes included.
+TEST(JpegDecoder, ADamagedExifBlockNeverReachesFreeImage) {
+  for (const bool cmyk : {false, true}) {
+    const std::vector<uint8_t> good = WithExifOrientation(cmyk ? CmykJpeg(40, 30) : GradientJpeg(40, 30, 3), 1);
+    // The TIFF block's first directory offset is at 16, its entry count at 20.
+    for (const auto& [at, damage] : {std::pair<size_t, std::vector<uint8_t>>{16, {1, 0, 0, 0}},
+                                     std::pair<size_t, std::vector<uint8_t>>{20, {0xFF, 0xFF, 0, 1}}}) {
+      SCOPED_TRACE(std::string(cmyk ? "CMYK, " : "") + "damage at " + std::to_string(at));
+      std::vector<uint8_t> bytes = good;
+      std::copy(damage.begin(), damage.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+      int width = 0;
+      int height = 0;
+      ASSERT_TRUE(ProbePictureSize(bytes.data(), std::ssize(bytes), width, height));
+      EXPECT_EQ(width, 40);
+      EXPECT_EQ(height, 30);
+      const PixmapPtr picture = DecodePixmap(bytes.data(), std::ssize(bytes), 20);
+      ASSERT_TRUE(picture);
+      EXPECT_EQ(picture->Width(), 20);
+    }
+  }
 }
 
 // A JPEG cut short decodes (its rest grey) and says so; the words reach the

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "platform/picture_formats.h"
@@ -130,6 +131,16 @@ TEST(Pixmap, RefusesWhatIsNoPictureOrTooLarge) {
   ASSERT_TRUE(ProbePictureSize(huge.data(), static_cast<int64_t>(huge.size()), width, height));
   EXPECT_EQ(60000, width);
   EXPECT_FALSE(DecodePixmap(huge.data(), static_cast<int64_t>(huge.size())));
+  EXPECT_FALSE(DecodePixmap(huge.data(), static_cast<int64_t>(huge.size()), 64));
+
+  // The largest size a PNG can declare: its byte count does not fit 64 bits,
+  // and counting it must not overflow into a small number that passes.
+  EXPECT_EQ(RgbaBytes(0x7FFFFFFF, 0x7FFFFFFF), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(RgbaBytes(11585, 11585), int64_t{11585} * 11585 * 4);
+  EXPECT_EQ(RgbaBytes(0, 5), 0);
+  const std::vector<uint8_t> largest = HugeDeclaredPng(0x7FFFFFFF, 0x7FFFFFFF);
+  ASSERT_TRUE(ProbePictureSize(largest.data(), static_cast<int64_t>(largest.size()), width, height));
+  EXPECT_FALSE(DecodePixmap(largest.data(), static_cast<int64_t>(largest.size())));
 
   // The limit applies to the decoded size: a hinted JPEG may pass where the full one would not.
   const std::vector<uint8_t> jpeg = MakeJpeg(800, 800);
@@ -219,11 +230,10 @@ TEST(Pixmap, OnlyJpegPngAndBmpPicturesReachADecoder) {
     bool decoded;
   };
   const std::vector<Case> cases = {
-      {"JPEG", MakeJpeg(24, 16), true},      {"PNG", EncodePng(*Gradient(24, 16), 5), true},
-      {"BMP", Encoded(FIF_BMP), true},        {"GIF", Encoded(FIF_GIF, 8), false},
-      {"TIFF", Encoded(FIF_TIFF), false},     {"TGA", Encoded(FIF_TARGA), false},
-      {"PPM", Encoded(FIF_PPM), false},
-      {"a TGA footer", footer, false},
+      {"JPEG", MakeJpeg(24, 16), true},   {"PNG", EncodePng(*Gradient(24, 16), 5), true},
+      {"BMP", Encoded(FIF_BMP), true},    {"GIF", Encoded(FIF_GIF, 8), false},
+      {"TIFF", Encoded(FIF_TIFF), false}, {"TGA", Encoded(FIF_TARGA), false},
+      {"PPM", Encoded(FIF_PPM), false},   {"a TGA footer", footer, false},
   };
   for (const Case& c : cases) {
     ASSERT_FALSE(c.bytes.empty()) << c.kind;

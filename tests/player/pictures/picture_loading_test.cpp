@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <thread>
 
 #include "platform/pixmap.h"
@@ -14,6 +15,7 @@
 #include "player/app/shared_state.h"
 #include "player/pictures/worker_threads.h"
 #include "player/program.h"
+#include "support/bmp_file.h"
 #include "support/encoded_bitmap.h"
 #include "support/temp_folder.h"
 
@@ -31,9 +33,9 @@ std::string WritePng(const TempFolder& folder, const std::string& name, const TP
   return folder / name;
 }
 
-std::string JpegBytes(int width, int height) {
+std::string PictureBytes(int width, int height, FREE_IMAGE_FORMAT format) {
   FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
-  const std::vector<uint8_t> bytes = EncodeAndUnload(bitmap, FIF_JPEG, JPEG_QUALITYNORMAL);
+  const std::vector<uint8_t> bytes = EncodeAndUnload(bitmap, format, format == FIF_JPEG ? JPEG_QUALITYNORMAL : 0);
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -83,22 +85,46 @@ TEST_F(PictureLoading, SidesRoundUpThenHalveToTheLevel) {
   }
 }
 
-TEST_F(PictureLoading, ReducedJpegDecodeKeepsTextureSizeAndFullPictureSize) {
-  // A wide JPEG whose shorter side still reaches the level may be decoded
+TEST_F(PictureLoading, ReducedDecodesKeepTextureSizeAndFullPictureSize) {
+  // A wide picture whose shorter side still reaches the level may be decoded
   // smaller, but the texture must come out as from the full picture.
-  folder_.WriteFile("wide.jpg", JpegBytes(4096, 1100));
-  const TPicture picture = LoadImageChecked(folder_ / "wide.jpg", 3, 0);
-  ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->Width(), 512);
-  EXPECT_EQ(picture->Height(), 512);
-  EXPECT_EQ(LastPictureWidth, 4096);
-  EXPECT_EQ(LastPictureHeight, 1100);
+  for (const FREE_IMAGE_FORMAT format : {FIF_JPEG, FIF_PNG, FIF_BMP}) {
+    SCOPED_TRACE(format);
+    for (const auto& [width, height] : {std::pair{4096, 1100}, std::pair{4000, 1000}}) {
+      folder_.WriteFile("wide", PictureBytes(width, height, format));
+      const TPicture picture = LoadImageChecked(folder_ / "wide", 3, 0);
+      ASSERT_TRUE(picture);
+      EXPECT_EQ(picture->Width(), 512);
+      EXPECT_EQ(picture->Height(), 512);
+      EXPECT_EQ(LastPictureWidth, width);
+      EXPECT_EQ(LastPictureHeight, height);
+    }
+  }
+}
 
-  folder_.WriteFile("long.jpg", JpegBytes(4000, 1000));
-  const TPicture narrow = LoadImageChecked(folder_ / "long.jpg", 3, 0);
-  ASSERT_TRUE(narrow);
-  EXPECT_EQ(narrow->Width(), 512);
-  EXPECT_EQ(narrow->Height(), 512);
+TEST_F(PictureLoading, AVeryLongPictureIsDecodedNoLongerThanItsTextureCanUse) {
+  // 65535 x 2047 fills 536 MB whole, yet its shorter side is within the
+  // largest texture. Drawn 32 times longer than high, its height needs far
+  // fewer texels than its length: it is decoded at a third (21845 x 683),
+  // and its texture is 1024 high.
+  BmpFile bmp;
+  bmp.width = 65535;
+  bmp.height = 2047;
+  bmp.bits = 8;
+  bmp.info_bytes = 40;
+  bmp.compression = 1;
+  bmp.colours = {0x336699};
+  bmp.pixels = {0, 1};
+  const std::vector<uint8_t> bytes = bmp.Bytes();
+  folder_.WriteFile("long.bmp", std::string(bytes.begin(), bytes.end()));
+  const TPicture picture = LoadImageChecked(folder_ / "long.bmp", 5, 0);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->Width(), 2048);
+  EXPECT_EQ(picture->Height(), 1024);
+  EXPECT_EQ(LastPictureWidth, 65535);
+  EXPECT_EQ(LastPictureHeight, 2047);
+  const uint8_t* p = picture->PixelAt(700, 300);
+  EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}), (std::array<int, 4>{0x33, 0x66, 0x99, 255}));
 }
 
 TEST_F(PictureLoading, UndecodableAddressesAreIgnoredFromThenOn) {

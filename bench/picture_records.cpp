@@ -1,0 +1,157 @@
+// Time and peak memory of one decode of image records whose few bytes declare
+// an enormous picture (run-length coded BMPs ending at once or in busy runs, a
+// 1-bit PNG of zeros), and of pools of large photo-like PNGs and BMPs, the way
+// the player loads them (an image record read at texture level 4, 1024
+// pixels) and the way the show packer reads a picture for its small icons (a
+// size hint of 64). Each measurement runs in a child process of its own; its
+// peak is the growth of the resident set (VmHWM, reset first) over what the
+// child held before the decode, its free heap handed back to the system:
+//   build/bench/bench_picture_records [runs (3)]
+#include <FreeImage.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/bench_start.h"
+#include "bench/huge_records.h"
+#include "bench/photo_bitmap.h"
+#include "platform/picture_orientation.h"
+#include "platform/pixmap.h"
+#include "platform/stream.h"
+#include "player/pictures/picture_loading.h"
+
+namespace {
+
+constexpr int kPlayerLevel = 4;
+constexpr int kPackerHint = 64;
+constexpr int kPoolPictures = 4;
+
+// --- the pool pictures --------------------------------------------------------
+
+std::vector<uint8_t> PhotoPng(int width, int height) {
+  return EncodeAndUnload(MakePhotoBitmap(width, height), FIF_PNG, 0);
+}
+
+std::vector<uint8_t> PhotoBmp(int width, int height) {
+  return EncodeAndUnload(MakePhotoBitmap(width, height), FIF_BMP, 0);
+}
+
+// --- one measurement in a child ------------------------------------------------
+
+int64_t StatusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::char_traits<char>::length(field));
+  }
+  return -1;
+}
+
+struct Figures {
+  double ms = -1.0;
+  double peak_mb = -1.0;
+  int width = 0;
+  int height = 0;
+};
+
+// Runs work in a fresh child: the time it took, the growth of the resident set
+// at its peak, and the size of the last picture it made.
+Figures InChild(const std::function<PixmapPtr()>& work) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    // Free heap pages go back to the system first, so that the decode's own
+    // memory shows as growth even where it reuses what the parent freed.
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";  // VmHWM starts again from VmRSS
+    const int64_t before_kb = StatusKb("VmRSS:");
+    const auto start = std::chrono::steady_clock::now();
+    const PixmapPtr picture = work();
+    Figures figures;
+    figures.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    figures.peak_mb = static_cast<double>(StatusKb("VmHWM:") - before_kb) / 1024.0;
+    figures.width = picture ? picture->Width() : 0;
+    figures.height = picture ? picture->Height() : 0;
+    [[maybe_unused]] const auto written = write(fds[1], &figures, sizeof figures);
+    std::_Exit(0);
+  }
+  close(fds[1]);
+  Figures figures;
+  [[maybe_unused]] const auto got = read(fds[0], &figures, sizeof figures);
+  close(fds[0]);
+  waitpid(child, nullptr, 0);
+  return figures;
+}
+
+// The player's load of an image record holding the bytes.
+PixmapPtr PlayerLoad(const std::vector<uint8_t>& bytes) {
+  auto record = TStream::FromBytes();
+  record->WriteInt(1);
+  record->WriteInt(static_cast<int32_t>(bytes.size()));
+  record->WriteBytes(bytes.data(), std::ssize(bytes));
+  record->Seek(0);
+  return LoadImageFromStream(*record, kPlayerLevel);
+}
+
+PixmapPtr PackerLoad(const std::vector<uint8_t>& bytes) {
+  return DecodeUprightPixmap(bytes.data(), std::ssize(bytes), kPackerHint);
+}
+
+void Measure(const std::string& name, int runs, const std::function<PixmapPtr()>& work) {
+  std::vector<double> times;
+  double peak = 0.0;
+  Figures last;
+  for (int i = 0; i < runs; ++i) {
+    last = InChild(work);
+    times.push_back(last.ms);
+    peak = std::max(peak, last.peak_mb);
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("  %-52s %9.1f ms %9.1f MB   %d x %d\n", name.c_str(), times[times.size() / 2], peak, last.width,
+              last.height);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  StartLikeThePlayer(argc, argv);
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  std::printf("making the records...\n");
+  std::fflush(stdout);
+  const std::vector<HugeRecord> records = HugeRecords();
+  const std::vector<uint8_t> png = PhotoPng(5120, 2880);
+  const std::vector<uint8_t> bmp = PhotoBmp(5120, 2880);
+
+  std::printf("median time and peak growth of %d runs, each a fresh process (name, bytes):\n", runs);
+  std::printf("the player, an image record at texture level %d:\n", kPlayerLevel);
+  for (const HugeRecord& record : records) {
+    Measure(record.name + " (" + std::to_string(record.bytes.size()) + " B)", runs,
+            [&record] { return PlayerLoad(record.bytes); });
+  }
+  std::printf("the packer, a size hint of %d:\n", kPackerHint);
+  for (const HugeRecord& record : records) {
+    Measure(record.name, runs, [&record] { return PackerLoad(record.bytes); });
+  }
+  std::printf("the player, a pool of %d photo-like pictures of 5120 x 2880 at level %d:\n", kPoolPictures,
+              kPlayerLevel);
+  for (const auto& [name, bytes] : {std::pair{"PNG", &png}, std::pair{"BMP, 24 bits", &bmp}}) {
+    Measure(std::string(name) + " (" + std::to_string(bytes->size() / 1024) + " KB each)", runs, [bytes] {
+      PixmapPtr last;
+      for (int i = 0; i < kPoolPictures; ++i) last = PlayerLoad(*bytes);
+      return last;
+    });
+  }
+  return 0;
+}
