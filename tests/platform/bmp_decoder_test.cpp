@@ -11,6 +11,7 @@
 
 #include "platform/pixmap.h"
 #include "support/bmp_file.h"
+#include "support/freeimage_reading.h"
 
 namespace {
 
@@ -141,27 +142,10 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> ClassicKinds() {
 
 // What FreeImage made of the bytes, as the picture decoder copied it.
 PixmapPtr FreeImageReading(const std::vector<uint8_t>& bytes) {
-  FIMEMORY* memory = FreeImage_OpenMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
-  FIBITMAP* bitmap = FreeImage_LoadFromMemory(FIF_BMP, memory, 0);
-  FreeImage_CloseMemory(memory);
+  FIBITMAP* bitmap = FreeImageDecode(bytes, FIF_BMP);
   if (!bitmap) return nullptr;
-  const bool has_alpha = FreeImage_GetColorType(bitmap) == FIC_RGBALPHA || FreeImage_IsTransparent(bitmap);
-  FIBITMAP* rgba = FreeImage_ConvertTo32Bits(bitmap);
-  const int width = static_cast<int>(FreeImage_GetWidth(rgba));
-  const int height = static_cast<int>(FreeImage_GetHeight(rgba));
-  PixmapPtr picture = TPixmap::Create(width, height);
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* in = FreeImage_GetScanLine(rgba, height - 1 - y);
-    for (int x = 0; x < width; ++x, in += 4) {
-      uint8_t* out = picture->PixelAt(x, y);
-      out[0] = in[FI_RGBA_RED];
-      out[1] = in[FI_RGBA_GREEN];
-      out[2] = in[FI_RGBA_BLUE];
-      out[3] = in[FI_RGBA_ALPHA];
-    }
-  }
-  picture->SetHasAlpha(has_alpha);
-  FreeImage_Unload(rgba);
+  PixmapPtr picture = RgbaCopyOfBitmap(bitmap);
+  picture->SetHasAlpha(FreeImageHasAlpha(bitmap));
   FreeImage_Unload(bitmap);
   return picture;
 }

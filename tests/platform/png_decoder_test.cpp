@@ -14,6 +14,7 @@
 
 #include "platform/decoder_messages.h"
 #include "platform/pixmap.h"
+#include "support/freeimage_reading.h"
 #include "support/png_file.h"
 
 namespace {
@@ -56,11 +57,8 @@ struct Kind {
 // darkest to its lightest sample over 0..255), and grey of 1, 2 or 4 bits hides
 // its transparent level (FreeImage kept those pixels opaque).
 PixmapPtr FreeImageReading(const std::vector<uint8_t>& bytes, const Kind& kind) {
-  FIMEMORY* memory = FreeImage_OpenMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
-  FIBITMAP* bitmap = FreeImage_LoadFromMemory(FIF_PNG, memory, 0);
-  FreeImage_CloseMemory(memory);
+  FIBITMAP* bitmap = FreeImageDecode(bytes, FIF_PNG);
   if (!bitmap) return nullptr;
-  const bool has_alpha = FreeImage_GetColorType(bitmap) == FIC_RGBALPHA || FreeImage_IsTransparent(bitmap);
   const FREE_IMAGE_TYPE type = FreeImage_GetImageType(bitmap);
   FIBITMAP* standard = nullptr;
   if (type == FIT_UINT16) {
@@ -75,24 +73,18 @@ PixmapPtr FreeImageReading(const std::vector<uint8_t>& bytes, const Kind& kind) 
   } else if (type != FIT_BITMAP && type != FIT_RGB16 && type != FIT_RGBA16) {
     standard = FreeImage_ConvertToStandardType(bitmap, TRUE);
   }
-  FIBITMAP* rgba = FreeImage_ConvertTo32Bits(standard ? standard : bitmap);
+  PixmapPtr picture = RgbaCopyOfBitmap(standard ? standard : bitmap);
   const bool low_grey_key = kind.colour_type == PNG_COLOR_TYPE_GRAY && kind.depth < 8 && kind.transparent;
-  const int key_grey = low_grey_key ? TransparentLevel(kind.depth) * 255 / ((1 << kind.depth) - 1) : -1;
-  const int width = static_cast<int>(FreeImage_GetWidth(rgba));
-  const int height = static_cast<int>(FreeImage_GetHeight(rgba));
-  PixmapPtr picture = TPixmap::Create(width, height);
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* in = FreeImage_GetScanLine(rgba, height - 1 - y);
-    for (int x = 0; x < width; ++x, in += 4) {
-      uint8_t* out = picture->PixelAt(x, y);
-      out[0] = in[FI_RGBA_RED];
-      out[1] = in[FI_RGBA_GREEN];
-      out[2] = in[FI_RGBA_BLUE];
-      out[3] = out[0] == key_grey ? 0 : in[FI_RGBA_ALPHA];
+  if (low_grey_key) {
+    const int key_grey = TransparentLevel(kind.depth) * 255 / ((1 << kind.depth) - 1);
+    for (int y = 0; y < picture->Height(); ++y) {
+      for (int x = 0; x < picture->Width(); ++x) {
+        uint8_t* pixel = picture->PixelAt(x, y);
+        if (pixel[0] == key_grey) pixel[3] = 0;
+      }
     }
   }
-  picture->SetHasAlpha(has_alpha);
-  FreeImage_Unload(rgba);
+  picture->SetHasAlpha(FreeImageHasAlpha(bitmap));
   if (standard) FreeImage_Unload(standard);
   FreeImage_Unload(bitmap);
   return picture;
