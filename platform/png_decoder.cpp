@@ -206,15 +206,34 @@ class PngColours {
       return;
     }
     const int per_byte = 8 / depth_;
-    const size_t byte_rgba = static_cast<size_t>(per_byte) * 4;
     int64_t x = first;
     const int64_t end = first + count;
     // The pixels of the first byte before a byte boundary, then whole bytes, then the rest.
     for (; x < end && x % per_byte != 0; ++x, out += 4) std::memcpy(out, PixelOfByte(row, x), 4);
-    for (; x + per_byte <= end; x += per_byte, out += byte_rgba) {
-      std::memcpy(out, &bytes_[row[x / per_byte] * byte_rgba], byte_rgba);
+    const int64_t whole = (end - x) / per_byte;
+    const uint8_t* in = row + x / per_byte;
+    switch (per_byte) {
+      case 8:
+        out = CopyWholeBytes<8>(in, whole, out);
+        break;
+      case 4:
+        out = CopyWholeBytes<4>(in, whole, out);
+        break;
+      default:
+        out = CopyWholeBytes<2>(in, whole, out);
+        break;
     }
+    x += whole * per_byte;
     for (; x < end; ++x, out += 4) std::memcpy(out, PixelOfByte(row, x), 4);
+  }
+
+  // The RGBA of the pixels of count whole bytes; a copy of a size known here
+  // is a few moves, where one of a size known only at run time is a call.
+  template <int PerByte>
+  uint8_t* CopyWholeBytes(const uint8_t* in, int64_t count, uint8_t* out) const {
+    constexpr size_t kByteRgba = PerByte * 4;
+    for (; count > 0; --count, ++in, out += kByteRgba) std::memcpy(out, &bytes_[*in * kByteRgba], kByteRgba);
+    return out;
   }
 
   const uint8_t* PixelOfByte(const uint8_t* row, int64_t x) const {
