@@ -26,8 +26,12 @@ constexpr int64_t kChunkHeaderBytes = 8;  // length word and type
 constexpr int64_t kHeaderChunkBytes = 13;
 constexpr int64_t kLargestSide = 0x7FFFFFFF;
 // The chunks libpng still reads are the palette (768 bytes) and the
-// transparency chunk (256): every other ancillary chunk is skipped unread.
-constexpr png_alloc_size_t kLargestChunkBytes = 64 * 1024;
+// transparency chunk (256): every other ancillary chunk is skipped unread. Its
+// limit on a chunk's length is checked on every chunk header, skipped ones
+// too, and one past it is reported ("iCCP: chunk data is too large": a photo
+// editor's colour profile or metadata), so the limit is the file's own size,
+// which every chunk was found to fit before libpng sees it.
+constexpr png_alloc_size_t kSmallestChunkLimit = 64 * 1024;
 // Pixels converted to RGBA at a time.
 constexpr int64_t kPiecePixels = 4096;
 
@@ -431,7 +435,7 @@ PixmapPtr DecodePng(const uint8_t* data, int64_t size, int size_hint) {
   png_set_read_fn(png, &source, ReadFromMemory);
   // Our own checks above come first; libpng's must not refuse what they let through.
   png_set_user_limits(png, static_cast<png_uint_32>(largest_side), static_cast<png_uint_32>(largest_side));
-  png_set_chunk_malloc_max(png, kLargestChunkBytes);
+  png_set_chunk_malloc_max(png, std::max(kSmallestChunkLimit, static_cast<png_alloc_size_t>(size)));
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   const bool done = ReadRows(png, info, decode);
   const bool transparency = done && png_get_valid(png, info, PNG_INFO_tRNS) != 0;

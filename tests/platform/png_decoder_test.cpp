@@ -212,6 +212,40 @@ int64_t ChunkAt(const std::vector<uint8_t>& png, const char* type) {
   return -1;
 }
 
+// A chunk of the type and body, with its length and checksum.
+std::vector<uint8_t> Chunk(const char* type, const std::string& body) {
+  std::vector<uint8_t> chunk;
+  const auto length = static_cast<uint32_t>(body.size());
+  for (int i = 0; i < 4; ++i) chunk.push_back(static_cast<uint8_t>(length >> (24 - 8 * i)));
+  chunk.insert(chunk.end(), type, type + 4);
+  chunk.insert(chunk.end(), body.begin(), body.end());
+  const auto crc = static_cast<uint32_t>(crc32(0, chunk.data() + 4, static_cast<uInt>(4 + body.size())));
+  for (int i = 0; i < 4; ++i) chunk.push_back(static_cast<uint8_t>(crc >> (24 - 8 * i)));
+  return chunk;
+}
+
+// Photo editors write colour profiles and metadata of hundreds of kB: the
+// picture decodes as without them, and the decoder has nothing to say of it.
+TEST(Png, LargeMetadataChunksAreSkippedSilently) {
+  const Kind rgb{"RGB", PNG_COLOR_TYPE_RGB, 8, false};
+  const std::vector<uint8_t> plain = Mixture(rgb, false).Bytes();
+  const PixmapPtr reference = Decode(plain);
+  ASSERT_TRUE(reference);
+  const std::string body = std::string("XML:com.adobe.xmp") + '\0' + std::string(300000, 'x');
+  for (const char* type : {"iCCP", "iTXt", "tEXt", "zTXt", "eXIf", "sPLT", "prVt"}) {
+    SCOPED_TRACE(type);
+    std::vector<uint8_t> bytes(plain.begin(), plain.begin() + ChunkAt(plain, "IDAT"));
+    const std::vector<uint8_t> chunk = Chunk(type, body);
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    bytes.insert(bytes.end(), plain.begin() + ChunkAt(plain, "IDAT"), plain.end());
+    DecoderMessages messages;
+    const PixmapPtr picture = Decode(bytes);
+    ASSERT_TRUE(picture);
+    ExpectSamePixels(*picture, *reference);
+    EXPECT_EQ(messages.Take(), std::vector<std::string>{});
+  }
+}
+
 TEST(Png, DamagedFilesAreRefusedAndTheDecoderSaysWhy) {
   const Kind rgb{"RGB", PNG_COLOR_TYPE_RGB, 8, false};
   const std::vector<uint8_t> whole = Mixture(rgb, false).Bytes();
