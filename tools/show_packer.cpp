@@ -513,14 +513,10 @@ int32_t PicturesToPack(int32_t limit) {
   return total;
 }
 
-// Why a picture cannot be packed (the decoder's words when it said any), or ""
-// when it decodes after all.
-std::string UndecodablePicture(const std::string& path) {
-  DecoderMessages messages;
-  std::vector<uint8_t> bytes;
-  if (!ReadBytes(path, bytes)) return "could not be read";
-  if (DecodePixmap(bytes.data(), static_cast<int64_t>(bytes.size()), kSmallDecode)) return "";
-  const std::string said = Joined(messages.Take());
+// Why a picture the writer could not make into a record is left out, with
+// the decoder's words when it said any.
+std::string UnreadablePicture(const std::string& path, const std::string& said) {
+  if (FileType(path) != FileKind::kFile) return "could not be read";
   return "could not be read as a picture" + (said.empty() ? "" : " (" + said + ")");
 }
 
@@ -550,15 +546,14 @@ std::string WriteContentFile(const std::string& folder, const std::string& outpu
   DecoderMessages messages;
   // Decoding every picture ahead of the write would cost a good part of the
   // write again; a picture the decoder refuses is found, and left out, here.
-  SetPoolWriteObserver([&](const std::string& file, bool written) {
+  SetPoolWriteObserver([&](const std::string& file, PictureWrite outcome) {
     const std::string said = Joined(messages.Take());
-    if (!written) {
-      const std::string why = UndecodablePicture(file);
-      messages.Take();  // said of this picture again, not of the next
-      // A picture that decodes was refused for want of room.
-      full = why.empty();
-      if (full) return false;
-      if (options.skipped) options.skipped(InShow(folder, file), why);
+    if (outcome == PictureWrite::kNotWritten) {
+      full = true;
+      return false;
+    }
+    if (outcome == PictureWrite::kUnreadable) {
+      if (options.skipped) options.skipped(InShow(folder, file), UnreadablePicture(file, said));
       --total;
       return true;
     }

@@ -276,9 +276,11 @@ TDecodedPicture LoadStreamPicture(const std::string& address, int32_t flags) {
 }
 
 int32_t WriteImageRecord(TStream& stream, const std::string& pictureFile, int32_t level, int32_t format,
-                         int32_t flags) {
+                         int32_t flags, bool* unreadable) {
   std::vector<uint8_t> bytes;
-  if (!ImageRecordBytes(pictureFile, level, format, flags, bytes)) return 0;
+  const bool made = ImageRecordBytes(pictureFile, level, format, flags, bytes);
+  if (unreadable) *unreadable = !made;
+  if (!made) return 0;
   const int64_t start = stream.Pos();
   if (start == 0 || !FitsOffsetLimit(stream, 8 + static_cast<int64_t>(bytes.size()))) {
     Log("The content file would pass its largest offset at " + pictureFile, 1);

@@ -24,9 +24,10 @@ bool ReadString16(TStream& stream, std::string& text);
 // tag, drawn over black when it has alpha, at most 64 << level pixels on its
 // longer side (its own bytes when none of that changes it and it is in the
 // format already). The record's start offset, or 0 when the picture cannot be
-// decoded or the file would pass the largest offset (nothing is written then)
-// or the stream refused the write.
-int32_t WriteImageRecord(TStream& stream, const std::string& pictureFile, int32_t level, int32_t format, int32_t flags);
+// decoded (then *unreadable, when given, is set) or the file would pass the
+// largest offset (nothing is written then) or the stream refused the write.
+int32_t WriteImageRecord(TStream& stream, const std::string& pictureFile, int32_t level, int32_t format, int32_t flags,
+                         bool* unreadable = nullptr);
 // The picture of the image record at offset (at the current position when the
 // offset is 0 or less), or Null for a bad offset, version or length, or bytes
 // the decoder refuses. flags go to the FreeImage loader (e.g. JPEG scaling).

@@ -43,8 +43,12 @@ std::vector<int32_t> TElementPool::WriteToStream(TStream& stream, int32_t level,
   for (int32_t i = 0; i < limit; ++i) {
     const std::string& file = files[static_cast<size_t>(i)];
     Log("Wrapping file " + std::to_string(i + 1) + "/" + std::to_string(limit) + " " + file, 1);
-    const int32_t offset = WriteImageRecord(stream, file, level, format, flags);
-    const bool go_on = WriteObserver() ? WriteObserver()(file, offset != 0) : false;
+    bool unreadable = false;
+    const int32_t offset = WriteImageRecord(stream, file, level, format, flags, &unreadable);
+    const PictureWrite outcome = offset != 0 ? PictureWrite::kWritten
+                                 : unreadable ? PictureWrite::kUnreadable
+                                              : PictureWrite::kNotWritten;
+    const bool go_on = WriteObserver() ? WriteObserver()(file, outcome) : false;
     if (offset == 0 && !go_on) {
       Log("picture could not be written to stream", 1);
       return {};

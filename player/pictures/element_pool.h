@@ -72,7 +72,12 @@ int32_t ReadPoolRecord(const std::shared_ptr<TStream>& stream);
 // a program around it shows its progress and names a picture that fails. A
 // picture that could not be written ends the record, unless the observer
 // answers true: the record then goes on without it.
-using PoolWriteObserver = std::function<bool(const std::string& file, bool written)>;
+enum class PictureWrite {
+  kWritten,
+  kUnreadable,  // the picture could not be decoded: nothing was written
+  kNotWritten,  // no room left in the content file, or the stream refused it
+};
+using PoolWriteObserver = std::function<bool(const std::string& file, PictureWrite outcome)>;
 void SetPoolWriteObserver(PoolWriteObserver observer);  // nullptr: nobody is told
 
 // A pool name becomes a folder under "Pictures/": true when it names exactly

@@ -408,6 +408,22 @@ TEST_F(ShowFolder, PicturesThatDoNotDecodeAreLeftOut) {
   EXPECT_EQ(OutputFolder(), std::vector<std::string>{"show.qlw"});  // from the first pack
 }
 
+// A picture that reads well but finds no room left in the content file is not
+// taken for a damaged one: the pack fails and says why, leaving nothing out.
+TEST_F(ShowFolder, APictureWithoutRoomFailsThePackRatherThanBeingLeftOut) {
+  Picture("a.png");
+  Picture("b.png");
+  Pairs skipped;
+  PackOptions options;
+  options.skipped = [&](const std::string& file, const std::string& why) { skipped.emplace_back(file, why); };
+  ContentFileOffsetLimit = 600;  // room for the header and the first picture alone
+  const std::string result = PackShow(show, output, options);
+  ContentFileOffsetLimit = INT32_MAX;
+  EXPECT_EQ(result, "the show is larger than a content file can hold (2 GB); pack fewer pictures or a lower --level");
+  EXPECT_EQ(skipped, Pairs{});
+  EXPECT_EQ(OutputFolder(), std::vector<std::string>{});
+}
+
 // With a limit, each packed picture keeps its own details: the pictures past
 // the limit of one pool lend none to the next.
 TEST_F(ShowFolder, ALimitKeepsEachPictureWithItsOwnData) {
