@@ -107,6 +107,9 @@ extern std::shared_ptr<TImageSet> ToolSet;
 extern TList<TImageSet> SetList;
 // The set being shown; Null until the first LoadSet.
 extern std::shared_ptr<TImageSet> CurrentSet;
+// Counts the LoadSet calls, so a set loaded again over itself is seen as a
+// change of set too (main thread only).
+extern int64_t SetLoads;
 // The watch-folder scan of the current set, one pass at a time.
 extern std::shared_ptr<std::thread> WatchThread;
 extern TList<std::string> WatchedFiles;

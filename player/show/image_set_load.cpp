@@ -29,6 +29,7 @@
 #include "player/show/scene_cameras.h"
 
 std::shared_ptr<TImageSet> CurrentSet;
+int64_t SetLoads = 0;
 std::shared_ptr<std::thread> WatchThread;
 TList<std::string> WatchedFiles;
 
@@ -443,6 +444,7 @@ void TImageSet::LoadSet() {
   }
   if (CurrentSet) CurrentSet->DeactivateSet();
   CurrentSet = self;
+  ++SetLoads;
   expired = 0;
   {
     const MutexLock graphics(GraphicsMutex);

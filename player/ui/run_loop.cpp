@@ -82,6 +82,7 @@ struct LoopState {
   int32_t lastMouseZ = 0;
   int64_t lastActivity = 0;
   std::shared_ptr<TImageSet> lastSet;
+  int64_t lastSetLoads = 0;  // SetLoads at the previous frame
   int32_t lastShape = 0;
   int32_t dragShape = 0;
   std::shared_ptr<TElement> reactivate;
@@ -333,8 +334,13 @@ void SlideWheels(const LoopState& state, int32_t x, int32_t y) {
   }
 }
 
+// A set other than the one of the previous frame, or the same one loaded again.
+bool SetChanged(const LoopState& state) {
+  return state.lastSet != CurrentSet || state.lastSetLoads != SetLoads;
+}
+
 void FollowSetChange(LoopState& state) {
-  if (state.lastSet == CurrentSet) return;
+  if (!SetChanged(state)) return;
   // A paused show never hands over by itself, so this set is one the viewer
   // asked for: it starts the show again. Paused, it would stay without its
   // background, which fades in only while the show runs.
@@ -348,7 +354,7 @@ void FollowSetChange(LoopState& state) {
 void FollowShapeChange(LoopState& state) {
   if (!CurrentSet) return;
   const int32_t shape = CurrentSet->activeShape;
-  if (shape != 0 && shape != kParkingShape && (shape != state.lastShape || state.lastSet != CurrentSet)) {
+  if (shape != 0 && shape != kParkingShape && (shape != state.lastShape || SetChanged(state))) {
     if (ShapesWheel) ShapesWheel->target = GetOSDItem(shape);
   }
   state.lastShape = shape;
@@ -493,6 +499,7 @@ void RunFrame(LoopState& state) {
     if (SetOSDFade(kFadeOutStep, -1.0f) != 0.0f) allowSwitch = 0;
   }
   state.lastSet = CurrentSet;
+  state.lastSetLoads = SetLoads;
   UpdateAll(allowSwitch, 1, state.paused != 0 ? 0.0f : state.speed);
   UpdateDetailsButton();
   MutexLock lock(GraphicsMutex);

@@ -73,22 +73,35 @@ TEST_F(RunLoopGL, TheCentreButtonShowsPauseWhileRunningAndPlayWhilePaused) {
 
 // A set the viewer asks for while paused starts the show again: paused, it
 // would wait for its background, which comes in only while the show runs.
-TEST_F(RunLoopGL, ASetAskedForWhilePausedStartsTheShowAgain) {
-  CurrentSet->nextSet = "Sea";
-  PressKey(SDL_SCANCODE_SPACE);
-  int frames = 0;
-  SetFlipObserver([&] {
-    if (++frames == 1) {
-      EXPECT_EQ(GetOSDItem(500)->sprite->hide, 1);
-      PressKey(SDL_SCANCODE_RIGHT);
-    } else if (frames == 2) {
-      EXPECT_EQ(CurrentSet->name, "Sea");
-      EXPECT_EQ(GetOSDItem(500)->sprite->hide, 0);
-      EXPECT_EQ(GetOSDItem(501)->sprite->hide, 1);
-      PressEsc();
-    }
-  });
-  EXPECT_EQ(RunLoop(), 0);
+class PausedSetChange : public RunLoopGL {
+ protected:
+  static void ExpectTheSetAskedForToRun(const std::string& next) {
+    CurrentSet->nextSet = next;
+    PressKey(SDL_SCANCODE_SPACE);
+    int frames = 0;
+    SetFlipObserver([&] {
+      if (++frames == 1) {
+        EXPECT_EQ(GetOSDItem(500)->sprite->hide, 1);
+        PressKey(SDL_SCANCODE_RIGHT);
+      } else if (frames == 2) {
+        EXPECT_EQ(CurrentSet->name, next);
+        EXPECT_EQ(GetOSDItem(500)->sprite->hide, 0);
+        EXPECT_EQ(GetOSDItem(501)->sprite->hide, 1);
+        PressEsc();
+      }
+    });
+    EXPECT_EQ(RunLoop(), 0);
+  }
+};
+
+TEST_F(PausedSetChange, AnotherSetStartsTheShowAgain) {
+  ExpectTheSetAskedForToRun("Sea");
+}
+
+// The set on screen loaded again (a set whose only follow-up is itself) is a
+// set asked for too.
+TEST_F(PausedSetChange, TheSetOnScreenLoadedAgainStartsTheShowAgain) {
+  ExpectTheSetAskedForToRun(CurrentSet->name);
 }
 
 }  // namespace
