@@ -42,6 +42,24 @@ bool IsChunkId(const std::vector<uint8_t>& bytes, size_t at) {
   return true;
 }
 
+// The ids of the chunks WAV writers put in their files: one of them right
+// after a chunk's pad byte marks the pad, whatever the writer padded with.
+bool IsKnownChunkId(const std::vector<uint8_t>& bytes, size_t at) {
+  static const char* const kIds[] = {"fmt ", "data", "LIST", "fact", "cue ", "smpl", "id3 ", "bext", "JUNK"};
+  for (const char* id : kIds) {
+    if (HasTag(bytes, at, id)) return true;
+  }
+  return false;
+}
+
+// Whether an odd-length chunk ending at `at` is followed by its pad byte:
+// writers that leave it out are common, so the next id decides. A known id
+// after the byte, or an id after it where there is none at once, means a pad.
+bool PadByteAt(const std::vector<uint8_t>& bytes, size_t at) {
+  if (IsKnownChunkId(bytes, at)) return false;
+  return IsKnownChunkId(bytes, at + 1) || (!IsChunkId(bytes, at) && IsChunkId(bytes, at + 1));
+}
+
 struct Span {
   size_t at = 0;
   size_t size = 0;
@@ -71,7 +89,7 @@ WavChunks WalkChunks(const std::vector<uint8_t>& bytes) {
     }
     if (length > remaining) break;
     at = body + length;
-    if ((length & 1) != 0 && !IsChunkId(bytes, at) && IsChunkId(bytes, at + 1)) ++at;  // the pad byte
+    if ((length & 1) != 0 && PadByteAt(bytes, at)) ++at;
   }
   return found;
 }

@@ -21,8 +21,9 @@ std::optional<SoundKind> SoundKindOf(const std::vector<uint8_t>& bytes);
 // - Chunks are walked from byte 12 to the end of the bytes (the RIFF length is
 //   not trusted; writers that stream leave it 0). A chunk is padded to an even
 //   length, but writers that leave the pad byte out are common: after an
-//   odd-length chunk the next one starts past the pad byte only when its id is
-//   there and not right after the chunk. The walk ends at a header whose id is
+//   odd-length chunk the next one starts past the pad byte when a chunk id a
+//   writer uses is there, or any id is there and none right after the chunk
+//   (whatever the pad byte holds). The walk ends at a header whose id is
 //   not four printable characters (zero fill, trailing garbage).
 // - A chunk other than the sound data that runs past the end ends the walk
 //   unread. Sound data cut short (a clip cut off in a download) keeps what is

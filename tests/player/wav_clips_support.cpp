@@ -10,7 +10,7 @@ void Put(std::vector<uint8_t>& out, uint32_t value, int size) {
 }
 
 void PutId(std::vector<uint8_t>& out, const char* id) {
-  out.insert(out.end(), id, id + 4);
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(id[i]));
 }
 
 uint32_t Get(const std::vector<uint8_t>& bytes, size_t at, int size) {
@@ -135,6 +135,8 @@ std::vector<CraftedClip> CraftedClips() {
       {"an odd chunk without its pad byte", RiffWave({WavChunk("LIST", info("INAM", 3, "ABC"), false), format, data}),
        clean},
       {"an odd chunk with its pad byte", RiffWave({WavChunk("LIST", info("INAM", 3, "ABC")), format, data}), clean},
+      {"an odd chunk padded with a blank",
+       RiffWave({WavChunk("LIST", info("INAM", 3, "ABC"), false), Bytes(" "), format, data}), clean},
       {"two format chunks, the second at rate 0x7FFFFFFF", RiffWave({format, WavChunk("fmt ", wild_format), data}),
        std::nullopt},
       {"two data chunks", RiffWave({format, data, WavChunk("data", SoundBytes(1600))}), std::nullopt},
