@@ -134,21 +134,14 @@ int JpegScaleDenominator(int width, int height, int size_hint) {
   return denominator;
 }
 
-bool IsAlphaSource(FIBITMAP* bitmap) {
-  if (FreeImage_GetColorType(bitmap) == FIC_RGBALPHA) return true;
-  return FreeImage_IsTransparent(bitmap) != 0;
-}
-
-// Copies a FreeImage bitmap (bottom row first, BGR(A) order on this platform)
+// Copies a FreeImage bitmap (bottom row first, BGR order on this platform)
 // into a new top-row-first RGBA picture. Only the JPEGs our own decoder leaves
-// (CMYK, YCCK) come this way, as 8-, 24- or 32-bit bitmaps.
+// (CMYK, YCCK) come this way, opaque, as FreeImage turns them into RGB.
 PixmapPtr FromBitmap(FIBITMAP* source) {
-  const bool has_alpha = IsAlphaSource(source);
   BitmapPtr converted;
   FIBITMAP* bitmap = source;
-  const unsigned bpp = FreeImage_GetBPP(source);
-  if (bpp != 24 && bpp != 32) {
-    converted.reset(FreeImage_ConvertTo32Bits(source));
+  if (FreeImage_GetBPP(source) != 24) {
+    converted.reset(FreeImage_ConvertTo24Bits(source));
     if (!converted) return nullptr;
     bitmap = converted.get();
   }
@@ -156,19 +149,17 @@ PixmapPtr FromBitmap(FIBITMAP* source) {
   const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
   if (width <= 0 || height <= 0 || RgbaBytes(width, height) > PictureByteLimit()) return nullptr;
   PixmapPtr pixmap = TPixmap::Create(width, height, false);
-  const bool has_four = FreeImage_GetBPP(bitmap) == 32;
-  const int step = has_four ? 4 : 3;
   for (int y = 0; y < height; ++y) {
     const uint8_t* in = FreeImage_GetScanLine(bitmap, height - 1 - y);
     uint8_t* out = pixmap->PixelAt(0, y);
-    for (int x = 0; x < width; ++x, in += step, out += 4) {
+    for (int x = 0; x < width; ++x, in += 3, out += 4) {
       out[0] = in[FI_RGBA_RED];
       out[1] = in[FI_RGBA_GREEN];
       out[2] = in[FI_RGBA_BLUE];
-      out[3] = has_four ? in[FI_RGBA_ALPHA] : 255;
+      out[3] = 255;
     }
   }
-  pixmap->SetHasAlpha(has_alpha);
+  pixmap->SetHasAlpha(false);
   return pixmap;
 }
 
@@ -381,8 +372,8 @@ bool PassesByteLimit(int64_t width, int64_t height) {
 // reader trusts the directory offsets and crashes on a damaged one, and the
 // pixels need none of it (the orientation is read by our own walk).
 std::vector<uint8_t> WithoutApp1(const uint8_t* data, int64_t size) {
-  std::vector<uint8_t> kept(data, data + std::min<int64_t>(size, 2));
-  int64_t at = 2;
+  int64_t at = std::min<int64_t>(size, 2);  // past the start-of-image marker
+  std::vector<uint8_t> kept(data, data + at);
   while (at + 4 <= size && data[at] == 0xFF && data[at + 1] != 0xDA && data[at + 1] != 0xD9) {
     const int64_t length = (int64_t{data[at + 2]} << 8) | data[at + 3];
     if (data[at + 1] == 0xFF || length < 2 || at + 2 + length > size) break;
