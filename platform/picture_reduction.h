@@ -18,10 +18,10 @@
 // photo loses detail to the cap.
 constexpr int64_t kReducedDecodeByteCap = int64_t{128} * 1024 * 1024;
 
-// The factor for a size hint: the largest f whose reduced longer side is still
-// at least size_hint (1 for a hint of 0 or less, or one at least the longer
-// side), grown until the reduced picture, at pixel_bytes a pixel when f > 1
-// (4 when f is 1), fits kReducedDecodeByteCap.
+// The factor for a size hint: the largest f for which the longer side divided
+// by f (rounded down) is still at least size_hint (1 for a hint of 0 or less,
+// or one at least the longer side), grown until the reduced picture, at
+// pixel_bytes a pixel when f > 1 (4 when f is 1), fits kReducedDecodeByteCap.
 int ReductionFactor(int64_t width, int64_t height, int size_hint, int64_t pixel_bytes = TPixmap::kBytesPerPixel);
 
 // A side of the picture reduced by a factor (a started cell counts).
