@@ -9,6 +9,7 @@
 #include <jerror.h>
 // clang-format on
 
+#include <algorithm>
 #include <csetjmp>
 #include <string>
 
@@ -21,27 +22,63 @@ struct JpegErrors {
   std::jmp_buf jump;
   void (*emit_message)(j_common_ptr, int) = nullptr;  // libjpeg's own
   bool data_ended = false;                            // the Huffman decoder ran out of the scan's data
+  bool file_ended = false;                            // and no byte of the file is left
 };
 
-// Notes the warning libjpeg gives when its Huffman decoder runs out of data
-// (the file ends, or a marker cuts the scan short), then lets libjpeg count
-// and pass on the message as it does.
+// Notes the warnings libjpeg gives when its Huffman decoder runs out of data
+// (a marker cuts the scan short) and when the file itself ends, then lets
+// libjpeg count and pass on the message as it does.
 void NoteMessage(j_common_ptr info, int level) {
   auto* errors = reinterpret_cast<JpegErrors*>(info->err);
   if (level < 0 && info->err->msg_code == JWRN_HIT_MARKER) errors->data_ended = true;
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) errors->file_ended = errors->data_ended = true;
   errors->emit_message(info, level);
 }
 
-// From the moment a single-scan Huffman-coded picture without restart markers
-// runs out of data, libjpeg decodes every block left from zero coefficients:
-// mid-grey. Once the band of rows where that happened has come out, the rest
-// is filled with that grey at once; a small file that declares an enormous
-// picture would otherwise cost a walk over every block it lacks. (A restart
-// marker could bring real data back, and other scans could add to the blocks.)
+// From the moment a single-scan Huffman-coded picture runs out of data,
+// libjpeg decodes every block left from zero coefficients: mid-grey. Once the
+// band of rows where that happened has come out, the rest is filled with that
+// grey at once; a small file that declares an enormous picture would otherwise
+// cost a walk over every block it lacks. (A restart marker could bring real
+// data back unless the file, or the picture's data, has ended; other scans
+// could add to the blocks.)
+constexpr int kEndOfImage = 0xD9;  // the marker
 bool RestIsGrey(jpeg_decompress_struct& info, const JpegErrors& errors) {
   const auto band_rows = static_cast<JDIMENSION>(info.max_v_samp_factor * info.min_DCT_scaled_size);
-  return errors.data_ended && !info.arith_code && info.restart_interval == 0 && !jpeg_has_multiple_scans(&info) &&
-         info.output_scanline % band_rows == 0;
+  const bool no_more_data = errors.file_ended || info.unread_marker == kEndOfImage;
+  return errors.data_ended && (info.restart_interval == 0 || no_more_data) && !info.arith_code &&
+         !jpeg_has_multiple_scans(&info) && info.output_scanline % band_rows == 0;
+}
+
+// A picture of several scans (a progressive one) keeps every coefficient of
+// every block until its last scan is in: libjpeg reserves and clears that for
+// the whole picture before the first row comes out, whatever size it is asked
+// for. A photo holds at least a byte of file for every few dozen of those
+// bytes (a smooth 24-megapixel one about one for a hundred); a few hundred
+// bytes declaring twenty thousand pixels square would cost a gigabyte and
+// seconds, so past this share of the file, and the floor, it is refused.
+constexpr int64_t kCoefficientBytesPerFileByte = 128;
+constexpr int64_t kCoefficientBytesFloor = int64_t{64} * 1024 * 1024;
+
+int64_t CoefficientBytes(const jpeg_decompress_struct& info) {
+  int64_t bytes = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    const jpeg_component_info& component = info.comp_info[c];
+    bytes += int64_t{component.width_in_blocks} * component.height_in_blocks * DCTSIZE2 * int64_t{sizeof(JCOEF)};
+  }
+  return bytes;
+}
+
+// False, with the decoder's words, for a picture of several scans whose
+// coefficients its file cannot account for.
+bool ScansFitTheFile(jpeg_decompress_struct& info, int64_t file_bytes) {
+  if (!jpeg_has_multiple_scans(&info)) return true;
+  const int64_t budget = std::max(kCoefficientBytesFloor, kCoefficientBytesPerFileByte * file_bytes);
+  if (CoefficientBytes(info) <= std::min(budget, PictureByteLimit())) return true;
+  ReportDecoderMessage("a picture of " + std::to_string(info.image_width) + " x " + std::to_string(info.image_height) +
+                       " pixels in several scans, far more than its " + std::to_string(file_bytes) +
+                       " bytes can hold");
+  return false;
 }
 
 void FillGrey(TPixmap& picture, int from_row) {
@@ -78,10 +115,12 @@ bool ReadJpegHeader(jpeg_decompress_struct& info, JpegErrors& errors, int& width
 
 // The decoding steps; a libjpeg error comes back here as false. picture is
 // the caller's, so it stays valid after the jump.
-bool ReadJpeg(jpeg_decompress_struct& info, JpegErrors& errors, int denominator, PixmapPtr& picture,
-              bool& other_colour_model) {
+bool ReadJpeg(jpeg_decompress_struct& info, JpegErrors& errors, int64_t file_bytes, int denominator,
+              PixmapPtr& picture, bool& other_colour_model) {
   if (setjmp(errors.jump)) return false;
   jpeg_read_header(&info, TRUE);
+  // Before the colour model: FreeImage would reserve the same for CMYK.
+  if (!ScansFitTheFile(info, file_bytes)) return false;
   if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
     other_colour_model = true;
     return false;
@@ -141,7 +180,7 @@ PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator, boo
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   PixmapPtr picture;
-  const bool done = ReadJpeg(info, errors, denominator, picture, other_colour_model);
+  const bool done = ReadJpeg(info, errors, size, denominator, picture, other_colour_model);
   jpeg_destroy_decompress(&info);
   if (!done) return nullptr;
   picture->SetHasAlpha(false);

@@ -14,5 +14,7 @@ bool ProbeJpegSize(const uint8_t* data, int64_t size, int& width, int& height);
 // Decodes at 1/denominator of the picture's size (1, 2, 4 or 8). Null when
 // this decoder cannot read it: a colour model it does not turn into RGB (CMYK,
 // YCCK: other_colour_model is set, and the caller leaves the picture to
-// FreeImage, which reads those), damage, or a picture past the byte limit.
+// FreeImage, which reads those), damage, a picture past the byte limit, or a
+// picture of several scans (progressive) far larger than its file can hold,
+// which would cost its whole size in memory however small it is asked for.
 PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator, bool& other_colour_model);

@@ -19,8 +19,9 @@
 
 namespace {
 
-// A JPEG of colour gradients (components 3) or of grey (1), written by FreeImage.
-std::vector<uint8_t> GradientJpeg(int width, int height, int components) {
+// A JPEG of colour gradients (components 3) or of grey (1), written by
+// FreeImage in one scan or, progressive, in several.
+std::vector<uint8_t> GradientJpeg(int width, int height, int components, bool progressive = false) {
   FIBITMAP* bitmap = FreeImage_Allocate(width, height, components * 8);
   if (components == 1) {
     RGBQUAD* palette = FreeImage_GetPalette(bitmap);
@@ -32,11 +33,11 @@ std::vector<uint8_t> GradientJpeg(int width, int height, int components) {
       for (int c = 0; c < components; ++c) line[x * components + c] = static_cast<BYTE>((x * (c + 1) + y * 3) & 255);
     }
   }
-  return EncodeAndUnload(bitmap, FIF_JPEG, JPEG_QUALITYGOOD);
+  return EncodeAndUnload(bitmap, FIF_JPEG, JPEG_QUALITYGOOD | (progressive ? JPEG_PROGRESSIVE : 0));
 }
 
-// A CMYK JPEG written by libjpeg.
-std::vector<uint8_t> CmykJpeg(int width, int height) {
+// A CMYK JPEG written by libjpeg, in one scan or, progressive, in several.
+std::vector<uint8_t> CmykJpeg(int width, int height, bool progressive = false) {
   jpeg_compress_struct info;
   jpeg_error_mgr errors;
   info.err = jpeg_std_error(&errors);
@@ -49,6 +50,7 @@ std::vector<uint8_t> CmykJpeg(int width, int height) {
   info.input_components = 4;
   info.in_color_space = JCS_CMYK;
   jpeg_set_defaults(&info);
+  if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   std::vector<uint8_t> row(static_cast<size_t>(width) * 4, 60);
   while (info.next_scanline < info.image_height) {
@@ -73,10 +75,11 @@ FIBITMAP* FreeImageDecode(const std::vector<uint8_t>& jpeg, int size_hint) {
 }  // namespace
 
 TEST(JpegDecoder, GivesFreeImagesPixelsAtEveryScale) {
-  for (const int components : {3, 1}) {
-    const std::vector<uint8_t> jpeg = GradientJpeg(203, 157, components);
+  for (const auto& [components, progressive] : {std::pair{3, false}, std::pair{1, false}, std::pair{3, true}}) {
+    const std::vector<uint8_t> jpeg = GradientJpeg(203, 157, components, progressive);
     for (const int denominator : {1, 2, 4, 8}) {
-      SCOPED_TRACE(testing::Message() << components << " components, 1/" << denominator);
+      SCOPED_TRACE(testing::Message() << components << " components" << (progressive ? ", progressive" : "") << ", 1/"
+                                      << denominator);
       bool other_colour_model = true;
       const PixmapPtr picture = DecodeJpegRgba(jpeg.data(), std::ssize(jpeg), denominator, other_colour_model);
       EXPECT_FALSE(other_colour_model);
@@ -152,12 +155,11 @@ TEST(JpegDecoder, ACutJpegGivesFreeImagesPixelsAtEveryScale) {
   }
 }
 
-// A small JPEG whose frame header is made to declare width x height: its data
+// The JPEG with its frame header made to declare width x height: its data
 // runs out after the first few blocks.
-std::vector<uint8_t> DeclaringJpeg(int width, int height) {
-  std::vector<uint8_t> jpeg = GradientJpeg(64, 64, 3);
+std::vector<uint8_t> Declaring(std::vector<uint8_t> jpeg, int width, int height) {
   for (size_t at = 2; at + 9 < jpeg.size(); ++at) {
-    if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xC0) {
+    if (jpeg[at] == 0xFF && (jpeg[at + 1] == 0xC0 || jpeg[at + 1] == 0xC2)) {
       jpeg[at + 5] = static_cast<uint8_t>(height >> 8);
       jpeg[at + 6] = static_cast<uint8_t>(height);
       jpeg[at + 7] = static_cast<uint8_t>(width >> 8);
@@ -166,6 +168,10 @@ std::vector<uint8_t> DeclaringJpeg(int width, int height) {
     }
   }
   return jpeg;
+}
+
+std::vector<uint8_t> DeclaringJpeg(int width, int height) {
+  return Declaring(GradientJpeg(64, 64, 3), width, height);
 }
 
 // Toward a size, a JPEG far larger than its data comes out at its DCT scale
@@ -183,6 +189,36 @@ TEST(JpegDecoder, AJpegDeclaringMoreThanItsDataHoldsIsGreyBeyondItOrRefused) {
   }
   const std::vector<uint8_t> enormous = DeclaringJpeg(65000, 40000);
   EXPECT_FALSE(DecodePixmap(enormous.data(), std::ssize(enormous), 64));
+}
+
+// A progressive JPEG keeps every coefficient of the whole picture until its
+// last scan, whatever size it is decoded at: one whose few bytes declare a
+// gigabyte of them is refused before anything is reserved (CMYK ones included,
+// which FreeImage would decode the same way), with the decoder's words.
+TEST(JpegDecoder, AProgressiveJpegDeclaringFarMoreThanItsFileHoldsIsRefused) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> jpeg;
+  } cases[] = {
+      {"colour", Declaring(GradientJpeg(64, 64, 3, true), 17490, 18760)},
+      {"CMYK", Declaring(CmykJpeg(64, 64, true), 17490, 18760)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const int denominator : {1, 8}) {
+      DecoderMessages messages;
+      bool other_colour_model = true;
+      EXPECT_FALSE(DecodeJpegRgba(c.jpeg.data(), std::ssize(c.jpeg), denominator, other_colour_model));
+      EXPECT_FALSE(other_colour_model);
+      const std::vector<std::string> said = messages.Take();
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_NE(said[0].find("17490 x 18760 pixels in several scans"), std::string::npos) << said[0];
+    }
+    EXPECT_FALSE(DecodePixmap(c.jpeg.data(), std::ssize(c.jpeg), 1024));
+  }
+  // The same picture as large as its file can account for decodes.
+  const std::vector<uint8_t> fitting = Declaring(GradientJpeg(64, 64, 3, true), 2000, 1500);
+  EXPECT_TRUE(DecodePixmap(fitting.data(), std::ssize(fitting), 1024));
 }
 
 // FreeImage's EXIF reader follows a damaged directory out of its block (a
