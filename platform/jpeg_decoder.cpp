@@ -76,8 +76,7 @@ bool ScansFitTheFile(jpeg_decompress_struct& info, int64_t file_bytes) {
   const int64_t budget = std::max(kCoefficientBytesFloor, kCoefficientBytesPerFileByte * file_bytes);
   if (CoefficientBytes(info) <= std::min(budget, PictureByteLimit())) return true;
   ReportDecoderMessage("a picture of " + std::to_string(info.image_width) + " x " + std::to_string(info.image_height) +
-                       " pixels in several scans, far more than its " + std::to_string(file_bytes) +
-                       " bytes can hold");
+                       " pixels in several scans, far more than its " + std::to_string(file_bytes) + " bytes can hold");
   return false;
 }
 
@@ -115,8 +114,8 @@ bool ReadJpegHeader(jpeg_decompress_struct& info, JpegErrors& errors, int& width
 
 // The decoding steps; a libjpeg error comes back here as false. picture is
 // the caller's, so it stays valid after the jump.
-bool ReadJpeg(jpeg_decompress_struct& info, JpegErrors& errors, int64_t file_bytes, int denominator,
-              PixmapPtr& picture, bool& other_colour_model) {
+bool ReadJpeg(jpeg_decompress_struct& info, JpegErrors& errors, int64_t file_bytes, int denominator, PixmapPtr& picture,
+              bool& other_colour_model) {
   if (setjmp(errors.jump)) return false;
   jpeg_read_header(&info, TRUE);
   // Before the colour model: FreeImage would reserve the same for CMYK.
