@@ -275,8 +275,8 @@ TDecodedPicture LoadStreamPicture(const std::string& address, int32_t flags) {
   return ReadImageRecord(*ContentStream, StreamAddressOffset(address), flags);
 }
 
-int32_t WriteImageRecord(TStream& stream, const std::string& pictureFile, int32_t level, int32_t format,
-                         int32_t flags, bool* unreadable) {
+int32_t WriteImageRecord(TStream& stream, const std::string& pictureFile, int32_t level, int32_t format, int32_t flags,
+                         bool* unreadable) {
   std::vector<uint8_t> bytes;
   const bool made = ImageRecordBytes(pictureFile, level, format, flags, bytes);
   if (unreadable) *unreadable = !made;

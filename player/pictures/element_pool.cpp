@@ -45,7 +45,7 @@ std::vector<int32_t> TElementPool::WriteToStream(TStream& stream, int32_t level,
     Log("Wrapping file " + std::to_string(i + 1) + "/" + std::to_string(limit) + " " + file, 1);
     bool unreadable = false;
     const int32_t offset = WriteImageRecord(stream, file, level, format, flags, &unreadable);
-    const PictureWrite outcome = offset != 0 ? PictureWrite::kWritten
+    const PictureWrite outcome = offset != 0  ? PictureWrite::kWritten
                                  : unreadable ? PictureWrite::kUnreadable
                                               : PictureWrite::kNotWritten;
     const bool go_on = WriteObserver() ? WriteObserver()(file, outcome) : false;

@@ -197,8 +197,8 @@ TEST_F(ShowFolder, PacksThePicturesAndReportsWhatItSkips) {
 
   EXPECT_EQ(PackShow(show, output, options), "");
   EXPECT_EQ(skipped, (Pairs{{"Pictures/Sea/Notes.jpg", "not a picture"},
-                             {"Pictures/Sea/c.webp", kOtherKind},
-                             {"Pictures/Sea/notes.doc", "not a picture"}}));
+                            {"Pictures/Sea/c.webp", kOtherKind},
+                            {"Pictures/Sea/notes.doc", "not a picture"}}));
   EXPECT_EQ(progress, (std::vector<std::string>{"Pictures/Sea/a.png 1/2", "Pictures/Sea/b.png 2/2"}));
   EXPECT_EQ(OutputFolder(), std::vector<std::string>{"show.qlw"});
   Load();
