@@ -79,6 +79,15 @@ class FieldTrail {
   // The field read next, by its name in messages ("the camera distance").
   void Next(std::string name) {
     name_ = std::move(name);
+    vertex_field_ = nullptr;
+    start_ = stream_.Pos();
+  }
+  // A number of a vertex ("y"): its name is made only if a message needs it,
+  // not for each of the numbers of a shape that reads well.
+  void NextOfVertex(const char* field, int32_t vertex, int32_t count) {
+    vertex_field_ = field;
+    vertex_ = vertex;
+    vertex_count_ = count;
     start_ = stream_.Pos();
   }
   // A number of the field; false (and noted) when the file ends before it.
@@ -90,7 +99,7 @@ class FieldTrail {
   // line end; the rest of the icon's digits continue that line.
   bool Ended(bool starts_line = true) {
     const Place end = PlaceOf(stream_.Size());
-    Note(end.line + (starts_line && end.in_line ? 1 : 0), "the file ends before " + name_);
+    Note(end.line + (starts_line && end.in_line ? 1 : 0), "the file ends before " + Name());
     return false;
   }
   // The field, read whole, holds what no shape has.
@@ -109,6 +118,12 @@ class FieldTrail {
     int32_t line = 0;      // from 1; 0 when the record is not text
     bool in_line = false;  // the text before the place does not end a line
   };
+
+  std::string Name() const {
+    if (vertex_field_ == nullptr) return name_;
+    return "the " + std::string(vertex_field_) + " of vertex " + std::to_string(vertex_) + " (of " +
+           std::to_string(vertex_count_) + ")";
+  }
 
   Place PlaceOf(int64_t position) {
     Place place;
@@ -131,6 +146,9 @@ class FieldTrail {
   TStream& stream_;
   CustomShapeFault* fault_;
   std::string name_;
+  const char* vertex_field_ = nullptr;  // set while a vertex's number is read
+  int32_t vertex_ = 0;
+  int32_t vertex_count_ = 0;
   int64_t start_ = 0;
 };
 
@@ -204,8 +222,7 @@ bool ReadVertices(TStream& stream, int32_t count, TCustomShape& shape, FieldTrai
   }
   for (int32_t k = 0; k < count; ++k) {
     for (size_t field = 0; field < std::size(values); ++field) {
-      trail.Next("the " + std::string(kNames[field]) + " of vertex " + std::to_string(k + 1) + " (of " +
-                 std::to_string(count) + ")");
+      trail.NextOfVertex(kNames[field], k + 1, count);
       float value = 0.0f;
       if (!trail.Float(value)) return false;
       values[field]->push_back(value);
