@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -35,9 +36,9 @@ namespace {
 
 constexpr int32_t kLastBuiltInShape = 18;  // 19 has no layout of its own
 constexpr int32_t kFirstCustomShape = 1000;
-// Pixels on the longer side of a decode that only asks whether a picture
-// decodes, or what its decoder says: a JPEG decodes at an eighth of its size.
-constexpr int kSmallDecode = 64;
+// Pixels on the longer side of a set's icon: its picture is decoded toward
+// that size (a JPEG at an eighth of its own, a PNG or BMP at a whole fraction).
+constexpr int kSetIconSide = 64;
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> items;
@@ -339,8 +340,8 @@ std::shared_ptr<TPixmap> SetIcon(const std::string& pools) {
     for (const auto& file : pool->files) {
       std::vector<uint8_t> bytes;
       if (!ReadBytes(file, bytes)) continue;
-      const auto picture = DecodeUprightPixmap(bytes.data(), static_cast<int64_t>(bytes.size()), kSmallDecode);
-      if (picture) return picture->Thumbnail(kSmallDecode);
+      const auto picture = DecodeUprightPixmap(bytes.data(), static_cast<int64_t>(bytes.size()), kSetIconSide);
+      if (picture) return picture->Thumbnail(kSetIconSide);
     }
     return nullptr;
   }
@@ -522,7 +523,7 @@ std::string UnreadablePicture(const std::string& path, const std::string& said) 
 
 // A pool that lost every picture it had while it was written shows nothing;
 // it fails the pack as an empty pool does.
-std::string EmptiedPool(const std::string& folder, const std::map<std::string, int32_t>& packed_in, int32_t limit) {
+std::string EmptiedPool(const std::string& folder, const std::set<std::string>& packed_in, int32_t limit) {
   for (const auto& pool : PoolList) {
     if (packed_in.contains(folder + "/Pictures/" + pool->name)) continue;
     if (limit >= 0 && static_cast<size_t>(limit) < pool->files.size()) {
@@ -542,7 +543,7 @@ std::string WriteContentFile(const std::string& folder, const std::string& outpu
   int32_t total = PicturesToPack(options.limit);
   int32_t done = 0;
   bool full = false;
-  std::map<std::string, int32_t> packed_in;  // pool folder -> pictures packed
+  std::set<std::string> packed_in;  // the pool folders with a picture packed
   DecoderMessages messages;
   // Decoding every picture ahead of the write would cost a good part of the
   // write again; a picture the decoder refuses is found, and left out, here.
@@ -558,7 +559,7 @@ std::string WriteContentFile(const std::string& folder, const std::string& outpu
       return true;
     }
     if (!said.empty() && options.warned) options.warned(InShow(folder, file), said);
-    ++packed_in[ExtractDir(file)];
+    packed_in.insert(ExtractDir(file));
     ++done;
     if (options.progress) options.progress(InShow(folder, file), done, total);
     return true;
