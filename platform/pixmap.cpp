@@ -362,8 +362,10 @@ bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height
 
 namespace {
 
-bool PassesByteLimit(int64_t width, int64_t height) {
-  if (RgbaBytes(width, height) <= PictureByteLimit()) return true;
+// Whether the RGBA picture of that size takes at most limit bytes; a picture
+// refused for its size is logged.
+bool FitsBytes(int64_t width, int64_t height, int64_t limit) {
+  if (RgbaBytes(width, height) <= limit) return true;
   PlatformLog("Picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is too large", 5);
   return false;
 }
@@ -390,13 +392,10 @@ PixmapPtr DecodeJpeg(const uint8_t* data, int64_t size, int width, int height, i
   const int denominator = JpegScaleDenominator(width, height, size_hint);
   const int64_t scaled_width = ReducedSide(width, denominator);
   const int64_t scaled_height = ReducedSide(height, denominator);
-  if (!PassesByteLimit(scaled_width, scaled_height)) return nullptr;
+  if (!FitsBytes(scaled_width, scaled_height, PictureByteLimit())) return nullptr;
   // Toward a size, a JPEG that passes the cap even at its smallest scale (more
   // than two thousand million pixels) is refused rather than made that large.
-  if (size_hint > 0 && RgbaBytes(scaled_width, scaled_height) > kReducedDecodeByteCap) {
-    PlatformLog("Picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is too large", 5);
-    return nullptr;
-  }
+  if (size_hint > 0 && !FitsBytes(scaled_width, scaled_height, kReducedDecodeByteCap)) return nullptr;
   bool other_colour_model = false;
   if (PixmapPtr picture = DecodeJpegRgba(data, size, denominator, other_colour_model)) return picture;
   // Damage stays damage: FreeImage's libjpeg would only meet it again.
@@ -421,7 +420,7 @@ PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint) {
   if (format == FIF_JPEG) return DecodeJpeg(data, size, width, height, size_hint);
   // BMP and PNG pictures declaring more than the limit are refused, however
   // small they are asked for.
-  if (!PassesByteLimit(width, height)) return nullptr;
+  if (!FitsBytes(width, height, PictureByteLimit())) return nullptr;
   if (format == FIF_BMP) return DecodeBmp(data, size, size_hint);
   return DecodePng(data, size, size_hint);
 }
