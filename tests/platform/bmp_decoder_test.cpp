@@ -12,19 +12,14 @@
 #include "platform/pixmap.h"
 #include "support/bmp_file.h"
 #include "support/freeimage_reading.h"
+#include "support/pixel_compare.h"
 
 namespace {
 
-using Rgba = std::array<uint8_t, 4>;
 constexpr Rgba kRed{255, 0, 0, 255};
 constexpr Rgba kGreen{0, 255, 0, 255};
 constexpr Rgba kBlue{0, 0, 255, 255};
 constexpr Rgba kWhite{255, 255, 255, 255};
-
-Rgba At(const TPixmap& picture, int x, int y) {
-  const uint8_t* p = picture.PixelAt(x, y);
-  return {p[0], p[1], p[2], p[3]};
-}
 
 PixmapPtr Decode(const std::vector<uint8_t>& bytes) {
   return DecodePixmap(bytes.data(), static_cast<int64_t>(bytes.size()));
@@ -160,15 +155,7 @@ void ExpectFreeImagePixels(const std::vector<uint8_t>& bytes) {
   EXPECT_EQ(height, reference->Height());
   const PixmapPtr picture = Decode(bytes);
   ASSERT_TRUE(picture);
-  ASSERT_EQ(picture->Width(), reference->Width());
-  ASSERT_EQ(picture->Height(), reference->Height());
-  int differing = 0;
-  for (int y = 0; y < picture->Height(); ++y) {
-    for (int x = 0; x < picture->Width(); ++x) {
-      if (At(*picture, x, y) == At(*reference, x, y)) continue;
-      if (++differing <= 3) ADD_FAILURE() << "pixel " << x << "," << y << " differs";
-    }
-  }
+  ExpectSamePixels(*picture, *reference);
   EXPECT_EQ(picture->HasAlpha(), reference->HasAlpha());
 }
 

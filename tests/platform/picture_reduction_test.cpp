@@ -13,16 +13,10 @@
 #include "bench/huge_records.h"
 #include "platform/pixmap.h"
 #include "support/bmp_file.h"
+#include "support/pixel_compare.h"
 #include "support/png_file.h"
 
 namespace {
-
-using Rgba = std::array<uint8_t, 4>;
-
-Rgba At(const TPixmap& picture, int x, int y) {
-  const uint8_t* p = picture.PixelAt(x, y);
-  return {p[0], p[1], p[2], p[3]};
-}
 
 PixmapPtr Decode(const std::vector<uint8_t>& bytes, int size_hint = 0) {
   return DecodePixmap(bytes.data(), static_cast<int64_t>(bytes.size()), size_hint);
@@ -55,16 +49,7 @@ PixmapPtr Reduced(const TPixmap& full, int factor) {
 }
 
 void ExpectSamePicture(const TPixmap& picture, const TPixmap& expected) {
-  ASSERT_EQ(picture.Width(), expected.Width());
-  ASSERT_EQ(picture.Height(), expected.Height());
-  int differing = 0;
-  for (int y = 0; y < picture.Height(); ++y) {
-    for (int x = 0; x < picture.Width(); ++x) {
-      if (At(picture, x, y) != At(expected, x, y) && ++differing <= 3) {
-        ADD_FAILURE() << "pixel " << x << "," << y << " differs";
-      }
-    }
-  }
+  ExpectSamePixels(picture, expected);
   EXPECT_EQ(picture.HasAlpha(), expected.HasAlpha());
 }
 

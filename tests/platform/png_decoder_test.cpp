@@ -15,16 +15,10 @@
 #include "platform/decoder_messages.h"
 #include "platform/pixmap.h"
 #include "support/freeimage_reading.h"
+#include "support/pixel_compare.h"
 #include "support/png_file.h"
 
 namespace {
-
-using Rgba = std::array<uint8_t, 4>;
-
-Rgba At(const TPixmap& picture, int x, int y) {
-  const uint8_t* p = picture.PixelAt(x, y);
-  return {p[0], p[1], p[2], p[3]};
-}
 
 uint32_t Mixed(int x, int y) {
   return (static_cast<uint32_t>(x) * 0x9E3779B1u + static_cast<uint32_t>(y) * 0x85EBCA77u) >> 7;
@@ -159,24 +153,6 @@ std::vector<Kind> Kinds() {
   }
   kinds.push_back({"palette 8, alphas all full", PNG_COLOR_TYPE_PALETTE, 8, true, true});
   return kinds;
-}
-
-void ExpectSamePixels(const TPixmap& picture, const TPixmap& reference) {
-  ASSERT_EQ(picture.Width(), reference.Width());
-  ASSERT_EQ(picture.Height(), reference.Height());
-  int differing = 0;
-  for (int y = 0; y < picture.Height(); ++y) {
-    for (int x = 0; x < picture.Width(); ++x) {
-      if (At(picture, x, y) == At(reference, x, y)) continue;
-      if (++differing <= 3) {
-        const Rgba got = At(picture, x, y);
-        const Rgba want = At(reference, x, y);
-        ADD_FAILURE() << "pixel " << x << "," << y << ": " << int{got[0]} << " " << int{got[1]} << " " << int{got[2]}
-                      << " " << int{got[3]} << " instead of " << int{want[0]} << " " << int{want[1]} << " "
-                      << int{want[2]} << " " << int{want[3]};
-      }
-    }
-  }
 }
 
 TEST(Png, EveryColourTypeAndDepthDecodesAsFreeImageReadIt) {
