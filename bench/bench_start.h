@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "platform/allocation.h"
+#include "platform/core/allocation.h"
 
 // Call first in main: takes --glibc-defaults out of the arguments.
 inline void StartLikeThePlayer(int& argc, char** argv) {

@@ -9,7 +9,7 @@
 
 #include "bench/bench_start.h"
 #include "engine/collision/collision.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace {
 constexpr int kColumns = 250;

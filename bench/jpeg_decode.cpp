@@ -9,7 +9,8 @@
 #include "bench/bench_start.h"
 #include "bench/photo_bitmap.h"
 #include "bench/turbo_decode.h"
-#include "platform/pixmap.h"
+#include "platform/pictures/picture_loader.h"
+#include "platform/pictures/pixmap.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "engine/global.h"
 #include "engine/mesh.h"
 #include "engine/model.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
 #include "tests/engine/b3d_writer.h"
 
 #ifdef VISTALOOM_BENCH_IRRLICHT

@@ -11,7 +11,7 @@
 #include "bench/bench_start.h"
 #include "engine/api.h"
 #include "engine/global.h"
-#include "platform/display.h"
+#include "platform/display/display.h"
 
 namespace {
 

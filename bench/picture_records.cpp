@@ -24,9 +24,10 @@
 #include "bench/bench_start.h"
 #include "bench/huge_records.h"
 #include "bench/photo_bitmap.h"
-#include "platform/picture_orientation.h"
-#include "platform/pixmap.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
+#include "platform/pictures/picture_loader.h"
+#include "platform/pictures/picture_orientation.h"
+#include "platform/pictures/pixmap.h"
 #include "player/pictures/picture_loading.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "bench/bench_start.h"
 #include "engine/api.h"
 #include "engine/global.h"
-#include "platform/display.h"
+#include "platform/display/display.h"
 
 namespace {
 std::atomic<int64_t> g_allocations{0};

@@ -9,8 +9,8 @@
 
 #include "bench/bench_start.h"
 #include "engine/texture.h"
-#include "platform/display.h"
-#include "platform/gl_name_queue.h"
+#include "platform/display/display.h"
+#include "platform/display/gl_name_queue.h"
 
 namespace {
 

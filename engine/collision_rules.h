@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/object_list.h"
+#include "platform/core/object_list.h"
 
 struct TCollisionPair {
   int32_t src_type = 0;    // collision type of the moving entities

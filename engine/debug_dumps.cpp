@@ -17,7 +17,7 @@
 #include "engine/surface.h"
 #include "engine/texture.h"
 #include "engine/world.h"
-#include "platform/input.h"
+#include "platform/display/input.h"
 
 int32_t debug_child = 0;
 int32_t debug_surface = 0;

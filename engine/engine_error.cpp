@@ -1,7 +1,7 @@
 // The engine's program errors go through the platform's single exit for them.
 #include "engine/engine_error.h"
 
-#include "platform/program_error.h"
+#include "platform/core/program_error.h"
 
 void EngineError(const std::string& op, const std::string& problem) {
   ProgramError(op + ": " + problem);

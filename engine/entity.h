@@ -22,7 +22,7 @@
 #include "engine/matrix.h"
 #include "engine/texture.h"
 #include "engine/world.h"
-#include "platform/object_list.h"
+#include "platform/core/object_list.h"
 
 class TEntity : public std::enable_shared_from_this<TEntity> {
  public:

@@ -14,7 +14,7 @@
 #include "engine/entity.h"
 #include "engine/mesh.h"
 #include "engine/model.h"
-#include "platform/file_system.h"
+#include "platform/desktop/file_system.h"
 
 // ---------------------------------------------------------------------------
 // Material and drawing

@@ -6,7 +6,7 @@
 
 #include "engine/global.h"
 #include "engine/world.h"
-#include "platform/draw_2d.h"
+#include "platform/display/draw_2d.h"
 
 int TFlint2D::Begin2D() {
   glPopClientAttrib();

@@ -11,8 +11,8 @@
 #include "engine/jitter_sets.h"
 #include "engine/texture.h"
 #include "engine/world.h"
-#include "platform/display.h"
-#include "platform/program_error.h"
+#include "platform/core/program_error.h"
+#include "platform/display/display.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/object_list.h"
+#include "platform/core/object_list.h"
 
 class TCamera;
 class TMesh;

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "engine/debug_log.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "engine/entity.h"
-#include "platform/object_list.h"
+#include "platform/core/object_list.h"
 
 class TLight : public TEntity {
  public:

@@ -12,7 +12,7 @@
 #include "engine/engine_error.h"
 #include "engine/entity_copy.h"
 #include "engine/model.h"
-#include "platform/file_system.h"
+#include "platform/desktop/file_system.h"
 
 TMesh::TMesh() {
   mat_sp.LoadIdentity();

@@ -22,7 +22,7 @@
 #include "engine/surface.h"
 #include "engine/texture.h"
 #include "engine/world.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/brush.h"
 #include "engine/engine_error.h"
-#include "platform/gl_name_queue.h"
+#include "platform/display/gl_name_queue.h"
 
 namespace {
 

@@ -11,9 +11,10 @@
 #include "engine/engine_error.h"
 #include "engine/texture_filter.h"
 #include "engine/world.h"
-#include "platform/embedded_files.h"
-#include "platform/file_system.h"
-#include "platform/gl_name_queue.h"
+#include "platform/core/embedded_files.h"
+#include "platform/desktop/file_system.h"
+#include "platform/display/gl_name_queue.h"
+#include "platform/pictures/picture_loader.h"
 
 namespace {
 

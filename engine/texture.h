@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pixmap.h"
+#include "platform/pictures/pixmap.h"
 
 class TBrush;
 
@@ -53,7 +53,7 @@ class TTexture {
   int32_t no_mipmaps = 0;  // last mipmap level uploaded
   int32_t cube_face = 0;   // face BackBufferToTex copies into
   int32_t cube_mode = 1;   // 1 reflection, 2 normal
-  // The GL context (platform/gl_name_queue.h) that the names in gltex belong to.
+  // The GL context (platform/display/gl_name_queue.h) that the names in gltex belong to.
   uint64_t gl_generation = 0;
   // The filtering and wrapping mesh drawing last gave one of this texture's GL
   // names, so it sets them again only when they change (mesh_draw.cpp).

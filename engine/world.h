@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/object_list.h"
+#include "platform/core/object_list.h"
 
 class TEntity;
 class TCamera;

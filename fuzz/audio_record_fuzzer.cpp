@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
 #include "player/content/audio.h"
 #include "player/content/content_records.h"
 #include "player/content/sound_format.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "fuzz_support.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
 #include "player/content/custom_shape.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/program_error.h"
+#include "platform/core/program_error.h"
 
 namespace {
 

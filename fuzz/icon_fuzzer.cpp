@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/pixmap.h"
+#include "platform/pictures/pixmap.h"
 #include "player/content/icon_codec.h"
 
 namespace {

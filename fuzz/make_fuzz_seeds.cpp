@@ -15,14 +15,15 @@
 
 #include "b3d_writer.h"
 #include "media_synth.h"
-#include "platform/pixmap.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
+#include "platform/pictures/picture_loader.h"
+#include "platform/pictures/pixmap.h"
 #include "player/app/log.h"
 #include "player/content/custom_shape.h"
 #include "show_packer.h"
+#include "tests/support/bmp_file.h"
 #include "tests/support/encoded_bitmap.h"
 #include "tests/support/exif_jpeg.h"
-#include "tests/support/bmp_file.h"
 #include "wav_clips_support.h"
 
 namespace fs = std::filesystem;

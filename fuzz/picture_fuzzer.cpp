@@ -10,9 +10,10 @@
 
 #include "engine/texture.h"
 #include "fuzz_support.h"
-#include "platform/picture_orientation.h"
-#include "platform/pixmap.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
+#include "platform/pictures/picture_loader.h"
+#include "platform/pictures/picture_orientation.h"
+#include "platform/pictures/pixmap.h"
 #include "player/pictures/picture_loading.h"
 
 namespace {

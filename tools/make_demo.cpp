@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "media_synth.h"
-#include "platform/file_system.h"
+#include "platform/desktop/file_system.h"
 #include "player/app/log.h"
 #include "player/content/custom_shape.h"
 #include "show_packer.h"

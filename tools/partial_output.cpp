@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/stream.h"
+#include "platform/core/stream.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "platform/program_error.h"
+#include "platform/core/program_error.h"
 
 namespace {
 template <typename Index>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/program_error.h"
+#include "platform/core/program_error.h"
 
 void col_require(const void* record, const char* what) {
   if (!record) ProgramError(std::string("Collision kit: no ") + what + " given");

@@ -10,7 +10,7 @@
 #include "engine/collision/col_math.h"
 #include "engine/collision/col_scratch.h"
 #include "engine/collision/swept_tests.h"
-#include "platform/program_error.h"
+#include "platform/core/program_error.h"
 
 namespace {
 constexpr float kThird = 0.33333334f;

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "engine/collision/col_math.h"
-#include "platform/program_error.h"
+#include "platform/core/program_error.h"
 
 namespace {
 ColVector PositionOf(const float* coordinates, int32_t vertex) {

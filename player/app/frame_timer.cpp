@@ -1,7 +1,7 @@
 // The frame clock on the platform's millisecond clock.
 #include "player/app/frame_timer.h"
 
-#include "platform/millisecs.h"
+#include "platform/core/millisecs.h"
 
 float FrameDelta = 0.0f;
 int64_t LastFrameTime = 0;

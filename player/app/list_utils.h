@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/object_list.h"
-#include "platform/program_error.h"
-#include "platform/random.h"
+#include "platform/core/object_list.h"
+#include "platform/core/program_error.h"
+#include "platform/core/random.h"
 
 // Appends every non-Null object of source to the end of target, in order.
 template <class T>

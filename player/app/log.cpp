@@ -9,8 +9,8 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/file_system.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
+#include "platform/desktop/file_system.h"
 
 // Under a sanitizer its own allocator serves malloc, not glibc's.
 #if defined(VISTALOOM_ASAN) || defined(VISTALOOM_TSAN)

@@ -1,7 +1,7 @@
 // Definitions of the shared state.
 #include "player/app/shared_state.h"
 
-#include "platform/stream.h"
+#include "platform/core/stream.h"
 
 TMutex GraphicsMutex;
 TMutex SetPoolMutex;

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/mutex.h"
+#include "platform/core/mutex.h"
 
 class TStream;
 

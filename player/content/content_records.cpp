@@ -13,12 +13,14 @@
 #include <climits>
 #include <vector>
 
-#include "platform/file_system.h"
-#include "platform/picture_formats.h"
-#include "platform/picture_orientation.h"
-#include "platform/pixmap.h"
-#include "platform/stream.h"
-#include "platform/utf16.h"
+#include "platform/core/stream.h"
+#include "platform/core/utf16.h"
+#include "platform/desktop/file_system.h"
+#include "platform/pictures/picture_encoding.h"
+#include "platform/pictures/picture_formats.h"
+#include "platform/pictures/picture_loader.h"
+#include "platform/pictures/picture_orientation.h"
+#include "platform/pictures/pixmap.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/app/text_utils.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/api.h"
-#include "platform/file_system.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
+#include "platform/desktop/file_system.h"
 #include "player/app/log.h"
 #include "player/app/scene_math.h"
 #include "player/content/content_records.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/object_list.h"
+#include "platform/core/object_list.h"
 
 class TMesh;
 class TPixmap;

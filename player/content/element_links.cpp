@@ -2,7 +2,7 @@
 // (or NUL, or the end) with CR dropped.
 #include "player/content/element_links.h"
 
-#include "platform/stream.h"
+#include "platform/core/stream.h"
 
 std::shared_ptr<TElementLink> TElementLink::NewLink(const std::string& parent, const std::string& child) {
   auto link = std::make_shared<TElementLink>();

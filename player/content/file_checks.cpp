@@ -3,10 +3,10 @@
 
 #include <sys/stat.h>
 
-#include "platform/file_system.h"
-#include "platform/picture_formats.h"
-#include "platform/program_error.h"
-#include "platform/url_opener.h"
+#include "platform/core/program_error.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/url_opener.h"
+#include "platform/pictures/picture_formats.h"
 #include "player/content/stream_address.h"
 
 int IsUsableImageFile(const std::string& path) {

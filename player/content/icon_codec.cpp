@@ -1,7 +1,9 @@
 // Set and shape icons through the platform's pixmaps.
 #include "player/content/icon_codec.h"
 
-#include "platform/pixmap.h"
+#include "platform/pictures/picture_encoding.h"
+#include "platform/pictures/picture_loader.h"
+#include "platform/pictures/pixmap.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Display modes from the display module, in the settings window's terms.
 #include "player/desktop/display_mode_query.h"
 
-#include "platform/display.h"
+#include "platform/display/display.h"
 
 std::vector<TDisplayMode> ReportedDisplayModes() {
   std::vector<TDisplayMode> modes;

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/xdg_file_association.h"
+#include "platform/desktop/xdg_file_association.h"
 #include "player/app/program_identity.h"
 #include "player/desktop/registry_key.h"
 

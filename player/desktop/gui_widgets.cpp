@@ -5,7 +5,7 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
-#include "platform/input.h"
+#include "platform/display/input.h"
 #include "player/desktop/label_text.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Registry keys on top of the per-user key store.
 #include "player/desktop/registry_key.h"
 
-#include "platform/registry_store.h"
+#include "platform/desktop/registry_store.h"
 #include "player/app/log.h"
 
 namespace {

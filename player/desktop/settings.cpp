@@ -10,10 +10,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/display.h"
-#include "platform/file_system.h"
-#include "platform/stream.h"
-#include "platform/volume.h"
+#include "platform/core/stream.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/volume.h"
+#include "platform/display/display.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/content/shape_table.h"

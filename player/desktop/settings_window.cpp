@@ -10,8 +10,8 @@
 #include <iostream>
 #include <memory>
 
-#include "platform/file_system.h"
-#include "platform/url_opener.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/url_opener.h"
 #include "player/app/log.h"
 #include "player/app/program_identity.h"
 #include "player/desktop/display_mode_query.h"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/mutex.h"
-#include "platform/object_list.h"
+#include "platform/core/mutex.h"
+#include "platform/core/object_list.h"
 
 class TStream;
 class TSound;

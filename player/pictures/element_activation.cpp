@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "engine/api.h"
-#include "platform/display.h"
-#include "platform/millisecs.h"
+#include "platform/core/millisecs.h"
+#include "platform/display/display.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/content/audio.h"

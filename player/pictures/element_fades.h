@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/object_list.h"
+#include "platform/core/object_list.h"
 
 class TElement;
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/stream.h"
+#include "platform/core/stream.h"
 #include "player/app/log.h"
 #include "player/content/content_records.h"
 #include "player/content/stream_address.h"

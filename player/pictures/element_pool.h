@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/mutex.h"
-#include "platform/object_list.h"
+#include "platform/core/mutex.h"
+#include "platform/core/object_list.h"
 
 class TElement;
 class TStream;

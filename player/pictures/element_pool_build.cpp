@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "engine/api.h"
-#include "platform/file_system.h"
-#include "platform/input.h"
-#include "platform/millisecs.h"
+#include "platform/core/millisecs.h"
+#include "platform/desktop/file_system.h"
+#include "platform/display/input.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/app/text_utils.h"

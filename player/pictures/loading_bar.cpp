@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "engine/api.h"
-#include "platform/display.h"
-#include "platform/draw_2d.h"
-#include "platform/millisecs.h"
+#include "platform/core/millisecs.h"
+#include "platform/display/display.h"
+#include "platform/display/draw_2d.h"
 #include "player/app/shared_state.h"
 #include "player/pictures/picture_loading.h"
 

@@ -13,8 +13,8 @@
 
 #include "engine/brush.h"
 #include "engine/texture.h"
-#include "platform/mutex.h"
-#include "platform/pixmap.h"
+#include "platform/core/mutex.h"
+#include "platform/pictures/pixmap.h"
 
 class TEntity;
 class TSprite;

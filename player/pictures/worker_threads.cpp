@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/millisecs.h"
+#include "platform/core/millisecs.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/content/audio.h"

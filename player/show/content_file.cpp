@@ -13,8 +13,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/millisecs.h"
-#include "platform/stream.h"
+#include "platform/core/millisecs.h"
+#include "platform/core/stream.h"
 #include "player/app/log.h"
 #include "player/app/text_utils.h"
 #include "player/content/content_records.h"

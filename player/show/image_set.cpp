@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/stream.h"
+#include "platform/core/stream.h"
 #include "player/app/log.h"
 #include "player/content/content_records.h"
 #include "player/content/icon_codec.h"

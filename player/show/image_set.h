@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/object_list.h"
+#include "platform/core/object_list.h"
 #include "player/app/int_object.h"
 #include "player/show/picture_rounds.h"
 

@@ -9,11 +9,11 @@
 #include <limits>
 
 #include "engine/api.h"
-#include "platform/file_system.h"
-#include "platform/input.h"
-#include "platform/program_error.h"
-#include "platform/random.h"
-#include "platform/stream.h"
+#include "platform/core/program_error.h"
+#include "platform/core/random.h"
+#include "platform/core/stream.h"
+#include "platform/desktop/file_system.h"
+#include "platform/display/input.h"
 #include "player/app/frame_timer.h"
 #include "player/app/list_utils.h"
 #include "player/app/log.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "engine/entity.h"
 #include "engine/pivot.h"
-#include "platform/object_list.h"
+#include "platform/core/object_list.h"
 #include "player/pictures/camera_nodes.h"
 
 // View state; it outlives the scene nodes from one play cycle to the next.

@@ -7,7 +7,7 @@
 
 #include "engine/api.h"
 #include "engine/world.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 #include "player/app/scene_math.h"
 #include "player/content/custom_shape.h"
 #include "player/content/shape_table.h"

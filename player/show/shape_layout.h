@@ -9,7 +9,7 @@
 
 #include "engine/entity.h"
 #include "engine/pivot.h"
-#include "platform/object_list.h"
+#include "platform/core/object_list.h"
 
 // Lays out one destination under the anchor and returns its change time (ms
 // before the set lays it out anew; 0 = it stays). others are the destinations

@@ -4,8 +4,8 @@
 
 #include "engine/api.h"
 #include "engine/world.h"
-#include "platform/file_system.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
+#include "platform/desktop/file_system.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/app/video_budget.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/url_opener.h"
+#include "platform/desktop/url_opener.h"
 #include "player/content/wrapper_header.h"
 #include "player/pictures/element.h"
 

@@ -11,8 +11,8 @@
 #include <iostream>
 #include <vector>
 
-#include "platform/program_error.h"
-#include "platform/url_opener.h"
+#include "platform/core/program_error.h"
+#include "platform/desktop/url_opener.h"
 #include "player/app/program_identity.h"
 #include "player/desktop/gui_widgets.h"
 #include "player/desktop/label_text.h"

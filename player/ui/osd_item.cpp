@@ -8,7 +8,7 @@
 
 #include "engine/api.h"
 #include "engine/world.h"
-#include "platform/pixmap.h"
+#include "platform/pictures/pixmap.h"
 #include "player/app/shared_state.h"
 #include "player/app/video_budget.h"
 #include "player/content/custom_shape.h"

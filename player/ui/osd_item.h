@@ -9,7 +9,7 @@
 
 #include "engine/pivot.h"
 #include "engine/sprite.h"
-#include "platform/object_list.h"
+#include "platform/core/object_list.h"
 
 class TPixmap;
 class TImageSet;

@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "engine/api.h"
-#include "platform/display.h"
-#include "platform/draw_2d.h"
-#include "platform/input.h"
+#include "platform/display/display.h"
+#include "platform/display/draw_2d.h"
+#include "platform/display/input.h"
 #include "player/app/frame_timer.h"
 #include "player/content/wrapper_header.h"
 #include "player/pictures/element.h"

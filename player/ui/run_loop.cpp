@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/api.h"
-#include "platform/display.h"
-#include "platform/millisecs.h"
-#include "platform/program_error.h"
+#include "platform/core/millisecs.h"
+#include "platform/core/program_error.h"
+#include "platform/display/display.h"
 #include "player/app/frame_timer.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/input.h"
+#include "platform/display/input.h"
 
 class TImageSet;
 

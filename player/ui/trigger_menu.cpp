@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/api.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
 #include "player/app/log.h"
 #include "player/pictures/element.h"
 #include "player/pictures/element_pool.h"

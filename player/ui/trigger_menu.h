@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/pivot.h"
-#include "platform/object_list.h"
+#include "platform/core/object_list.h"
 
 class TElement;
 

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "collision/collision_support.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace {
 // n small triangles in a row along the axis (0 x, 1 y, 2 z), triangle i at i.

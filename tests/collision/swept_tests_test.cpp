@@ -8,7 +8,7 @@
 #include <string>
 
 #include "collision/collision_support.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace {
 const ColVector kP0{-10, -10, 0};

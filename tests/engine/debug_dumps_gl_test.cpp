@@ -7,7 +7,7 @@
 #include "engine/debug_dumps.h"
 #include "engine/flint_2d.h"
 #include "engine/global.h"
-#include "platform/display.h"
+#include "platform/display/display.h"
 #include "support/frame_pixels.h"
 
 namespace {

@@ -11,9 +11,10 @@
 #include "engine/model.h"
 #include "engine/surface.h"
 #include "engine/texture.h"
-#include "platform/display.h"
-#include "platform/file_system.h"
-#include "platform/pixmap.h"
+#include "platform/desktop/file_system.h"
+#include "platform/display/display.h"
+#include "platform/pictures/picture_encoding.h"
+#include "platform/pictures/pixmap.h"
 #include "support/temp_folder.h"
 
 namespace {

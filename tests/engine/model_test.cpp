@@ -13,7 +13,7 @@
 #include "engine/api.h"
 #include "engine/bone.h"
 #include "engine/debug_log.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
 #include "support/temp_folder.h"
 #include "test_entity.h"
 

@@ -7,7 +7,7 @@
 #include "engine/api.h"
 #include "engine/global.h"
 #include "engine/pick.h"
-#include "platform/display.h"
+#include "platform/display/display.h"
 
 namespace {
 

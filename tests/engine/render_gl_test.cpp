@@ -12,7 +12,7 @@
 
 #include "engine/api.h"
 #include "engine/global.h"
-#include "platform/display.h"
+#include "platform/display/display.h"
 #include "support/frame_pixels.h"
 
 namespace {

@@ -12,8 +12,9 @@
 
 #include "engine/api.h"
 #include "engine/global.h"
-#include "platform/display.h"
-#include "platform/pixmap.h"
+#include "platform/display/display.h"
+#include "platform/pictures/picture_encoding.h"
+#include "platform/pictures/pixmap.h"
 #include "support/frame_pixels.h"
 #include "support/temp_folder.h"
 

@@ -18,7 +18,8 @@
 #include "engine/texture.h"
 #include "engine/texture_filter.h"
 #include "engine/world.h"
-#include "platform/display.h"
+#include "platform/display/display.h"
+#include "platform/pictures/picture_encoding.h"
 #include "support/frame_pixels.h"
 #include "support/temp_folder.h"
 

@@ -7,7 +7,7 @@
 #include "engine/debug_log.h"
 #include "engine/texture_filter.h"
 #include "engine/world.h"
-#include "platform/file_system.h"
+#include "platform/desktop/file_system.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/embedded_files.h"
+#include "platform/core/embedded_files.h"
 #include "player/program.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"

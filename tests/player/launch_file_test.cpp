@@ -3,7 +3,7 @@
 // are and the program ends with 0.
 #include <gtest/gtest.h>
 
-#include "platform/file_system.h"
+#include "platform/desktop/file_system.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
 

@@ -5,7 +5,7 @@
 #include <future>
 #include <thread>
 
-#include "platform/file_system.h"
+#include "platform/desktop/file_system.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
 #include "support/x_input.h"

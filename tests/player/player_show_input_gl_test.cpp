@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/file_system.h"
+#include "platform/desktop/file_system.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
 

@@ -1,7 +1,7 @@
 // The player started as a process: choice of the content file, exit codes, log.
 #include <gtest/gtest.h>
 
-#include "platform/file_system.h"
+#include "platform/desktop/file_system.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
 

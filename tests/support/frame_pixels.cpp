@@ -3,7 +3,7 @@
 
 #include <GL/glew.h>
 
-#include "platform/display.h"
+#include "platform/display/display.h"
 
 std::ostream& operator<<(std::ostream& out, const Rgb& colour) {
   return out << "(" << colour.red << ", " << colour.green << ", " << colour.blue << ")";

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/pixmap.h"
+#include "platform/pictures/pixmap.h"
 
 // A bitmap of any FreeImage type, copied top row first in RGBA order through
 // its 32-bit conversion; the bitmap stays the caller's.

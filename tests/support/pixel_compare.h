@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/pixmap.h"
+#include "platform/pictures/pixmap.h"
 
 using Rgba = std::array<uint8_t, 4>;
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/file_system.h"
+#include "platform/desktop/file_system.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
 

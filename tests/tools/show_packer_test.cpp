@@ -18,9 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_system.h"
-#include "platform/pixmap.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
+#include "platform/desktop/file_system.h"
+#include "platform/pictures/picture_encoding.h"
+#include "platform/pictures/pixmap.h"
 #include "player/app/log.h"
 #include "player/content/content_records.h"
 #include "player/content/custom_shape.h"

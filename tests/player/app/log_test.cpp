@@ -7,7 +7,7 @@
 #include <regex>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/desktop/file_system.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/desktop/file_system.h"
 #include "player/app/log.h"
 #include "support/temp_folder.h"
 

@@ -13,7 +13,7 @@
 #include <tuple>
 
 #include "media_synth.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
 #include "player/app/log.h"
 #include "player/content/content_records.h"
 #include "player/content/sound_format.h"

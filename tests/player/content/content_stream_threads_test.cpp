@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "media_synth.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
 #include "player/content/audio.h"
 #include "player/content/content_records.h"
 #include "player/content/stream_address.h"

@@ -6,8 +6,8 @@
 
 #include <numbers>
 
-#include "platform/pixmap.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
+#include "platform/pictures/pixmap.h"
 #include "player/content_bytes_support.h"
 #include "support/temp_folder.h"
 

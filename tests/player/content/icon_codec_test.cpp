@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "platform/pixmap.h"
+#include "platform/pictures/picture_encoding.h"
+#include "platform/pictures/pixmap.h"
 
 namespace {
 

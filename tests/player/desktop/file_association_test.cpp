@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
-#include "platform/file_system.h"
-#include "platform/xdg_file_association.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/xdg_file_association.h"
 #include "player/desktop/registry_key.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"

@@ -6,8 +6,8 @@
 
 #include <future>
 
-#include "platform/file_system.h"
-#include "platform/registry_store.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/registry_store.h"
 #include "player/app/log.h"
 #include "support/temp_folder.h"
 

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "platform/file_system.h"
-#include "platform/volume.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/volume.h"
 #include "player/app/shared_state.h"
 #include "player/content/shape_table.h"
 #include "support/temp_folder.h"

@@ -9,7 +9,7 @@
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 
-#include "platform/file_system.h"
+#include "platform/desktop/file_system.h"
 #include "player/app/shared_state.h"
 #include "player/desktop/gui_widgets.h"
 #include "player/desktop/settings.h"

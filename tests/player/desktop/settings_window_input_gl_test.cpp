@@ -10,7 +10,7 @@
 
 #include <thread>
 
-#include "platform/file_system.h"
+#include "platform/desktop/file_system.h"
 #include "player/app/shared_state.h"
 #include "player/desktop/gui_widgets.h"
 #include "player/desktop/settings.h"

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_system.h"
-#include "platform/pixmap.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
+#include "platform/desktop/file_system.h"
+#include "platform/pictures/picture_encoding.h"
+#include "platform/pictures/pixmap.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/pictures/element.h"

@@ -10,8 +10,9 @@
 #include <array>
 #include <thread>
 
-#include "platform/pixmap.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
+#include "platform/pictures/picture_encoding.h"
+#include "platform/pictures/pixmap.h"
 #include "player/app/shared_state.h"
 #include "player/pictures/worker_threads.h"
 #include "player/program.h"

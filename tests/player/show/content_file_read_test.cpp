@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "platform/stream.h"
+#include "platform/core/stream.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/content/content_records.h"

@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "platform/pixmap.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
+#include "platform/pictures/pixmap.h"
 #include "player/app/log.h"
 #include "player/content/content_records.h"
 #include "player/content/custom_shape.h"

@@ -2,7 +2,7 @@
 // packer put them (audio, details, links, a sub-picture, a custom shape).
 #include <gtest/gtest.h>
 
-#include "platform/file_system.h"
+#include "platform/desktop/file_system.h"
 #include "player/content/audio.h"
 #include "player/content/content_records.h"
 #include "player/content/custom_shape.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/millisecs.h"
+#include "platform/core/millisecs.h"
 #include "played_show_support.h"
 #include "player/app/shared_state.h"
 #include "player/content_bytes_support.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace {
 

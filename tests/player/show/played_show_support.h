@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/millisecs.h"
+#include "platform/core/millisecs.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/pictures/element_fades.h"

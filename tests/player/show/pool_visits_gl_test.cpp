@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/api.h"
-#include "platform/display.h"
-#include "platform/file_system.h"
-#include "platform/millisecs.h"
+#include "platform/core/millisecs.h"
+#include "platform/desktop/file_system.h"
+#include "platform/display/display.h"
 #include "played_show_support.h"
 #include "player/app/shared_state.h"
 #include "player/content_bytes_support.h"

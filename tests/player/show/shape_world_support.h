@@ -9,7 +9,7 @@
 
 #include "engine/api.h"
 #include "engine/world.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 #include "player/content/custom_shape.h"
 #include "player/show/scene_cameras.h"
 #include "support/engine_world.h"

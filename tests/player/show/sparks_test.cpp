@@ -7,7 +7,7 @@
 
 #include "engine/api.h"
 #include "engine/world.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 #include "player/app/shared_state.h"
 #include "player/pictures/picture_loading.h"
 #include "player/show/scene_cameras.h"

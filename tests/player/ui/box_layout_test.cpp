@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/url_opener.h"
+#include "platform/desktop/url_opener.h"
 #include "player/content/wrapper_header.h"
 #include "player/pictures/element.h"
 

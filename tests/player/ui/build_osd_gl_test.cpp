@@ -8,8 +8,8 @@
 
 #include "engine/api.h"
 #include "engine/global.h"
-#include "platform/display.h"
-#include "platform/pixmap.h"
+#include "platform/display/display.h"
+#include "platform/pictures/pixmap.h"
 #include "player/app/shared_state.h"
 #include "player/content/custom_shape.h"
 #include "player/content/shape_table.h"

@@ -11,8 +11,8 @@
 #include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Window.H>
 
-#include "platform/input.h"
-#include "platform/url_opener.h"
+#include "platform/desktop/url_opener.h"
+#include "platform/display/input.h"
 #include "player/content/wrapper_header.h"
 #include "player/desktop/gui_widgets.h"
 #include "player/pictures/element.h"

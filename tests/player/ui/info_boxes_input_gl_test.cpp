@@ -11,8 +11,8 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/file_system.h"
-#include "platform/url_opener.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/url_opener.h"
 #include "player/content/wrapper_header.h"
 #include "player/desktop/gui_widgets.h"
 #include "player/ui/box_layout.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/api.h"
-#include "platform/input.h"
+#include "platform/display/input.h"
 #include "player/app/shared_state.h"
 #include "player/pictures/element.h"
 #include "player/show/image_set.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/api.h"
-#include "platform/input.h"
-#include "platform/millisecs.h"
+#include "platform/core/millisecs.h"
+#include "platform/display/input.h"
 #include "player/app/shared_state.h"
 #include "player/pictures/element.h"
 #include "player/show/image_set.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/input.h"
+#include "platform/display/input.h"
 #include "player/pictures/loading_bar.h"
 #include "player/ui/core_3d.h"
 #include "player/ui/osd_item.h"

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "engine/api.h"
-#include "platform/display.h"
+#include "platform/display/display.h"
 #include "player/app/shared_state.h"
 #include "player/content/shape_table.h"
 #include "player/content_model_support.h"

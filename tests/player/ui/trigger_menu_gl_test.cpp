@@ -6,9 +6,10 @@
 
 #include "engine/api.h"
 #include "engine/global.h"
-#include "platform/display.h"
-#include "platform/pixmap.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
+#include "platform/display/display.h"
+#include "platform/pictures/picture_encoding.h"
+#include "platform/pictures/pixmap.h"
 #include "player/app/shared_state.h"
 #include "player/pictures/element.h"
 #include "player/pictures/element_pool.h"

@@ -1,0 +1,39 @@
+// Millisecond clock on std::chrono::steady_clock.
+#include "platform/core/millisecs.h"
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace {
+std::mutex& SourceMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::function<int64_t()>& Source() {
+  static std::function<int64_t()> source;
+  return source;
+}
+}  // namespace
+
+int64_t MilliSecs() {
+  {
+    const std::lock_guard<std::mutex> lock(SourceMutex());
+    if (Source()) return Source()();
+  }
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+}
+
+void SetMilliSecsSource(std::function<int64_t()> source) {
+  const std::lock_guard<std::mutex> lock(SourceMutex());
+  Source() = std::move(source);
+}
+
+void Delay(int32_t milliseconds) {
+  if (milliseconds <= 0) {
+    std::this_thread::yield();
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}

@@ -1,0 +1,104 @@
+// The checked link opener on top of xdg-open.
+#include "platform/desktop/url_opener.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+#include "platform/core/platform_log.h"
+#include "platform/desktop/file_system.h"
+
+extern char** environ;
+
+#ifndef VISTALOOM_HELP_PAGE
+#define VISTALOOM_HELP_PAGE ""
+#endif
+
+namespace {
+
+std::mutex& SpawnerMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+Spawner& CurrentSpawner() {
+  static Spawner spawner;
+  return spawner;
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+bool HasScheme(const std::string& address, const std::string& scheme) {
+  return Lower(address.substr(0, scheme.size())) == scheme;
+}
+
+bool HasControlCharacters(const std::string& address) {
+  return std::any_of(address.begin(), address.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+}
+
+bool IsVideoFile(const std::string& path) {
+  static const std::array<const char*, 12> kExtensions = {"avi", "mpg", "mpeg", "mp4", "m4v", "mov",
+                                                          "wmv", "mkv", "webm", "ogv", "flv", "3gp"};
+  const std::string extension = Lower(ExtractExt(path));
+  const bool known = std::any_of(kExtensions.begin(), kExtensions.end(),
+                                 [&](const char* e) { return extension == e; });
+  return known && FileType(path) == FileKind::kFile;
+}
+
+bool SpawnDetached(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+  // xdg-open may stay until the browser closes: reap it on a thread of its
+  // own so the program never waits for it and leaves no zombie behind.
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
+  return true;
+}
+
+}  // namespace
+
+const std::string& HelpPageAddress() {
+  static const std::string address = VISTALOOM_HELP_PAGE;
+  return address;
+}
+
+bool IsOpenableAddress(const std::string& address) {
+  if (address.empty() || HasControlCharacters(address)) return false;
+  if (address[0] == '-') return false;  // never let an address read as an option
+  if (HasScheme(address, "http://") || HasScheme(address, "https://")) return address.find("://") + 3 < address.size();
+  if (HasScheme(address, "mailto:")) return address.size() > 7;
+  if (!HelpPageAddress().empty() && address == HelpPageAddress()) return true;
+  return address.find("://") == std::string::npos && IsVideoFile(address);
+}
+
+void SetSpawner(Spawner spawner) {
+  const std::lock_guard<std::mutex> lock(SpawnerMutex());
+  CurrentSpawner() = std::move(spawner);
+}
+
+bool OpenURL(const std::string& address) {
+  if (!IsOpenableAddress(address)) {
+    PlatformLog("Refused to open link \"" + address + "\"", 1);
+    return false;
+  }
+  Spawner spawner;
+  {
+    const std::lock_guard<std::mutex> lock(SpawnerMutex());
+    spawner = CurrentSpawner();
+  }
+  const std::vector<std::string> argv = {"xdg-open", address};
+  const bool started = spawner ? spawner(argv) : SpawnDetached(argv);
+  if (!started) PlatformLog("Could not open link \"" + address + "\"", 1);
+  return started;
+}

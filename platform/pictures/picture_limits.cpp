@@ -1,0 +1,28 @@
+// The picture limits and the check that logs a picture refused for its size.
+#include "platform/pictures/picture_limits.h"
+
+#include <atomic>
+#include <string>
+
+#include "platform/core/platform_log.h"
+#include "platform/pictures/pixmap.h"
+
+namespace {
+
+std::atomic<int64_t> g_picture_byte_limit{int64_t{512} * 1024 * 1024};
+
+}  // namespace
+
+void SetPictureByteLimit(int64_t bytes) {
+  g_picture_byte_limit = bytes;
+}
+
+int64_t PictureByteLimit() {
+  return g_picture_byte_limit;
+}
+
+bool FitsPictureBytes(int64_t width, int64_t height, int64_t limit) {
+  if (RgbaBytes(width, height) <= limit) return true;
+  PlatformLog("Picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is too large", 5);
+  return false;
+}

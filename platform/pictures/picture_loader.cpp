@@ -1,0 +1,105 @@
+// The picture loader: the format from the first bytes, the size from the
+// header, the limits, then the BMP, PNG or JPEG decoder (and FreeImage for the
+// JPEG colour models libjpeg-turbo leaves).
+#include "platform/pictures/picture_loader.h"
+
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/stream.h"
+#include "platform/pictures/bmp_decoder.h"
+#include "platform/pictures/cmyk_jpeg.h"
+#include "platform/pictures/jpeg_decoder.h"
+#include "platform/pictures/picture_formats.h"
+#include "platform/pictures/picture_limits.h"
+#include "platform/pictures/picture_orientation.h"
+#include "platform/pictures/picture_reduction.h"
+#include "platform/pictures/png_decoder.h"
+
+namespace {
+
+// The format the bytes' signature announces: FreeImage's own guess would hand
+// them to any of its decoders (a TGA decoder takes 24 bytes for a picture).
+FREE_IMAGE_FORMAT FormatOf(const uint8_t* data, int64_t size) {
+  return static_cast<FREE_IMAGE_FORMAT>(ReadablePictureFormat(data, size));
+}
+
+// The DCT scale for a size hint: the one FreeImage's JPEG loader picks (the
+// smallest whose longer side is still at least the hint), made smaller while
+// the picture passes the byte cap of a decode toward a size.
+int JpegScaleDenominator(int width, int height, int size_hint) {
+  if (size_hint <= 0) return 1;
+  constexpr int kSmallestScale = 8;
+  const int longer = std::max(width, height);
+  int denominator = 1;
+  while (denominator < kSmallestScale && longer / (denominator * 2) >= size_hint) denominator *= 2;
+  while (denominator < kSmallestScale &&
+         RgbaBytes(ReducedSide(width, denominator), ReducedSide(height, denominator)) > kReducedDecodeByteCap) {
+    denominator *= 2;
+  }
+  return denominator;
+}
+
+// A JPEG at its DCT scale, by libjpeg-turbo; FreeImage reads the colour models
+// that decoder leaves (CMYK, YCCK), asked for the same scale.
+PixmapPtr DecodeJpeg(const uint8_t* data, int64_t size, int width, int height, int size_hint) {
+  const int denominator = JpegScaleDenominator(width, height, size_hint);
+  const int64_t scaled_width = ReducedSide(width, denominator);
+  const int64_t scaled_height = ReducedSide(height, denominator);
+  if (!FitsPictureBytes(scaled_width, scaled_height, PictureByteLimit())) return nullptr;
+  // Toward a size, a JPEG that passes the cap even at its smallest scale (more
+  // than two thousand million pixels) is refused rather than made that large.
+  if (size_hint > 0 && !FitsPictureBytes(scaled_width, scaled_height, kReducedDecodeByteCap)) return nullptr;
+  bool other_colour_model = false;
+  if (PixmapPtr picture = DecodeJpegRgba(data, size, denominator, other_colour_model)) return picture;
+  // Damage stays damage: FreeImage's libjpeg would only meet it again.
+  if (!other_colour_model) return nullptr;
+  return DecodeCmykJpeg(data, size, size_hint > 0 ? std::max(width, height) / denominator : 0);
+}
+
+}  // namespace
+
+bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height) {
+  switch (FormatOf(data, size)) {
+    case FIF_BMP:
+      return ProbeBmpSize(data, size, width, height);
+    case FIF_PNG:
+      return ProbePngSize(data, size, width, height);
+    case FIF_JPEG:
+      return ProbeJpegSize(data, size, width, height);
+    default:
+      return false;
+  }
+}
+
+PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint) {
+  int width = 0;
+  int height = 0;
+  if (!ProbePictureSize(data, size, width, height)) return nullptr;
+  const FREE_IMAGE_FORMAT format = FormatOf(data, size);
+  if (format == FIF_JPEG) return DecodeJpeg(data, size, width, height, size_hint);
+  // BMP and PNG pictures declaring more than the limit are refused, however
+  // small they are asked for.
+  if (!FitsPictureBytes(width, height, PictureByteLimit())) return nullptr;
+  if (format == FIF_BMP) return DecodeBmp(data, size, size_hint);
+  return DecodePng(data, size, size_hint);
+}
+
+PixmapPtr LoadPixmap(const std::string& address, int size_hint) {
+  const auto stream = TStream::OpenRead(address);
+  if (!stream) return nullptr;
+  return LoadPixmapFromStream(*stream, stream->Remaining(), size_hint);
+}
+
+PixmapPtr LoadPixmapFromStream(TStream& stream, int64_t byte_count, int size_hint) {
+  if (byte_count <= 0 || byte_count > stream.Remaining()) return nullptr;
+  std::vector<uint8_t> bytes(static_cast<size_t>(byte_count));
+  if (!stream.TryReadBytes(bytes.data(), byte_count)) return nullptr;
+  return DecodePixmap(bytes.data(), byte_count, size_hint);
+}
+
+PixmapPtr DecodeUprightPixmap(const uint8_t* data, int64_t size, int size_hint) {
+  return Upright(DecodePixmap(data, size, size_hint), ExifOrientation(data, size));
+}

@@ -1,0 +1,156 @@
+// The reduction factor and the box filters that apply it while a picture is
+// read: row by row for pictures stored that way, cell by cell for interlaced ones.
+#include "platform/pictures/picture_limits.h"
+#include "platform/pictures/picture_reduction.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+// A cell of f x f pixels of 255 each sums past 32 bits beyond this factor.
+constexpr int kLargestNarrowFactor = 4096;
+
+int64_t ReducedBytes(int64_t width, int64_t height, int64_t factor, int64_t pixel_bytes) {
+  return ReducedSide(width, factor) * ReducedSide(height, factor) *
+         (factor == 1 ? TPixmap::kBytesPerPixel : pixel_bytes);
+}
+
+// Sums the count RGBA pixels at rgba into sums (one a channel). Two channels
+// share a 32-bit word in 16-bit lanes, which hold 257 pixels of 255 each, so
+// the words are emptied into the sums every 256 pixels.
+void SumPixels(const uint8_t* rgba, int64_t count, uint64_t* sums) {
+  constexpr int64_t kLanePixels = 256;
+  constexpr bool kLittle = std::endian::native == std::endian::little;
+  while (count > 0) {
+    const int64_t run = std::min(count, kLanePixels);
+    uint32_t low = 0;   // red and blue on a little-endian machine
+    uint32_t high = 0;  // green and alpha
+    for (int64_t i = 0; i < run; ++i, rgba += 4) {
+      uint32_t word;
+      std::memcpy(&word, rgba, 4);
+      low += word & 0x00FF00FFu;
+      high += (word >> 8) & 0x00FF00FFu;
+    }
+    sums[kLittle ? 0 : 1] += low & 0xFFFF;
+    sums[kLittle ? 2 : 3] += low >> 16;
+    sums[kLittle ? 1 : 0] += high & 0xFFFF;
+    sums[kLittle ? 3 : 2] += high >> 16;
+    count -= run;
+  }
+}
+
+}  // namespace
+
+int ReductionFactor(int64_t width, int64_t height, int size_hint, int64_t pixel_bytes) {
+  if (size_hint <= 0 || width < 1 || height < 1) return 1;
+  const int64_t longer = std::max(width, height);
+  int64_t factor = std::max<int64_t>(1, longer / size_hint);
+  // Each step shrinks the picture; a factor of the longer side leaves one pixel.
+  while (factor < longer && ReducedBytes(width, height, factor, pixel_bytes) > kReducedDecodeByteCap) ++factor;
+  return static_cast<int>(std::min<int64_t>(factor, INT32_MAX));
+}
+
+int64_t CellPixels(int64_t width, int64_t height, int64_t factor, int64_t column, int64_t row) {
+  return std::min(factor, width - column * factor) * std::min(factor, height - row * factor);
+}
+
+// --- rows ------------------------------------------------------------------------
+
+RowReducer::RowReducer(int64_t width, int64_t height, int factor)
+    : width_(width),
+      height_(height),
+      factor_(factor),
+      picture_(TPixmap::Create(static_cast<int>(ReducedSide(width, factor)),
+                               static_cast<int>(ReducedSide(height, factor)), false)) {
+  if (factor_ > 1) sums_.assign(static_cast<size_t>(picture_->Width()) * 4, 0);
+}
+
+void RowReducer::Add(int64_t y, int64_t x, int64_t count, const uint8_t* rgba) {
+  if (factor_ == 1) {
+    std::memcpy(picture_->PixelAt(static_cast<int>(x), static_cast<int>(y)), rgba, static_cast<size_t>(count) * 4);
+    return;
+  }
+  const int64_t band = y / factor_;
+  if (band != band_) {
+    if (band_ >= 0) Flush();
+    band_ = band;
+    rows_in_band_ = 0;
+  }
+  if (x == 0) ++rows_in_band_;
+  const int64_t end = x + count;
+  uint64_t* cell_sums = &sums_[static_cast<size_t>(x / factor_) * 4];
+  for (int64_t stop = std::min(end, (x / factor_ + 1) * factor_); x < end; stop = std::min(end, stop + factor_)) {
+    SumPixels(rgba, stop - x, cell_sums);
+    rgba += (stop - x) * 4;
+    cell_sums += 4;
+    x = stop;
+  }
+  const int64_t band_rows = std::min<int64_t>(factor_, height_ - band_ * factor_);
+  if (end == width_ && rows_in_band_ == band_rows) {
+    Flush();
+    band_ = -1;
+  }
+}
+
+void RowReducer::Flush() {
+  uint8_t* out = picture_->PixelAt(0, static_cast<int>(band_));
+  const int64_t cells = picture_->Width();
+  // Every cell but the last is as wide as the factor.
+  const CellAverage inner(CellPixels(width_, height_, factor_, 0, band_));
+  const CellAverage last(CellPixels(width_, height_, factor_, cells - 1, band_));
+  for (int64_t cell = 0; cell < cells; ++cell, out += 4) {
+    const CellAverage& average = cell + 1 < cells ? inner : last;
+    uint64_t* cell_sums = &sums_[static_cast<size_t>(cell) * 4];
+    for (int c = 0; c < 4; ++c) {
+      out[c] = average(cell_sums[c]);
+      cell_sums[c] = 0;
+    }
+  }
+}
+
+// --- cells -----------------------------------------------------------------------
+
+GridReducer::GridReducer(int64_t width, int64_t height, int factor)
+    : width_(width),
+      height_(height),
+      factor_(factor),
+      reduced_width_(ReducedSide(width, factor)),
+      picture_(
+          TPixmap::Create(static_cast<int>(reduced_width_), static_cast<int>(ReducedSide(height, factor)), false)) {
+  const auto sums = static_cast<size_t>(picture_->Width()) * static_cast<size_t>(picture_->Height()) * 4;
+  if (factor_ > kLargestNarrowFactor) {
+    wide_sums_.assign(sums, 0);
+  } else if (factor_ > 1) {
+    sums_.assign(sums, 0);
+  }
+}
+
+void GridReducer::Add(int64_t x, int64_t y, const uint8_t* rgba) {
+  if (factor_ == 1) {
+    std::memcpy(picture_->PixelAt(static_cast<int>(x), static_cast<int>(y)), rgba, 4);
+    return;
+  }
+  const size_t at = static_cast<size_t>((y / factor_) * reduced_width_ + x / factor_) * 4;
+  if (!sums_.empty()) {
+    for (int c = 0; c < 4; ++c) sums_[at + c] += rgba[c];
+  } else {
+    for (int c = 0; c < 4; ++c) wide_sums_[at + c] += rgba[c];
+  }
+}
+
+PixmapPtr GridReducer::Finish() {
+  if (factor_ == 1) return picture_;
+  for (int64_t row = 0; row < picture_->Height(); ++row) {
+    uint8_t* out = picture_->PixelAt(0, static_cast<int>(row));
+    const CellAverage inner(CellPixels(width_, height_, factor_, 0, row));
+    const CellAverage last(CellPixels(width_, height_, factor_, reduced_width_ - 1, row));
+    for (int64_t cell = 0; cell < reduced_width_; ++cell, out += 4) {
+      const CellAverage& average = cell + 1 < reduced_width_ ? inner : last;
+      const size_t at = static_cast<size_t>(row * reduced_width_ + cell) * 4;
+      for (int c = 0; c < 4; ++c) out[c] = average(sums_.empty() ? wide_sums_[at + c] : sums_[at + c]);
+    }
+  }
+  return picture_;
+}

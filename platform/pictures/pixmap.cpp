@@ -1,0 +1,246 @@
+// RGBA pictures: a pool of pixel buffers (uploads would otherwise allocate a
+// fresh multi-megabyte block per picture), windows, resampling through
+// FreeImage, alpha paste.
+#include "platform/pictures/pixmap.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <mutex>
+
+#include "platform/core/program_error.h"
+#include "platform/pictures/free_image_bitmaps.h"
+
+namespace {
+
+// Buffers of at least this size go back to the pool when a picture dies.
+constexpr size_t kPoolMinimumBytes = size_t{256} * 1024;
+constexpr size_t kPoolMaximumBuffers = 6;
+constexpr size_t kPoolMaximumBytes = size_t{192} * 1024 * 1024;
+
+class BufferPool {
+ public:
+  std::unique_ptr<uint8_t[]> Take(size_t bytes, size_t& capacity) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      // Best fit that wastes at most half of itself.
+      size_t best = free_.size();
+      for (size_t i = 0; i < free_.size(); ++i) {
+        const size_t cap = free_[i].capacity;
+        if (cap >= bytes && cap / 2 <= bytes && (best == free_.size() || cap < free_[best].capacity)) best = i;
+      }
+      if (best != free_.size()) {
+        Entry entry = std::move(free_[best]);
+        free_.erase(free_.begin() + static_cast<std::ptrdiff_t>(best));
+        held_bytes_ -= entry.capacity;
+        capacity = entry.capacity;
+        return std::move(entry.bytes);
+      }
+    }
+    capacity = bytes;
+    return std::unique_ptr<uint8_t[]>(new uint8_t[bytes]);
+  }
+
+  void Give(std::unique_ptr<uint8_t[]> bytes, size_t capacity) {
+    if (capacity < kPoolMinimumBytes || capacity > kPoolMaximumBytes) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    // Make room by dropping the oldest buffers.
+    while (!free_.empty() && (free_.size() >= kPoolMaximumBuffers || held_bytes_ + capacity > kPoolMaximumBytes)) {
+      held_bytes_ -= free_.front().capacity;
+      free_.erase(free_.begin());
+    }
+    held_bytes_ += capacity;
+    free_.push_back(Entry{std::move(bytes), capacity});
+  }
+
+ private:
+  struct Entry {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t capacity = 0;
+  };
+  std::mutex mutex_;
+  std::vector<Entry> free_;
+  size_t held_bytes_ = 0;
+};
+
+BufferPool& Pool() {
+  static BufferPool* pool = new BufferPool;  // never destroyed: pictures may die late
+  return *pool;
+}
+
+// A FreeImage header over a picture's own pixels (no copy). Row order and
+// channel order do not matter to the resampler.
+BitmapPtr WrapPixels(const TPixmap& pixmap) {
+  return BitmapPtr(FreeImage_ConvertFromRawBitsEx(FALSE, const_cast<BYTE*>(pixmap.Pixels()), FIT_BITMAP, pixmap.Width(),
+                                                  pixmap.Height(), pixmap.Pitch(), 32, FI_RGBA_RED_MASK,
+                                                  FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE));
+}
+
+// Copies a 32-bit bitmap made by WrapPixels or its resampling, row for row.
+PixmapPtr FromWrappedBitmap(FIBITMAP* bitmap, bool has_alpha) {
+  const int width = static_cast<int>(FreeImage_GetWidth(bitmap));
+  const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
+  PixmapPtr pixmap = TPixmap::Create(width, height, false);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(pixmap->PixelAt(0, y), FreeImage_GetScanLine(bitmap, y), static_cast<size_t>(width) * 4);
+  }
+  pixmap->SetHasAlpha(has_alpha);
+  return pixmap;
+}
+
+}  // namespace
+
+// Pixel memory shared by a picture and its windows; goes back to the pool.
+class PixelStore {
+ public:
+  explicit PixelStore(size_t bytes) : bytes_(Pool().Take(bytes, capacity_)) {}
+  ~PixelStore() { Pool().Give(std::move(bytes_), capacity_); }
+  uint8_t* data() { return bytes_.get(); }
+
+ private:
+  size_t capacity_ = 0;
+  std::unique_ptr<uint8_t[]> bytes_;
+};
+
+TPixmap::~TPixmap() = default;
+
+PixmapPtr TPixmap::Create(int width, int height, bool clear) {
+  if (width < 1 || height < 1) {
+    ProgramError("Pixmap size " + std::to_string(width) + "x" + std::to_string(height) + " is not valid");
+  }
+  const size_t bytes = static_cast<size_t>(RgbaBytes(width, height));
+  PixmapPtr pixmap(new TPixmap);
+  pixmap->store_ = std::make_shared<PixelStore>(bytes);
+  pixmap->pixels_ = pixmap->store_->data();
+  pixmap->width_ = width;
+  pixmap->height_ = height;
+  pixmap->pitch_ = width * kBytesPerPixel;
+  if (clear) std::memset(pixmap->pixels_, 0, bytes);
+  return pixmap;
+}
+
+PixmapPtr TPixmap::Window(int x, int y, int width, int height) {
+  if (x < 0 || y < 0 || width < 1 || height < 1 || x > width_ - width || y > height_ - height) {
+    ProgramError("Pixmap window " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
+                 std::to_string(height) + " lies outside the picture");
+  }
+  PixmapPtr window(new TPixmap);
+  window->store_ = store_;
+  window->pixels_ = PixelAt(x, y);
+  window->width_ = width;
+  window->height_ = height;
+  window->pitch_ = pitch_;
+  window->has_alpha_ = has_alpha_;
+  return window;
+}
+
+PixmapPtr TPixmap::Copy() const {
+  PixmapPtr copy = Create(width_, height_, false);
+  for (int y = 0; y < height_; ++y) std::memcpy(copy->PixelAt(0, y), PixelAt(0, y), static_cast<size_t>(width_) * 4);
+  copy->has_alpha_ = has_alpha_;
+  return copy;
+}
+
+PixmapPtr TPixmap::Resized(int width, int height) const {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (width == width_ && height == height_) return Copy();
+  const BitmapPtr wrapped = WrapPixels(*this);
+  if (!wrapped) ProgramError("Out of memory while resizing a picture");
+  const BitmapPtr scaled(FreeImage_Rescale(wrapped.get(), width, height, FILTER_BILINEAR));
+  if (!scaled) ProgramError("Out of memory while resizing a picture");
+  return FromWrappedBitmap(scaled.get(), has_alpha_);
+}
+
+PixmapPtr TPixmap::Halved() const {
+  const int step_x = width_ > 1 ? 2 : 1;
+  const int step_y = height_ > 1 ? 2 : 1;
+  const int width = width_ / step_x;
+  const int height = height_ / step_y;
+  if (width * step_x != width_ || height * step_y != height_) return Resized(width, height);
+  PixmapPtr half = Create(width, height, false);
+  const int shift = (step_x == 2 ? 1 : 0) + (step_y == 2 ? 1 : 0);
+  const int rounding = (1 << shift) >> 1;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* top = PixelAt(0, y * step_y);
+    const uint8_t* bottom = PixelAt(0, y * step_y + step_y - 1);
+    uint8_t* out = half->PixelAt(0, y);
+    for (int x = 0; x < width; ++x, top += 4 * step_x, bottom += 4 * step_x, out += 4) {
+      for (int c = 0; c < 4; ++c) {
+        int sum = top[c] + (step_x == 2 ? top[c + 4] : 0);
+        if (step_y == 2) sum += bottom[c] + (step_x == 2 ? bottom[c + 4] : 0);
+        out[c] = static_cast<uint8_t>((sum + rounding) >> shift);
+      }
+    }
+  }
+  half->has_alpha_ = has_alpha_;
+  return half;
+}
+
+PixmapPtr TPixmap::Thumbnail(int max_side) const {
+  const int longer = std::max(width_, height_);
+  if (max_side < 1 || longer <= max_side) return Copy();
+  const double ratio = static_cast<double>(max_side) / longer;
+  const int width = std::max(1, static_cast<int>(width_ * ratio + 0.5));
+  const int height = std::max(1, static_cast<int>(height_ * ratio + 0.5));
+  return Resized(width, height);
+}
+
+void TPixmap::Paste(const TPixmap& source, int left, int top, int alpha) {
+  alpha = std::clamp(alpha, 0, 255);
+  const int x0 = std::max(0, left);
+  const int y0 = std::max(0, top);
+  const int x1 = std::min(width_, left + source.Width());
+  const int y1 = std::min(height_, top + source.Height());
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* in = source.PixelAt(x0 - left, y - top);
+    uint8_t* out = PixelAt(x0, y);
+    for (int x = x0; x < x1; ++x, in += 4, out += 4) {
+      // Source weight in 0..65025 (alpha x factor), then "over".
+      const int weight = in[3] * alpha;
+      const int keep = 65025 - weight;
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>((in[c] * weight + out[c] * keep + 32512) / 65025);
+      out[3] = static_cast<uint8_t>((weight * 255 + out[3] * keep + 32512) / 65025);
+    }
+  }
+}
+
+void TPixmap::MaskColour(uint8_t red, uint8_t green, uint8_t blue) {
+  for (int y = 0; y < height_; ++y) {
+    uint8_t* p = PixelAt(0, y);
+    for (int x = 0; x < width_; ++x, p += 4) {
+      if (p[0] == red && p[1] == green && p[2] == blue) p[3] = 0;
+    }
+  }
+}
+
+void TPixmap::ComposeOverBlack() {
+  for (int y = 0; y < height_; ++y) {
+    uint8_t* p = PixelAt(0, y);
+    for (int x = 0; x < width_; ++x, p += 4) {
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * p[3] + 127) / 255);
+      p[3] = 255;
+    }
+  }
+  has_alpha_ = false;
+}
+
+void TPixmap::Fill(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
+  for (int y = 0; y < height_; ++y) {
+    uint8_t* p = PixelAt(0, y);
+    for (int x = 0; x < width_; ++x, p += 4) {
+      p[0] = red;
+      p[1] = green;
+      p[2] = blue;
+      p[3] = alpha;
+    }
+  }
+}
+
+int64_t RgbaBytes(int64_t width, int64_t height) {
+  if (width <= 0 || height <= 0) return 0;
+  if (width > std::numeric_limits<int64_t>::max() / TPixmap::kBytesPerPixel / height) {
+    return std::numeric_limits<int64_t>::max();
+  }
+  return width * height * TPixmap::kBytesPerPixel;
+}
