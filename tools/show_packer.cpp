@@ -6,6 +6,9 @@
 // as it is written: the player itself would only show less.
 #include "show_packer.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -32,11 +35,15 @@
 #include "player/pictures/element_pool.h"
 #include "player/show/content_file.h"
 #include "player/show/image_set.h"
+#include "show_text.h"
 
 namespace {
 
 constexpr int32_t kLastBuiltInShape = 18;  // 19 has no layout of its own
 constexpr int32_t kFirstCustomShape = 1000;
+// A view time that makes a track shape start its track again when it ends;
+// the player has no use for a time below it.
+constexpr int32_t kRepeatShape = -1;
 // Pixels on the longer side of a set's icon: its picture is decoded toward
 // that size (a JPEG at an eighth of its own, a PNG or BMP at a whole fraction).
 constexpr int kSetIconSide = 64;
@@ -61,15 +68,6 @@ bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes) {
   if (!stream) return false;
   bytes.resize(static_cast<size_t>(stream->Size()));
   return stream->TryReadBytes(bytes.data(), stream->Size());
-}
-
-// A text file of the show as the show maker wrote it, without the byte-order
-// mark some editors put first.
-std::string ReadText(const std::string& path) {
-  const auto stream = TStream::OpenRead("utf8::" + path);
-  if (!stream) return "";
-  std::string text(static_cast<size_t>(stream->Remaining()), '\0');
-  return stream->TryReadBytes(text.data(), stream->Remaining()) ? text : "";
 }
 
 // A whole decimal number, nothing else around it.
@@ -139,8 +137,12 @@ std::string SoundFault(const std::string& path, const std::string& extension) {
   return fault;
 }
 
-// The side files of the pictures of one stem ("a" for a.jpg): path by kind.
-using SideFiles = std::map<std::string, std::string>;  // "txt", "url", "sound"
+// What the side files of the pictures of one stem ("a" for a.jpg) give them.
+struct SideFiles {
+  std::string details;  // the text of <stem>.txt
+  std::string link;     // the text of <stem>.url
+  std::string sound;    // the name of the sound that plays
+};
 
 // Reads one pool folder: its pictures, their side files and its links file.
 class PoolReader {
@@ -174,8 +176,12 @@ class PoolReader {
              (skipped > 0 ? " (every file in it was skipped)"
                           : " (its folder holds no .jpg, .jpeg, .png or .bmp file)");
     }
-    for (const auto& [stem, names] : sides) ReadSideFiles(stem, names);
-    if (has_links) ReadLinks();
+    for (const auto& [stem, names] : sides) {
+      if (std::string error = ReadSideFiles(stem, names); !error.empty()) return error;
+    }
+    if (has_links) {
+      if (std::string error = ReadLinks(); !error.empty()) return error;
+    }
     for (const auto& picture : pictures_) {
       pool.files.push_back(folder_ + "/" + picture);
       // The writer pairs the data with the pictures it takes, in order: one
@@ -188,8 +194,11 @@ class PoolReader {
   }
 
  private:
+  // A file of the pool as the show maker knows it ("Pictures/Sea/a.txt").
+  std::string Named(const std::string& file) const { return InShow(show_, folder_ + "/" + file); }
+
   void Skip(const std::string& file, const std::string& why) const {
-    if (options_.skipped) options_.skipped(InShow(show_, folder_ + "/" + file), why);
+    if (options_.skipped) options_.skipped(Named(file), why);
   }
 
   bool HasPicture(const std::string& file) const {
@@ -211,7 +220,8 @@ class PoolReader {
     return "there is no picture named " + Quoted(stem) + " (.jpg, .jpeg, .png or .bmp) beside it";
   }
 
-  void ReadSideFiles(const std::string& stem, const std::vector<std::string>& names) {
+  // "" or why a side file's text cannot be read, which fails the pack.
+  std::string ReadSideFiles(const std::string& stem, const std::vector<std::string>& names) {
     SideFiles found;
     for (const auto& name : names) {
       const std::string extension = Lower(ExtractExt(name));
@@ -220,25 +230,31 @@ class PoolReader {
         continue;
       }
       if (extension == "txt" || extension == "url") {
-        found[extension] = name;
+        ShowText side = ReadShowText(folder_ + "/" + name, Named(name));
+        if (!side.fault.empty()) return side.fault;
+        (extension == "txt" ? found.details : found.link) = std::move(side.text);
         continue;
       }
       if (const std::string fault = SoundFault(folder_ + "/" + name, extension); !fault.empty()) {
         Skip(name, fault);
-      } else if (found.contains("sound")) {
-        Skip(name, found["sound"] + " plays for that picture");
+      } else if (!found.sound.empty()) {
+        Skip(name, found.sound + " plays for that picture");
       } else {
-        found["sound"] = name;
+        found.sound = name;
       }
     }
     sides_[stem] = found;
+    return "";
   }
 
   // The links file: pairs of lines, a picture and then its sub-picture. A
-  // pair the player could not use is reported and left out.
-  void ReadLinks() {
+  // pair the player could not use is reported and left out; a file that
+  // cannot be read as text fails the pack.
+  std::string ReadLinks() {
+    const ShowText text = ReadShowText(folder_ + "/links.pbl", Named("links.pbl"));
+    if (!text.fault.empty()) return text.fault;
     TElementLinkList links;
-    links.LoadLinksFile(folder_ + "/links.pbl");
+    links.LoadLinks(*TStream::FromBytes(std::vector<uint8_t>(text.text.begin(), text.text.end())));
     std::map<std::string, int32_t> linked_on;  // parent -> its line
     int32_t line = -1;
     for (const auto& link : links) {
@@ -265,18 +281,17 @@ class PoolReader {
       linked_on[link->parent] = line;
       children_[link->parent] = link->child;
     }
+    return "";
   }
 
   std::shared_ptr<TElement> PictureData(const std::string& picture) {
     auto data = std::make_shared<TElement>();
-    SideFiles& sides = sides_[StripExt(picture)];
-    if (sides.contains("txt")) data->detailText = Trim(ReadText(folder_ + "/" + sides["txt"]));
-    if (sides.contains("url")) {
-      const std::vector<std::string> url = Split(ReadText(folder_ + "/" + sides["url"]), '\n');
-      if (!url.empty()) data->urlAddress = Trim(url[0]);
-      if (url.size() > 1) data->urlTitle = Trim(url[1]);
-    }
-    if (sides.contains("sound")) data->audioFile = folder_ + "/" + sides["sound"];
+    const SideFiles& sides = sides_[StripExt(picture)];
+    data->detailText = Trim(sides.details);
+    const std::vector<std::string> url = Split(sides.link, '\n');
+    if (!url.empty()) data->urlAddress = Trim(url[0]);
+    if (url.size() > 1) data->urlTitle = Trim(url[1]);
+    if (!sides.sound.empty()) data->audioFile = folder_ + "/" + sides.sound;
     if (children_.contains(picture)) data->subImageFile = folder_ + "/" + children_[picture];
     return data;
   }
@@ -308,6 +323,19 @@ std::string ReadPools(const std::string& folder, const PackOptions& options) {
 
 // --- custom shapes ----------------------------------------------------------------
 
+// The shape reader takes its numbers from a text file by name; it is given the
+// checked text (a UTF-16 file's decoded) in a file that lives in memory only.
+int32_t LoadShapeText(TCustomShape& shape, const std::string& text, CustomShapeFault& fault) {
+  const int file = memfd_create("shape", MFD_CLOEXEC);
+  if (file < 0) return 0;
+  int32_t result = 0;
+  if (write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size())) {
+    result = shape.LoadFile("/proc/self/fd/" + std::to_string(file), &fault);
+  }
+  close(file);
+  return result;
+}
+
 std::string ReadShapes(const std::string& folder, const PackOptions& options) {
   std::vector<std::string> files = ReadDirectory(folder + "/Shapes");
   std::sort(files.begin(), files.end());
@@ -318,12 +346,16 @@ std::string ReadShapes(const std::string& folder, const PackOptions& options) {
       continue;
     }
     const std::string at = "Shapes/" + file;
+    const ShowText text = ReadShowText(folder + "/" + at, at);
+    if (!text.fault.empty()) return text.fault;
     auto shape = std::make_shared<TCustomShape>();
     CustomShapeFault fault;
-    if (shape->LoadFile(folder + "/" + at, &fault) != 1) {
+    if (LoadShapeText(*shape, text.text, fault) != 1) {
       if (fault.line == 0) return at + ": could not be read";
       return at + " line " + std::to_string(fault.line) + ": " + fault.what;
     }
+    shape->filePath = folder + "/" + at;
+    shape->name = StripExt(file);
     if (shape->vertexCount == 0) return at + ": the shape has no vertices, so no picture has a place on it";
     CustomShapes.AddLast(shape);
   }
@@ -375,7 +407,7 @@ class SetLine {
       error = at_ + "set " + Quoted(set.name) + " has no shapes to show its pictures on";
     }
     if (error.empty()) error = Times(set);
-    if (error.empty()) error = Number(fields_[5], "view ms", false, set.viewDuration);
+    if (error.empty()) error = ViewTime(set);
     if (error.empty() && fields_.size() > 6) error = Number(fields_[6], "randomize", true, set.randomize);
     if (error.empty() && fields_.size() > 7) error = Number(fields_[7], "auto-activate", true, set.autoActivate);
     return error;
@@ -425,9 +457,21 @@ class SetLine {
       if (text.empty()) continue;
       int32_t time = 0;
       if (!ParseWhole(text, time)) return at_ + "time " + Quoted(text) + " is not a whole number of milliseconds";
+      if (time < kRepeatShape) {
+        return at_ + "time " + Quoted(text) + " is not a view time the player uses (milliseconds; " +
+               std::to_string(kRepeatShape) + " to repeat the shape)";
+      }
       set.timesQue->AddLast(intobject::NewValue(time));
     }
     return "";
+  }
+
+  std::string ViewTime(TImageSet& set) const {
+    const std::string error = Number(fields_[5], "view ms", false, set.viewDuration);
+    if (!error.empty() || set.viewDuration >= kRepeatShape) return error;
+    return at_ + "view ms " + Quoted(Trim(fields_[5])) +
+           " is not a view time the player uses (milliseconds; 0 for no limit, " + std::to_string(kRepeatShape) +
+           " to repeat the shape)";
   }
 
   std::string Number(const std::string& field, const std::string& what, bool flag, int32_t& value) const {
@@ -447,11 +491,13 @@ class SetLine {
 
 std::string ReadSets(const std::string& folder) {
   if (FileType(folder + "/sets.txt") != FileKind::kFile) return "sets.txt: there is no sets.txt in " + folder;
+  const ShowText sets = ReadShowText(folder + "/sets.txt", "sets.txt");
+  if (!sets.fault.empty()) return sets.fault;
   std::string follow_ups;
   std::map<std::string, int32_t> set_lines;  // name -> its line
   int32_t tool_set_line = 0;
   int32_t number = 0;
-  for (const auto& raw : Split(ReadText(folder + "/sets.txt"), '\n')) {
+  for (const auto& raw : Split(sets.text, '\n')) {
     ++number;
     std::string line = Trim(raw);
     if (line.empty() || line[0] == '#') continue;
@@ -491,9 +537,15 @@ std::string ReadSets(const std::string& folder) {
 
 // --- writing ----------------------------------------------------------------------
 
-std::map<std::string, std::string> ReadHeader(const std::string& path) {
-  std::map<std::string, std::string> header;
-  for (const auto& line : Split(ReadText(path), '\n')) {
+using Header = std::map<std::string, std::string>;
+
+// The key=value lines of show.txt, when the show has one; "" or why it cannot
+// be read.
+std::string ReadHeader(const std::string& folder, Header& header) {
+  if (FileType(folder + "/show.txt") != FileKind::kFile) return "";
+  const ShowText show = ReadShowText(folder + "/show.txt", "show.txt");
+  if (!show.fault.empty()) return show.fault;
+  for (const auto& line : Split(show.text, '\n')) {
     const size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
     std::string value = Trim(line.substr(equals + 1));
@@ -502,7 +554,7 @@ std::map<std::string, std::string> ReadHeader(const std::string& path) {
     }
     header[Trim(line.substr(0, equals))] = value;
   }
-  return header;
+  return "";
 }
 
 // The pictures the writer takes from the pools.
@@ -536,11 +588,11 @@ std::string EmptiedPool(const std::string& folder, const std::set<std::string>& 
   return "";
 }
 
-std::string WriteContentFile(const std::string& folder, const std::string& output, const PackOptions& options) {
+std::string WriteContentFile(const std::string& folder, const std::string& output, Header& header,
+                             const PackOptions& options) {
   if (FileType(output) == FileKind::kFolder) return output + ": could not be written: " + std::strerror(EISDIR);
   PartialOutput partial(output);
   if (!partial.Stream()) return output + ": could not be written: " + partial.Failure();
-  auto header = ReadHeader(folder + "/show.txt");
   int32_t total = PicturesToPack(options.limit);
   int32_t done = 0;
   bool full = false;
@@ -591,5 +643,7 @@ std::string PackShow(const std::string& folder, const std::string& output, const
   std::string error = ReadShapes(folder, options);
   if (error.empty()) error = ReadPools(folder, options);
   if (error.empty()) error = ReadSets(folder);
-  return error.empty() ? WriteContentFile(folder, output, options) : error;
+  Header header;
+  if (error.empty()) error = ReadHeader(folder, header);
+  return error.empty() ? WriteContentFile(folder, output, header, options) : error;
 }

@@ -16,7 +16,10 @@
 //                         links.pbl: pairs of lines, parent picture then its sub-picture;
 //                         any other file is skipped (and reported)
 //   Shapes/*.txt          custom shape files, numbered 1000, 1001, ... in name order
-// Text files may start with a UTF-8 byte-order mark.
+// Text files are UTF-8 (with a byte-order mark or without) or UTF-16 with its
+// byte-order mark; another encoding, or a NUL character, fails the pack.
+// A view time (view ms, or in the times list) of -1 repeats the shape; one
+// below -1 fails the pack.
 //
 // Pictures are stored as the player is to show them: upright by their EXIF
 // orientation, and drawn over black when they have alpha.

@@ -31,12 +31,17 @@ int32_t TElementLinkList::LoadLinksFile(const std::string& path) {
   // first picture's name.
   const auto stream = TStream::OpenRead("utf8::" + path);
   if (!stream) return 0;
-  while (!stream->Eof()) {
-    const std::string parent = ReadLinkLine(*stream);
-    const std::string child = ReadLinkLine(*stream);
+  LoadLinks(*stream);
+  stream->Close();
+  return 0;
+}
+
+int32_t TElementLinkList::LoadLinks(TStream& stream) {
+  while (!stream.Eof()) {
+    const std::string parent = ReadLinkLine(stream);
+    const std::string child = ReadLinkLine(stream);
     AddLast(TElementLink::NewLink(parent, child));
   }
-  stream->Close();
   return 0;
 }
 

@@ -8,6 +8,8 @@
 
 #include "platform/core/object_list.h"
 
+class TStream;
+
 class TElementLink {
  public:
   std::string parent;
@@ -20,6 +22,8 @@ class TElementLinkList : public TList<TElementLink> {
  public:
   // Appends one link per pair of lines; an odd last line gets an empty child.
   int32_t LoadLinksFile(const std::string& path);
+  // The same from a stream at its present position, up to its end.
+  int32_t LoadLinks(TStream& stream);
   // Writes each link as two lines ending in CR LF, in list order.
   int32_t SaveLinksFile(const std::string& path) const;
   // The child of the first link with this parent (exact match), or "".

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/core/stream.h"
+#include "platform/core/utf16.h"
 #include "platform/desktop/file_system.h"
 #include "platform/pictures/picture_encoding.h"
 #include "platform/pictures/pixmap.h"
@@ -29,6 +30,7 @@
 #include "player/pictures/element.h"
 #include "player/pictures/element_pool.h"
 #include "player/show/content_file.h"
+#include "player/show/image_set.h"
 #include "support/bmp_file.h"
 #include "support/encoded_bitmap.h"
 #include "support/exif_jpeg.h"
@@ -37,6 +39,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 const std::string kOtherKind =
@@ -45,6 +48,22 @@ const std::string kPacker = std::string(VISTALOOM_BINARY_DIR) + "/tools/vistaloo
 
 std::string AsText(const std::vector<uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
+}
+
+// How an editor saves a text: UTF-8 with a byte-order mark, or UTF-16 with its
+// mark in either byte order.
+enum class Saved { kUtf8Marked, kUtf16Little, kUtf16Big };
+
+std::string SavedAs(Saved saved, const std::string& utf8) {
+  if (saved == Saved::kUtf8Marked) return "\xEF\xBB\xBF" + utf8;
+  const bool big = saved == Saved::kUtf16Big;
+  std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : Utf8ToUtf16(utf8)) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += big ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
 }
 
 // A WAV clip of four silent samples.
@@ -334,6 +353,11 @@ TEST_F(ShowFolder, MistakesInSetsAreNamedByLineAndWord) {
        "name|pools|background pools|shapes|times|view ms|randomize|auto-activate"},
       {"Sea|Sea||1,8|5000,x|0|0|0", false, "sets.txt line 1: time \"x\" is not a whole number of milliseconds"},
       {"Sea|Sea||1||soon|0|0", false, "sets.txt line 1: view ms \"soon\" is not a whole number"},
+      {"Sea|Sea||1||-5|0|0", false,
+       "sets.txt line 1: view ms \"-5\" is not a view time the player uses "
+       "(milliseconds; 0 for no limit, -1 to repeat the shape)"},
+      {"Sea|Sea||1,8|5000,-2||0|0", false,
+       "sets.txt line 1: time \"-2\" is not a view time the player uses (milliseconds; -1 to repeat the shape)"},
       {"Sea|Sea||1||0|yes|0", false, "sets.txt line 1: randomize \"yes\" is not 0 or 1"},
       {"Sea|Sea||1||0|0|2", false, "sets.txt line 1: auto-activate \"2\" is not 0 or 1"},
       {"Sea|Sea||1||0|0|0\nSea|Sea||8||0|0|0", false, "sets.txt line 2: a set named \"Sea\" is on line 1 already"},
@@ -355,8 +379,8 @@ TEST_F(ShowFolder, MistakesInSetsAreNamedByLineAndWord) {
     EXPECT_EQ(OutputFolder(), std::vector<std::string>{});
   }
   // The same show with its mistakes mended packs.
-  // randomize and auto-activate may be left out.
-  Sets("*Start||Skies||||0|0\nSea|Sea|Skies|1,1000|5000,0|0|1|0\nWall|Sea||8||0\n");
+  // randomize and auto-activate may be left out; -1 repeats a shape.
+  Sets("*Start||Skies||||0|0\nSea|Sea|Skies|1,1000|5000,0|0|1|0\nWall|Sea||8,11|-1,5000|-1\n");
   CreateDirectories(show + "/Shapes");
   ASSERT_EQ(ring.SaveFile(show + "/Shapes/ring.txt"), 1);
   EXPECT_EQ(PackShow(show, output), "");
@@ -442,40 +466,101 @@ TEST_F(ShowFolder, ALimitKeepsEachPictureWithItsOwnData) {
   EXPECT_EQ(details, (std::vector<std::string>{"a", "c"}));
 }
 
-// Editors that start a UTF-8 file with a byte-order mark: every text file of
-// the show is read without it.
-TEST_F(ShowFolder, TextFilesMayStartWithAByteOrderMark) {
-  const std::string mark = "\xEF\xBB\xBF";
+// Editors save text as UTF-8 with a byte-order mark, or as UTF-16 with its
+// mark ("Unicode" on Windows), either byte order: every text file of the show
+// is read in each, letters beyond ASCII included.
+TEST_F(ShowFolder, TextFilesAreReadInUtf8AndUtf16) {
   Picture("a.png");
   Picture("b.png");
-  folder.WriteFile("show/show.txt", mark + "title=Sea pictures\n");
-  Sets(mark + "*Start||||||0|0\nSea|Sea||1000||10000|0|0\n");
-  File("a.txt", mark + "Details of a");
-  File("a.url", mark + "https://example.org/\nExample");
-  File("links.pbl", mark + "a.png\r\nb.png\r\n");
   TCustomShape ring;
   ring.vertexCount = 1;
   ring.x = ring.y = ring.z = ring.pitch = ring.yaw = ring.roll = {0.0f};
   CreateDirectories(show + "/Shapes");
   ASSERT_EQ(ring.SaveFile(folder / "ring.txt"), 1);
-  folder.WriteFile("show/Shapes/ring.txt", mark + folder.ReadFile("ring.txt"));
-  Pairs skipped;
-  PackOptions options;
-  options.skipped = [&](const std::string& file, const std::string& why) { skipped.emplace_back(file, why); };
+  const std::string shape = folder.ReadFile("ring.txt");
+  const std::string wave = "\xF0\x9F\x8C\x8A";  // two UTF-16 units
+  for (const Saved saved : {Saved::kUtf8Marked, Saved::kUtf16Little, Saved::kUtf16Big}) {
+    SCOPED_TRACE(static_cast<int>(saved));
+    folder.WriteFile("show/show.txt", SavedAs(saved, "title=Mer et ciel " + wave + "\r\n"));
+    Sets(SavedAs(saved, "*Start||||||0|0\r\nMer \xC3\xA9t\xC3\xA9|Sea||1000||10000|0|0\r\n"));
+    File("a.txt", SavedAs(saved, "D\xC3\xA9tails of a"));
+    File("a.url", SavedAs(saved, "https://example.org/\r\nExemple"));
+    File("links.pbl", SavedAs(saved, "a.png\r\nb.png\r\n"));
+    folder.WriteFile("show/Shapes/ring.txt", SavedAs(saved, shape));
+    Pairs skipped;
+    PackOptions options;
+    options.skipped = [&](const std::string& file, const std::string& why) { skipped.emplace_back(file, why); };
 
-  ASSERT_EQ(PackShow(show, output, options), "");
-  EXPECT_EQ(skipped, Pairs{});
-  PoolList.Clear();
-  ElementDataList.Clear();
-  const auto header = LoadWrapper(output);
-  ASSERT_TRUE(header);
-  EXPECT_EQ(header->title, "Sea pictures");
-  EXPECT_EQ(CustomShapes.Count(), 1);
-  const auto data = ElementDataList.ToArray();
-  ASSERT_EQ(data.size(), 2u);
-  EXPECT_EQ(data[0]->detailText, "Details of a");
-  EXPECT_EQ(data[0]->urlAddress, "https://example.org/");
-  EXPECT_NE(data[0]->subImageFile, "");
+    ASSERT_EQ(PackShow(show, output, options), "");
+    EXPECT_EQ(skipped, Pairs{});
+    SetList.Clear();
+    PoolList.Clear();
+    ElementDataList.Clear();
+    const auto header = LoadWrapper(output);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->title, "Mer et ciel " + wave);
+    ASSERT_EQ(SetList.Count(), 1);
+    EXPECT_EQ(SetList.First()->name, "Mer \xC3\xA9t\xC3\xA9");
+    ASSERT_EQ(CustomShapes.Count(), 1);
+    EXPECT_EQ(CustomShapes.First()->name, "ring");
+    const auto data = ElementDataList.ToArray();
+    ASSERT_EQ(data.size(), 2u);
+    EXPECT_EQ(data[0]->detailText, "D\xC3\xA9tails of a");
+    EXPECT_EQ(data[0]->urlAddress, "https://example.org/");
+    EXPECT_EQ(data[0]->urlTitle, "Exemple");
+    EXPECT_NE(data[0]->subImageFile, "");
+  }
+}
+
+// A text file in an encoding the packer does not read, or with a NUL in it (a
+// name cut in two in the content file), fails the pack in one line naming the
+// file, the line and why, and nothing is written; vistaloom-pack prints that
+// whole line and ends with exit code 1.
+TEST_F(ShowFolder, TextFilesThePackerCannotReadAreNamedByLine) {
+  Picture("a.png");
+  Picture("b.png");
+  CreateDirectories(show + "/Shapes");
+  const std::string nul = "a NUL character (U+0000), which no name or text of a show may hold";
+  const std::string save = "; save the file as UTF-8";
+  const struct {
+    std::string file;
+    std::string bytes;
+    std::string error;
+  } cases[] = {
+      {"sets.txt", SavedAs(Saved::kUtf16Little, "# notes\r\nSe\0a|Sea||1||0|0|0\r\n"s), "sets.txt line 2: " + nul},
+      {"sets.txt", "Sea|Sea||1||0|0|0\nSk\0y|Sea||1||0|0|0\n"s, "sets.txt line 2: " + nul},
+      {"sets.txt", "# notes\nMer \xE9|Sea||1||0|0|0\n", "sets.txt line 2: not UTF-8 text (the byte 0xE9)" + save},
+      {"sets.txt", "Se\xC0\x80|Sea||1||0|0|0\n", "sets.txt line 1: not UTF-8 text (the byte 0xC0)" + save},
+      {"sets.txt", "\xFE\xFF\0S\xD8\x3C\0a"s,
+       "sets.txt line 1: broken UTF-16 text (0xD83C is half of a character, alone)" + save},
+      {"show.txt", "t\0i\0t\0l\0e\0=\0S\0e\0a\0"s,
+       "show.txt line 1: UTF-16 text without its byte-order mark; save the file as UTF-8, or as UTF-16 with the mark"},
+      {"Pictures/Sea/a.txt", "D\xE9tails", "Pictures/Sea/a.txt line 1: not UTF-8 text (the byte 0xE9)" + save},
+      {"Pictures/Sea/a.url", "https://example.org/\nEx\0ample"s, "Pictures/Sea/a.url line 2: " + nul},
+      {"Pictures/Sea/links.pbl", SavedAs(Saved::kUtf16Little, "a.png\r\nb.png") + "\n",
+       "Pictures/Sea/links.pbl line 2: UTF-16 text that ends halfway through a character" + save},
+      {"Shapes/ring.txt", "\xFF\xFE\0\0\x31\0\0\0"s,
+       "Shapes/ring.txt line 1: UTF-32 text, which the packer does not read" + save},
+  };
+  // The show as it packs, but for the one file of a case.
+  const auto with_file = [&](const std::string& file, const std::string& bytes) {
+    folder.WriteFile("show/show.txt", "title=Sea pictures\n");
+    Sets("Sea|Sea||1||10000|0|0\n");
+    for (const char* side : {"Pictures/Sea/a.txt", "Pictures/Sea/a.url", "Pictures/Sea/links.pbl", "Shapes/ring.txt"})
+      std::remove((show + "/" + side).c_str());
+    folder.WriteFile("show/" + file, bytes);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    with_file(c.file, c.bytes);
+    EXPECT_EQ(PackShow(show, output), c.error);
+    EXPECT_EQ(OutputFolder(), std::vector<std::string>{});
+  }
+  // The UTF-16 sets.txt with a NUL in a set's name, through the program.
+  with_file(cases[0].file, cases[0].bytes);
+  const ProcessResult packed = RunProcess({kPacker, show, output}, folder.path());
+  EXPECT_EQ(packed.exit_code, 1);
+  EXPECT_EQ(packed.err, "vistaloom-pack: " + cases[0].error + "\n");
 }
 
 // A shape file that cannot be read is named with the line where reading
