@@ -6,8 +6,6 @@
 // as it is written: the player itself would only show less.
 #include "show_packer.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -323,17 +321,11 @@ std::string ReadPools(const std::string& folder, const PackOptions& options) {
 
 // --- custom shapes ----------------------------------------------------------------
 
-// The shape reader takes its numbers from a text file by name; it is given the
-// checked text (a UTF-16 file's decoded) in a file that lives in memory only.
+// The shape reader is given the checked text (a UTF-16 file's decoded) as
+// lines of numbers.
 int32_t LoadShapeText(TCustomShape& shape, const std::string& text, CustomShapeFault& fault) {
-  const int file = memfd_create("shape", MFD_CLOEXEC);
-  if (file < 0) return 0;
-  int32_t result = 0;
-  if (write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size())) {
-    result = shape.LoadFile("/proc/self/fd/" + std::to_string(file), &fault);
-  }
-  close(file);
-  return result;
+  const auto stream = TStream::FromBytes(std::vector<uint8_t>(text.begin(), text.end()), TStream::Numbers::kTextLines);
+  return shape.ReadFromStream(*stream, &fault);
 }
 
 std::string ReadShapes(const std::string& folder, const PackOptions& options) {

@@ -282,8 +282,8 @@ std::shared_ptr<TStream> TStream::CreateNew(const std::string& address) {
   return Open(address, false, true, true, true);
 }
 
-std::shared_ptr<TStream> TStream::FromBytes(std::vector<uint8_t> bytes) {
-  return std::shared_ptr<TStream>(new TStream(std::make_unique<MemoryBackend>(std::move(bytes)), Numbers::kBinary));
+std::shared_ptr<TStream> TStream::FromBytes(std::vector<uint8_t> bytes, Numbers numbers) {
+  return std::shared_ptr<TStream>(new TStream(std::make_unique<MemoryBackend>(std::move(bytes)), numbers));
 }
 
 std::shared_ptr<TStream> TStream::FromMemory(const uint8_t* data, int64_t size) {

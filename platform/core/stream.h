@@ -36,8 +36,9 @@ class TStream {
   // taken (or cannot be created), so two writers never share one file.
   static std::shared_ptr<TStream> CreateNew(const std::string& address);
 
-  // A growable memory block, readable and writeable, starting at position 0.
-  static std::shared_ptr<TStream> FromBytes(std::vector<uint8_t> bytes = {});
+  // A growable memory block, readable and writeable, starting at position 0;
+  // its numbers binary, or lines of text as on a "utf8::" stream.
+  static std::shared_ptr<TStream> FromBytes(std::vector<uint8_t> bytes = {}, Numbers numbers = Numbers::kBinary);
   // A read-only view of memory that outlives the stream (embedded files).
   static std::shared_ptr<TStream> FromMemory(const uint8_t* data, int64_t size);
 
