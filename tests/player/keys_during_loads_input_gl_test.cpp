@@ -126,9 +126,10 @@ void PressDuringLoad(const std::string& keys, const Load& load, bool endsTheShow
   const pid_t pid = StartPlayer(folder);
   ASSERT_GT(pid, 0);
   const bool started = WaitForOutput(folder, pid, load.Started(), 90);
-  if (!started) kill(pid, SIGKILL);
+  const bool underWay = started && Count(folder.ReadFile("out.txt"), load.Ended()) == 0;
+  if (!underWay) kill(pid, SIGKILL);
   ASSERT_TRUE(started) << folder.ReadFile("out.txt") << folder.ReadFile("err.txt");
-  ASSERT_EQ(Count(folder.ReadFile("out.txt"), load.Ended()), 0) << "the load was over before the key";
+  ASSERT_TRUE(underWay) << "the load was over before the key";
   EXPECT_EQ(Press(pid, keys), 0);
 
   // A key the load dropped leaves the show running: it is ended here.
