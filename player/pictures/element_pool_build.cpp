@@ -11,6 +11,7 @@
 #include "platform/core/millisecs.h"
 #include "platform/desktop/file_system.h"
 #include "platform/display/input.h"
+#include "player/app/escape_key.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/app/text_utils.h"
@@ -25,13 +26,9 @@
 
 namespace {
 
-constexpr int32_t kEscapeKey = 27;
 int32_t processor_count_override = 0;
 
 std::string BackgroundText(int32_t background) { return std::to_string(background); }
-
-// On the main thread the viewer can stop a build with Escape or by closing.
-bool ViewerStopped() { return KeyHit(kEscapeKey) != 0 || AppTerminateRequested(); }
 
 int64_t AddressSize(const std::string& address) { return FileSize(address); }
 
@@ -112,7 +109,9 @@ int32_t CreateFromList(const std::vector<std::string>& files, int32_t background
   const bool main_thread = IsMainThread();
   for (const auto& address : files) {
     if (main_thread) {
-      if (ViewerStopped()) return 2;
+      // The viewer stops a build with Escape or by closing; the Escape stays
+      // for the run loop, which then ends the show.
+      if (LeaveRequested()) return 2;
     } else {
       if (AbortLoading != 0) {
         Log("Load elements file list exited early", 8);
@@ -401,7 +400,7 @@ std::shared_ptr<TList<TElement>> CreateElementsFromFolder(const std::string& fol
   const bool main_thread = IsMainThread();
   const int32_t flags = Lower(StripDir(folder)).find("masked") != std::string::npos ? 5 : 0;
   for (const auto& entry : ReadDirectory(folder)) {
-    if (main_thread ? ViewerStopped() : AbortLoading != 0) break;
+    if (main_thread ? LeaveRequested() : AbortLoading != 0) break;
     const std::string address = folder + "/" + entry;
     if (IsUsableImageFile(address) != 0) {
       if (const auto element = BuildElement(address, entry, background, flags, level, "")) {

@@ -14,6 +14,7 @@
 #include "platform/core/stream.h"
 #include "platform/desktop/file_system.h"
 #include "platform/display/input.h"
+#include "player/app/escape_key.h"
 #include "player/app/frame_timer.h"
 #include "player/app/list_utils.h"
 #include "player/app/log.h"
@@ -34,8 +35,6 @@ std::shared_ptr<std::thread> WatchThread;
 TList<std::string> WatchedFiles;
 
 namespace {
-
-constexpr int32_t kEscapeKey = 27;
 
 // 1 once the current watch-folder pass has ended.
 std::atomic<int32_t> watch_pass_done{1};
@@ -301,7 +300,8 @@ void TImageSet::LoadPools(int32_t isToolSet) {
     if (item.empty()) continue;
     if (IsExistingFile(item)) {
       if (stopped) continue;
-      if (main_thread && KeyHit(kEscapeKey) != 0) {
+      // Escape ends the picture files; it stays for the run loop to end the show.
+      if (main_thread && LeaveRequested()) {
         stopped = true;
         continue;
       }

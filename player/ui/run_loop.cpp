@@ -10,6 +10,7 @@
 #include "platform/core/millisecs.h"
 #include "platform/core/program_error.h"
 #include "platform/display/display.h"
+#include "player/app/escape_key.h"
 #include "player/app/frame_timer.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
@@ -30,7 +31,6 @@ std::shared_ptr<TImageSet> SavedSet;
 namespace {
 
 constexpr int32_t kKeySpace = 32;
-constexpr int32_t kKeyEsc = 27;
 constexpr int32_t kKeyLeft = 37;
 constexpr int32_t kKeyRight = 39;
 constexpr int32_t kKeyQ = 81;
@@ -518,8 +518,15 @@ TEvent* KeyEventHook(int32_t, TEvent* data) {
   return data;
 }
 
-void InstallKeyEventHook() { AddHook(EmitEventHook, KeyEventHook); }
-void RemoveKeyEventHook() { RemoveHook(EmitEventHook, KeyEventHook); }
+void InstallKeyEventHook() {
+  AddHook(EmitEventHook, KeyEventHook);
+  StartKeepingEscape();
+}
+
+void RemoveKeyEventHook() {
+  StopKeepingEscape();
+  RemoveHook(EmitEventHook, KeyEventHook);
+}
 
 float FasterSpeed(float speed) {
   if (speed > 0.0f) return speed * 2.0f > kMaxSpeed ? kMaxSpeed : speed * 2.0f;
@@ -545,7 +552,8 @@ int32_t RunLoop() {
 }
 
 int32_t HandleKeys() {
-  if (KeyHit(kKeyEsc) != 0 || AppTerminateRequested()) return 1;
+  // Also an Escape hit while a set loaded, which the load's flush kept.
+  if (TakeEscape() || AppTerminateRequested()) return 1;
   const bool several = SetList.Count() > 1;
   if (KeyHit(kKeyRight) != 0 && several) NextSet();
   if (KeyHit(kKeyLeft) != 0 && several) PreviousSet();

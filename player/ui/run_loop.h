@@ -20,6 +20,7 @@ int32_t RunLoop();
 int32_t HandleKeys();
 // Ends the program on Ctrl+Q or Alt+F4; returns data unchanged otherwise.
 TEvent* KeyEventHook(int32_t hookId, TEvent* data);
+// While 3D runs: KeyEventHook, and Escape kept through the flushes of loads.
 void InstallKeyEventHook();
 void RemoveKeyEventHook();
 // 1 when the on-screen items were restored (the switch took under 1000 ms).

@@ -1,6 +1,8 @@
 // The run loop's rules that need no display: speed steps, the speed text,
 // the caption box, the title fade, the key hook, the display's memory charge,
-// the loading bar's clamp and the fade of an empty set of on-screen items.
+// the loading bar's clamp, the fade of an empty set of on-screen items and the
+// Escape kept through a load.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -112,6 +114,31 @@ TEST(RunLoopKeys, EscOrACloseRequestEndsTheLoop) {
   RequestAppTerminate();
   EXPECT_EQ(HandleKeys(), 1);
   EXPECT_EQ(HandleKeys(), 1);
+  ResetInput();
+}
+
+SDL_Event KeyPress(SDL_Scancode key) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.scancode = key;
+  return event;
+}
+
+// A load flushes the keys pressed meanwhile: an Escape among them still ends
+// the loop, once. One pressed before the play cycle's keys were hooked (in the
+// cycle before) ends nothing.
+TEST(RunLoopKeys, AnEscapeOutlastsTheFlushOfALoadButNotThePlayCycle) {
+  ResetInput();
+  HandleSdlEvent(KeyPress(SDL_SCANCODE_ESCAPE));
+  InstallKeyEventHook();
+  EXPECT_EQ(HandleKeys(), 0);
+  HandleSdlEvent(KeyPress(SDL_SCANCODE_ESCAPE));
+  HandleSdlEvent(KeyPress(SDL_SCANCODE_SPACE));
+  FlushKeys();
+  EXPECT_EQ(KeyHit(32), 0);
+  EXPECT_EQ(HandleKeys(), 1);
+  EXPECT_EQ(HandleKeys(), 0);
+  RemoveKeyEventHook();
   ResetInput();
 }
 
