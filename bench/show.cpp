@@ -9,12 +9,15 @@
 //       does), one pool or six, in alternating rounds
 //   bench_show frames [runs]            frame times with 400 pictures laid out
 //       on the Wall (at 1280 x 1024 about 345 of them are in view)
+//   bench_show sets [runs]              the time to the first picture (as with
+//       start) and the program's peak memory on a show of a thousand sets
+//       without icons, all of one pool of four photos
 //   bench_show records [runs]           a pool of eight photos, then the same
 //       pool with four of them swapped for tiny records that declare enormous
 //       pictures (bench/huge_records.h): the time until the set is prepared,
 //       the program's peak memory, and how long the wait for the loader takes
 //       when the viewer leaves 300 ms into the loading (Escape)
-// The photo shows of the last two are packed once, by the show packer, from
+// The photo shows of frames and loading are packed once, by the show packer, from
 // generated 1600 x 1200 photos, and kept in the temporary folder.
 #include <FreeImage.h>
 #include <fcntl.h>
@@ -165,6 +168,16 @@ bool FramesUntil(const std::function<bool()>& done) {
   return true;
 }
 
+// The peak of this process's resident memory in MB.
+double PeakResidentMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  }
+  return -1.0;
+}
+
 // The start-up of MainBody and its first play cycle, step by step, then the
 // run loop's frames until a picture of the first set is on screen.
 int ChildStart(const std::string& show, double origin) {
@@ -193,7 +206,8 @@ int ChildStart(const std::string& show, double origin) {
   InstallKeyEventHook();
   BuildOSD(200);
   timeline.Mark("on-screen items");
-  // Each item's sprite took MakeSprite's 10 ms pause.
+  // Each item made with its texture took MakeSprite's 10 ms pause (a set icon
+  // is made without one, and gets it on the sets wheel's rim).
   Report("(on-screen items made)", OSDList.Count());
   SwitchToolSetToNextSet();
   timeline.Mark("tool set and first set");
@@ -210,6 +224,7 @@ int ChildStart(const std::string& show, double origin) {
   Report("(first picture joined the set)", joined);
   Report("(frames)", frames);
   Report("total", shown ? timeline.Total() : -1.0);
+  Report("peak MB", PeakResidentMb());
   return 0;
 }
 
@@ -309,16 +324,6 @@ int ChildFrames(const std::string& show) {
   Report("(render p50 ms)", Percentile(renders, 0.50));
   Report("(flip p50 ms)", Percentile(flips, 0.50));
   return 0;
-}
-
-// The peak of this process's resident memory in MB.
-double PeakResidentMb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  }
-  return -1.0;
 }
 
 // Loads the set "Records" of a records show until its loader is done, or,
@@ -491,37 +496,40 @@ int BenchFrames(int runs) {
   return 0;
 }
 
-// --- the records show ---------------------------------------------------------
+// --- content files written field by field -----------------------------------
 
-// A content file written field by field: a tool set that follows with the set
-// "Records", whose one pool holds the pictures' bytes as its image records.
-void WriteRecordsShow(const std::string& path, const std::vector<std::vector<uint8_t>>& pictures) {
-  const auto file = TStream::FromBytes();
-  TStream& out = *file;
+// The header of a version 2 content file with its title, and the set count.
+void WriteShowHeader(TStream& out, const std::string& title, int32_t sets) {
   out.WriteInt(2);
   out.WriteInt(1);
   out.WriteInt(8);
-  for (int i = 0; i < 6; ++i) WriteString16(out, i == 0 ? "Records bench" : "");
-  out.WriteInt(2);
-  const auto set = [&out](bool tool, const std::string& name, const std::string& pools, const std::string& next) {
-    out.WriteInt(1);
-    out.WriteInt(tool ? 1 : 0);
-    WriteString16(out, name);
-    out.WriteInt(0);  // randomize
-    out.WriteInt(0);  // auto-activate
-    WriteString16(out, pools);
-    WriteString16(out, "");
-    WriteString16(out, tool ? "" : "8");
-    WriteString16(out, "");
-    out.WriteInt(0);  // view duration
-    WriteString16(out, next);
-    out.WriteInt(0);  // no icon
-  };
-  set(true, "*Tools", "", "Records");
-  set(false, "Records", "Records", "");
+  for (int i = 0; i < 6; ++i) WriteString16(out, i == 0 ? title : "");
+  out.WriteInt(sets);
+}
+
+// A set record without an icon: the Wall (the tool set has no shape), no
+// view time.
+void WriteSetRecord(TStream& out, bool tool, const std::string& name, const std::string& pools,
+                    const std::string& next) {
+  out.WriteInt(1);
+  out.WriteInt(tool ? 1 : 0);
+  WriteString16(out, name);
+  out.WriteInt(0);  // randomize
+  out.WriteInt(0);  // auto-activate
+  WriteString16(out, pools);
+  WriteString16(out, "");
+  WriteString16(out, tool ? "" : "8");
+  WriteString16(out, "");
+  out.WriteInt(0);  // view duration
+  WriteString16(out, next);
+  out.WriteInt(0);  // no icon
+}
+
+// One pool with the pictures' bytes as its image records, and no element data.
+void WritePoolAndEnd(TStream& out, const std::string& name, const std::vector<std::vector<uint8_t>>& pictures) {
   out.WriteInt(1);
   out.WriteInt(1);
-  WriteString16(out, "Records");
+  WriteString16(out, name);
   out.WriteInt(0);
   out.WriteInt(static_cast<int32_t>(pictures.size()));
   for (const auto& bytes : pictures) {
@@ -530,8 +538,49 @@ void WriteRecordsShow(const std::string& path, const std::vector<std::vector<uin
     out.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
   }
   out.WriteInt(0);  // no element data
-  const std::vector<uint8_t>& bytes = file->Bytes();
+}
+
+void SaveBytes(const TStream& file, const std::string& path) {
+  const std::vector<uint8_t>& bytes = file.Bytes();
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
+}
+
+// --- the thousand sets show ----------------------------------------------------
+
+constexpr int kManySets = 1000;
+
+// A tool set that follows with "S0", and sets S0 to S999 of the pool "P",
+// each followed by the next: none has an icon, so the sets wheel shows the
+// missing-icon picture for every one. Written once to the temporary folder.
+std::string ThousandSetsShow() {
+  const fs::path folder = fs::temp_directory_path() / "vistaloom_bench_sets";
+  const fs::path show = folder / "sets.qlw";
+  if (fs::exists(show)) return show;
+  fs::create_directories(folder);
+  const auto file = TStream::FromBytes();
+  WriteShowHeader(*file, "Sets bench", kManySets + 1);
+  WriteSetRecord(*file, true, "*Tools", "", "S0");
+  for (int i = 0; i < kManySets; ++i) {
+    WriteSetRecord(*file, false, "S" + std::to_string(i), "P", "S" + std::to_string((i + 1) % kManySets));
+  }
+  std::vector<std::vector<uint8_t>> photos;
+  for (int i = 0; i < 4; ++i) photos.push_back(MakePhotoJpeg(800 + i, 600, JPEG_QUALITYNORMAL));
+  WritePoolAndEnd(*file, "P", photos);
+  SaveBytes(*file, show);
+  return show;
+}
+
+// --- the records show ---------------------------------------------------------
+
+// A content file written field by field: a tool set that follows with the set
+// "Records", whose one pool holds the pictures' bytes as its image records.
+void WriteRecordsShow(const std::string& path, const std::vector<std::vector<uint8_t>>& pictures) {
+  const auto file = TStream::FromBytes();
+  WriteShowHeader(*file, "Records bench", 2);
+  WriteSetRecord(*file, true, "*Tools", "", "Records");
+  WriteSetRecord(*file, false, "Records", "Records", "");
+  WritePoolAndEnd(*file, "Records", pictures);
+  SaveBytes(*file, path);
 }
 
 // The plain show (eight 1600 x 1200 photos) and the records show (four of
@@ -582,7 +631,8 @@ void EnterScratchFolder() {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: bench_show start <show.qlw> [runs] | loading [rounds] | frames [runs] | records [runs]\n");
+               "usage: bench_show start <show.qlw> [runs] | loading [rounds] | frames [runs] | sets [runs] | "
+               "records [runs]\n");
   return 2;
 }
 
@@ -608,5 +658,6 @@ int main(int argc, char** argv) {
   if (args[0] == "loading") return BenchLoading(count(1, 3));
   if (args[0] == "frames") return BenchFrames(count(1, 3));
   if (args[0] == "records") return BenchRecords(count(1, 3));
+  if (args[0] == "sets") return BenchStart(ThousandSetsShow(), count(1, 3));
   return Usage();
 }

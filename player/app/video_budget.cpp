@@ -9,6 +9,11 @@ void ChargeFixedTexture(int64_t bytes) {
   FreeVideoMemory -= bytes;
 }
 
+void ReleaseFixedTexture(int64_t bytes) {
+  UsedVideoMemory -= bytes;
+  FreeVideoMemory += bytes;
+}
+
 bool ReserveVideoMemory(int64_t bytes) {
   int64_t free = FreeVideoMemory.load();
   do {

@@ -328,39 +328,48 @@ std::shared_ptr<TSprite> MakeSprite(const PixmapPtr& pixmap, const std::shared_p
     const MutexLock graphics_lock(GraphicsMutex);
     LastTextureBytes = texture->pixmap ? texture->pixmap->Width() * texture->pixmap->Height() * 4 : 0;
     texture->pixmap = nullptr;
-    sprite = CreateSprite(parent);
-    HideEntity(sprite);
-    const std::shared_ptr<TSurface> surface = GetSurface(sprite, 1);
-    if (!surface) {
-      Log("Failed to get surface for sprite", 1);
-      FreeEntity(sprite);
-      return nullptr;
-    }
-    const std::shared_ptr<TBrush> brush = CreateBrush(255, 255, 255);
-    if (!brush) {
-      Log("Failed to get brush for sprite texture", 1);
-      FreeEntity(sprite);
-      return nullptr;
-    }
-    BrushTexture(brush, texture, 0, 0);
-    PaintSurface(surface, brush);
-    FreeBrush(brush);
     // A pixmap that was not decoded on this thread has no picture size on
     // record; its own size gives the aspect then.
-    float w = static_cast<float>(LastPictureWidth);
-    float h = static_cast<float>(LastPictureHeight);
-    if (w <= 0.0f || h <= 0.0f) {
-      w = static_cast<float>(pixmap->Width());
-      h = static_cast<float>(pixmap->Height());
-    }
-    if (h > w) {
-      ScaleSprite(sprite, w / h, 1.0f);
-    } else {
-      ScaleSprite(sprite, 1.0f, h / w);
+    const bool recorded = LastPictureWidth > 0 && LastPictureHeight > 0;
+    sprite = MakeBlankSprite(parent, recorded ? LastPictureWidth : pixmap->Width(),
+                             recorded ? LastPictureHeight : pixmap->Height());
+    if (!PaintSpriteTexture(sprite, texture)) {
+      FreeEntity(sprite);
+      return nullptr;
     }
   }
   Delay(10);
   return sprite;
+}
+
+std::shared_ptr<TSprite> MakeBlankSprite(const std::shared_ptr<TEntity>& parent, int32_t width, int32_t height) {
+  const auto sprite = CreateSprite(parent);
+  HideEntity(sprite);
+  const float w = static_cast<float>(std::max(width, 1));
+  const float h = static_cast<float>(std::max(height, 1));
+  if (h > w) {
+    ScaleSprite(sprite, w / h, 1.0f);
+  } else {
+    ScaleSprite(sprite, 1.0f, h / w);
+  }
+  return sprite;
+}
+
+bool PaintSpriteTexture(const std::shared_ptr<TSprite>& sprite, const std::shared_ptr<TTexture>& texture) {
+  const std::shared_ptr<TSurface> surface = GetSurface(sprite, 1);
+  if (!surface) {
+    Log("Failed to get surface for sprite", 1);
+    return false;
+  }
+  const std::shared_ptr<TBrush> brush = CreateBrush(255, 255, 255);
+  if (!brush) {
+    Log("Failed to get brush for sprite texture", 1);
+    return false;
+  }
+  if (texture) BrushTexture(brush, texture, 0, 0);
+  PaintSurface(surface, brush);
+  FreeBrush(brush);
+  return true;
 }
 
 std::shared_ptr<TSprite> LoadPictureSprite(const std::string& address, const std::shared_ptr<TEntity>& parent,

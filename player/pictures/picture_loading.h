@@ -121,6 +121,13 @@ std::shared_ptr<TTexture> TextureFromPixmap(const PixmapPtr& pixmap, int32_t fla
 // A hidden sprite showing the pixmap with the last decoded picture's aspect
 // ratio (child of parent, or of nothing), or Null.
 std::shared_ptr<TSprite> MakeSprite(const PixmapPtr& pixmap, const std::shared_ptr<TEntity>& parent, int32_t flags);
+// A hidden sprite (child of parent, or of nothing) with the aspect ratio of a
+// width x height picture, its longer side 1, and no texture yet. Main thread,
+// or under GraphicsMutex.
+std::shared_ptr<TSprite> MakeBlankSprite(const std::shared_ptr<TEntity>& parent, int32_t width, int32_t height);
+// Shows the texture on the sprite, or no texture for Null; false when the
+// sprite cannot take one. Main thread, or under GraphicsMutex.
+bool PaintSpriteTexture(const std::shared_ptr<TSprite>& sprite, const std::shared_ptr<TTexture>& texture);
 std::shared_ptr<TSprite> LoadPictureSprite(const std::string& address, const std::shared_ptr<TEntity>& parent,
                                            int32_t level, int32_t overlayType);
 std::shared_ptr<TTexture> LoadPictureTexture(const std::string& address, int32_t level, int32_t flags,

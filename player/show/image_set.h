@@ -114,6 +114,9 @@ extern int64_t SetLoads;
 extern std::shared_ptr<std::thread> WatchThread;
 extern TList<std::string> WatchedFiles;
 
+// What the tool set's pictures and backgrounds may take: a quarter of the
+// budget less what is used, at least nothing, and at least its first background.
+int64_t ToolSetVideoMemoryCap(const TImageSet& set);
 // The tool set's preparation: its pools built (its own, never shared), its
 // pictures shuffled and trimmed to a quarter of the budget (keeping at least its
 // first background). Runs once the whole content file has been read, and only

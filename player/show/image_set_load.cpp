@@ -496,6 +496,15 @@ void TImageSet::SwitchToNextSet() {
   tool_set->SwitchToNextSet();
 }
 
+int64_t ToolSetVideoMemoryCap(const TImageSet& set) {
+  // On a small budget a quarter of it less what the display and the fixed
+  // textures take leaves nothing, never less: the tool set still keeps its
+  // first background for between sets.
+  int64_t cap = std::max<int64_t>(TargetVideoMemory / 4 - UsedVideoMemory, 0);
+  if (const auto first = set.backgrounds->First()) cap = std::max<int64_t>(cap, first->vramsize);
+  return cap;
+}
+
 void PrepareToolSet(const std::shared_ptr<TImageSet>& set) {
   if (!set) return;
   ToolSet = set;
@@ -513,11 +522,7 @@ void PrepareToolSet(const std::shared_ptr<TImageSet>& set) {
     const MutexLock graphics(GraphicsMutex);
     element->PositionForBG();
   }
-  // On a small budget a quarter of it less the display's buffers leaves
-  // nothing; the tool set still keeps its first background for between sets.
-  int64_t cap = TargetVideoMemory / 4 - UsedVideoMemory;
-  if (const auto first = set->backgrounds->First()) cap = std::max<int64_t>(cap, first->vramsize);
-  set->TrimToVram(cap);
+  set->TrimToVram(ToolSetVideoMemoryCap(*set));
   // Its textures are counted in the budget already; from here they are part of
   // what the sets' pictures do not have.
   UsedVideoMemory += set->vramsize;

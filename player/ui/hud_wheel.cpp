@@ -75,6 +75,7 @@ void TCircleHUDElement::PreparePool(int32_t count) {
       PositionEntity(item->sprite, 0.0f, 0.0f, -0.01f);
       RotateEntity(item->sprite, 0.0f, 0.0f, 359.0f - static_cast<float>(k) * itemSpaceDistance);
       MoveEntity(item->sprite, 0.0f, sprite->scale_x, 0.0f);
+      item->PutOnRim();
       visiblePool[static_cast<size_t>(k)] = item;
     } else {
       HideEntity(item->sprite);
@@ -172,7 +173,11 @@ void TCircleHUDElement::Update(float step) {
 namespace {
 
 // Moves the incoming item's sprite into the outgoing one's place on the rim.
+// The outgoing item gives its rim texture up first, so the budget holds the
+// textures of the rim's items and no more.
 void SwapSprites(const std::shared_ptr<TOSDITem>& outgoing, const std::shared_ptr<TOSDITem>& incoming) {
+  outgoing->TakeOffRim();
+  incoming->PutOnRim();
   const auto parent = GetParent(outgoing->sprite);
   const float x = EntityX(outgoing->sprite);
   const float y = EntityY(outgoing->sprite);

@@ -27,6 +27,10 @@ constexpr float kItemScale = 0.075f;
 constexpr int32_t kItemOrder = -5;
 constexpr int32_t kHighlightOrder = -4;
 constexpr int32_t kOSDLevel = 2;
+// Colour with mipmaps: what BuildOSD's texture filter gives the textures it makes.
+constexpr int32_t kItemTextureFlags = 9;
+// The side a set's own icon is shown at.
+constexpr int32_t kSetIconSide = 128;
 constexpr float kMargin = 0.01f;
 constexpr int32_t kWheelPoolSize = 10;
 
@@ -50,7 +54,42 @@ int32_t TOSDITem::InitPixmap(const std::shared_ptr<TPixmap>& pixmap, int32_t new
   sprite = MakeSprite(pixmap, OSDRoot, 0);
   if (!sprite) return 0;
   ChargeFixedTexture(LastTextureBytes);
+  Setup(new_id);
+  return 1;
+}
 
+int32_t TOSDITem::InitRimPicture(const std::shared_ptr<TPixmap>& picture, int32_t side, int32_t width, int32_t height,
+                                 int32_t new_id) {
+  if (!picture) return 0;
+  sprite = MakeBlankSprite(OSDRoot, width, height);
+  rimPicture = picture;
+  rimSide = side;
+  Setup(new_id);
+  return 1;
+}
+
+void TOSDITem::PutOnRim() {
+  if (!rimPicture || rimTexture || !sprite) return;
+  const auto picture = rimSide > 0 ? rimPicture->Resized(rimSide, rimSide) : rimPicture;
+  rimTexture = TextureFromPixmap(picture, kItemTextureFlags);
+  if (!rimTexture) return;
+  // As for every sprite's texture: no copy of the picture stays with it.
+  rimTexture->pixmap = nullptr;
+  PaintSpriteTexture(sprite, rimTexture);
+  rimTextureBytes = int64_t{4} * picture->Width() * picture->Height();
+  ChargeFixedTexture(rimTextureBytes);
+}
+
+void TOSDITem::TakeOffRim() {
+  if (!rimTexture) return;
+  if (sprite) PaintSpriteTexture(sprite, nullptr);
+  rimTexture->FreeTexture();
+  rimTexture = nullptr;
+  ReleaseFixedTexture(rimTextureBytes);
+  rimTextureBytes = 0;
+}
+
+void TOSDITem::Setup(int32_t new_id) {
   id = new_id;
   NameEntity(sprite, "Sprite " + std::to_string(id));
   ScaleSprite(sprite, sprite->scale_x * kItemScale, sprite->scale_y * kItemScale);
@@ -61,7 +100,6 @@ int32_t TOSDITem::InitPixmap(const std::shared_ptr<TPixmap>& pixmap, int32_t new
   ResetHitBox();
   EntityFX(sprite, 1);
   OSDList.AddLast(shared_from_this());
-  return 1;
 }
 
 void TOSDITem::ResetHitBox() {
@@ -96,6 +134,7 @@ void TOSDITem::MakeUnclickable() {
 }
 
 void TOSDITem::Free() {
+  TakeOffRim();
   if (sprite) FreeEntity(sprite);
   id = 0;
   OSDList.Remove(shared_from_this());
@@ -302,19 +341,19 @@ void BuildSetsWheel() {
   wheel.slideDistance = (wheel.sprite->scale_x + 0.25f) / 2.0f;
   TranslateEntity(wheel.anchor, 1.0f + wheel.sprite->scale_x * 0.33f, 0.0f, 0.0f, 1);
 
+  // Decoded once: every set without an icon of its own shows it.
+  const auto missing = LoadElementPixmap("incbin::Bin/MissingThumbnail.png", kOSDLevel, 0);
+  const int32_t missing_width = LastPictureWidth;
+  const int32_t missing_height = LastPictureHeight;
   int32_t set_id = 20000;
   for (const auto& set : SetList) {
     if (!set) continue;
-    std::shared_ptr<TOSDITem> item;
-    if (set->setIconPixmap) {
-      LastPictureWidth = set->setIconPixmap->Width();
-      LastPictureHeight = set->setIconPixmap->Height();
-      item = NewOSDItemFromPixmap(set->setIconPixmap->Resized(128, 128), set_id);
-    } else {
-      item = NewOSDItem("incbin::Bin/MissingThumbnail.png", set_id, kOSDLevel);
-    }
+    auto item = std::make_shared<TOSDITem>();
+    const auto& icon = set->setIconPixmap;
+    const int32_t made = icon ? item->InitRimPicture(icon, kSetIconSide, icon->Width(), icon->Height(), set_id)
+                              : item->InitRimPicture(missing, 0, missing_width, missing_height, set_id);
     ++set_id;
-    if (!item) continue;
+    if (made == 0) continue;
     set_icons.emplace_back(item->id, set);
     NameEntity(item->sprite, set->name);
     wheel.OSDItemPool->AddLast(item);
@@ -335,7 +374,7 @@ void BuildOSD(int32_t pictureCount) {
   const MutexLock lock(GraphicsMutex);
   LastPictureWidth = 256;
   LastPictureHeight = 256;
-  TextureFilter("", 9);
+  TextureFilter("", kItemTextureFlags);
 
   BuildButtons(SetList.Count() > 1);
   BuildShapesWheel(pictureCount);

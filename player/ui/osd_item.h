@@ -9,6 +9,7 @@
 
 #include "engine/pivot.h"
 #include "engine/sprite.h"
+#include "engine/texture.h"
 #include "platform/core/object_list.h"
 
 class TPixmap;
@@ -22,11 +23,30 @@ class TOSDITem : public std::enable_shared_from_this<TOSDITem> {
   float alphaChange = 0.0f;  // fade step per frame step; 0 when no fade runs
   // False for an indicator that a click passes through (the set icon's highlight).
   bool clickable = true;
+  // A set icon has a texture only while it is on the sets wheel's rim, so a
+  // show of many sets costs the budget no more than the rim shows: the picture
+  // it is made from then (Null for an item that keeps the texture it was made
+  // with), resized to rimSide x rimSide unless that is 0, and the texture and
+  // its bytes while it is there.
+  std::shared_ptr<TPixmap> rimPicture;
+  int32_t rimSide = 0;
+  std::shared_ptr<TTexture> rimTexture;
+  int64_t rimTextureBytes = 0;
 
   // Loads the picture at the given texture level and makes the item from it.
   int32_t Init(const std::string& url, int32_t id, int32_t level);
   // 1 when the item was created and listed, 0 when no sprite could be made.
   int32_t InitPixmap(const std::shared_ptr<TPixmap>& pixmap, int32_t id);
+  // Creates and lists an item that shows picture (a width x height picture's
+  // aspect, resized to side x side unless side is 0) only while it is on a
+  // wheel's rim; 1, or 0 without a picture.
+  int32_t InitRimPicture(const std::shared_ptr<TPixmap>& picture, int32_t side, int32_t width, int32_t height,
+                         int32_t id);
+  // Coming onto a wheel's rim, a rim item makes its texture and counts it in
+  // the budget; leaving it, it frees the texture and gives the bytes back.
+  // Other items keep their texture.
+  void PutOnRim();
+  void TakeOffRim();
   // Fits the pick box to the sprite's present scale.
   void ResetHitBox();
   void Hide();
@@ -36,6 +56,10 @@ class TOSDITem : public std::enable_shared_from_this<TOSDITem> {
   void MakeUnclickable();
   // Frees the sprite, clears the id and leaves OSDList.
   void Free();
+
+ private:
+  // Names, scales, orders and lists the item made on its sprite.
+  void Setup(int32_t id);
 };
 
 extern TList<TOSDITem> OSDList;

@@ -410,6 +410,29 @@ TEST_F(SetTest, OnASmallBudgetTheToolSetKeepsOneBackground) {
   EXPECT_EQ(UsedVideoMemory, 1280 * 1024 * 8 + (4 << 20));
 }
 
+TEST_F(SetTest, TheToolSetsCapIsAQuarterOfTheBudgetLessWhatIsUsedAndNeverBelowNothing) {
+  struct Case {
+    int64_t target;
+    int64_t used;
+    int32_t background;  // bytes of the tool set's one background; 0 for none
+    const char* cap;     // as the log line gives it
+  };
+  for (const Case& c : {Case{128 << 20, 16 << 20, 0, "16.000000mb"},
+                        // Used far beyond the budget (a sets wheel charged per set did that).
+                        Case{128 << 20, 264 << 20, 0, "0.000000mb"}, Case{16 << 20, 4 << 20, 0, "0.000000mb"},
+                        Case{16 << 20, 10 << 20, 1 << 20, "1.000000mb"}}) {
+    ToolSet = std::make_shared<TImageSet>();
+    ToolSet->name = "Tools";
+    if (c.background != 0) ToolSet->backgrounds->AddLast(ElementOfSize(c.background));
+    TargetVideoMemory = c.target;
+    UsedVideoMemory = c.used;
+    testing::internal::CaptureStdout();
+    PrepareToolSet(ToolSet);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find(std::string("Trimmed 0 elements from Tools For vramcap ") + c.cap), std::string::npos) << log;
+  }
+}
+
 TEST_F(SetTest, ADeletedSetThatFollowsItselfEndsItsSearchForASet) {
   ASSERT_TRUE(CreateDirectories(folder_ / "Sets"));
   auto gone = std::make_shared<TImageSet>();

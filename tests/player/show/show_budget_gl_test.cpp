@@ -3,8 +3,9 @@
 // many, a shown set builds only the pictures that fit, pools that fit stay
 // built from visit to visit, a paused show waits to hand over, and a show of a
 // few hundred photo-sized pictures with a damaged one in every pool keeps
-// switching sets and shapes while its memory stays within the budget; and what
-// every start makes beside the display leaves a small budget room for pictures.
+// switching sets and shapes while its memory stays within the budget; what
+// every start makes beside the display leaves a small budget room for pictures,
+// and so does the sets wheel of a thousand sets.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -34,6 +35,7 @@
 #include "player/show/image_set.h"
 #include "player/show/scene_cameras.h"
 #include "player/ui/core_3d.h"
+#include "player/ui/hud_wheel.h"
 #include "player/ui/osd_item.h"
 #include "support/frame_pixels.h"
 #include "support/temp_folder.h"
@@ -111,6 +113,31 @@ class ShowBudgetGL : public PlayedShowGL {
     RenderWorld();
     Flip(0);
   }
+  // Frames until a picture of the shown set is drawn in its colour where it
+  // stands: the colour last seen there.
+  Rgb FramesUntilAPictureIsDrawn(const Rgb& colour, int32_t width, int32_t height, int limit) {
+    Rgb seen{};
+    for (int frame = 0; frame < limit && !SameColour(seen, colour); ++frame) {
+      Frame(1.0f, false);
+      const MutexLock sets(SetPoolMutex);
+      if (CurrentSet->sprites->IsEmpty()) continue;
+      const MutexLock lock(GraphicsMutex);
+      RenderWorld();
+      const auto& sprite = CurrentSet->sprites->First()->sprite;
+      CameraProject(MainCamera, EntityX(sprite, 1), EntityY(sprite, 1), EntityZ(sprite, 1));
+      const auto x = static_cast<int32_t>(ProjectedX());
+      const auto y = static_cast<int32_t>(ProjectedY());
+      if (x >= 0 && x < width && y >= 0 && y < height) seen = FramePixel(x, y);
+      Flip(0);
+    }
+    return seen;
+  }
+  static bool SameColour(const Rgb& a, const Rgb& b) {
+    for (size_t c = 0; c < 3; ++c) {
+      if (std::abs(a[c] - b[c]) > 3) return false;
+    }
+    return true;
+  }
   // Frames until the current set has changed, at most limit of them.
   bool RunUntilSetChanges(float speed, int limit) {
     const auto shown = CurrentSet;
@@ -143,6 +170,18 @@ FixtureSet ShowSet(const std::string& name, const std::string& pictures, const s
   });
 }
 
+// A set of the pool "P" that shows the Wall for a minute.
+FixtureSet WallSet(const std::string& name, const std::string& next) {
+  return MakeSet([&](FixtureSet& s) {
+    s.name = name;
+    s.pictures = "P";
+    s.shapes = "8";
+    s.times = "60000";
+    s.viewDuration = 60000;
+    s.nextSet = next;
+  });
+}
+
 FixtureSet ToolSetOf(const std::string& backgrounds, const std::string& next) {
   return MakeSet([&](FixtureSet& s) {
     s.toolSet = 1;
@@ -166,14 +205,9 @@ TEST_F(ShowBudgetGL, WhatEveryStartMakesLeavesASmallBudgetRoomForPictures) {
   constexpr Rgb kColour = {40, 200, 90};
   const std::string show = folder_ / "show.qlw";
   const auto wall = [](const std::string& name, const std::string& next) {
-    return MakeSet([&](FixtureSet& s) {
-      s.name = name;
-      s.pictures = "Pictures";
-      s.shapes = "8";
-      s.times = "60000";
-      s.viewDuration = 60000;
-      s.nextSet = next;
-    });
+    auto set = WallSet(name, next);
+    set.pictures = "Pictures";
+    return set;
   };
   WriteShow(show, {ToolSetOf("", "A"), wall("A", "B"), wall("B", "A")}, {{"Pictures", 0, 4, false}},
             TinyPng(400, 300, kColour.red, kColour.green, kColour.blue));
@@ -193,27 +227,49 @@ TEST_F(ShowBudgetGL, WhatEveryStartMakesLeavesASmallBudgetRoomForPictures) {
   // The pictures that fit are built and come to their place on the wall.
   SwitchToolSetToNextSet();
   ASSERT_EQ(CurrentSet, FindSet("A"));
-  const auto isPicture = [&](const Rgb& colour) {
-    for (size_t c = 0; c < 3; ++c) {
-      if (std::abs(colour[c] - kColour[c]) > 3) return false;
-    }
-    return true;
-  };
-  Rgb seen{};
-  for (int frame = 0; frame < 400 && !isPicture(seen); ++frame) {
-    Frame(1.0f, false);
-    if (CurrentSet->sprites->IsEmpty()) continue;
-    const MutexLock lock(GraphicsMutex);
-    RenderWorld();
-    const auto& sprite = CurrentSet->sprites->First()->sprite;
-    CameraProject(MainCamera, EntityX(sprite, 1), EntityY(sprite, 1), EntityZ(sprite, 1));
-    const auto x = static_cast<int32_t>(ProjectedX());
-    const auto y = static_cast<int32_t>(ProjectedY());
-    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) seen = FramePixel(x, y);
-    Flip(0);
-  }
+  const Rgb seen = FramesUntilAPictureIsDrawn(kColour, kWidth, kHeight, 400);
   EXPECT_FALSE(CurrentSet->sprites->IsEmpty());
-  EXPECT_TRUE(isPicture(seen)) << seen[0] << " " << seen[1] << " " << seen[2];
+  EXPECT_TRUE(SameColour(seen, kColour)) << seen;
+  FreeWheels();
+}
+
+TEST_F(ShowBudgetGL, AShowOfAThousandSetsWithoutIconsPlaysItsPictures) {
+  // Each set has the sets wheel show the missing-icon picture for it; the
+  // thousand of them must leave the default budget room for the pictures.
+  constexpr int32_t kSets = 1000;
+  constexpr int32_t kWidth = 1280;
+  constexpr int32_t kHeight = 1024;
+  constexpr Rgb kColour = {200, 60, 40};
+  const std::string show = folder_ / "show.qlw";
+  std::vector<FixtureSet> sets = {ToolSetOf("", "S0")};
+  for (int32_t i = 0; i < kSets; ++i) {
+    sets.push_back(WallSet("S" + std::to_string(i), "S" + std::to_string((i + 1) % kSets)));
+  }
+  WriteShow(show, sets, {{"P", 0, 4, false}}, TinyPng(400, 300, kColour.red, kColour.green, kColour.blue));
+  AllowedShapes = kDefaultAllowedShapes;
+  SetProcessorCountOverride(1);
+  ASSERT_TRUE(LoadWrapper(show));
+  Start3D(kWidth, kHeight, 32, 2, 0, "", 0);
+  BuildOSD(200);
+  ASSERT_EQ(SetsWheel->visiblePool.size() + SetsWheel->OSDItemPool->Count(), size_t{kSets});
+
+  SetLogLevel(4);
+  testing::internal::CaptureStdout();
+  SwitchToolSetToNextSet();
+  ASSERT_EQ(CurrentSet, FindSet("S0"));
+  const Rgb first = FramesUntilAPictureIsDrawn(kColour, kWidth, kHeight, 400);
+  const std::string firstSet = CurrentSet->name;
+  // The next set, of the same pool, shows the pictures too.
+  CurrentSet->SwitchToNextSet();
+  const Rgb next = FramesUntilAPictureIsDrawn(kColour, kWidth, kHeight, 400);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(firstSet, "S0");
+  EXPECT_TRUE(SameColour(first, kColour)) << first;
+  EXPECT_EQ(CurrentSet->name, "S1");
+  EXPECT_TRUE(SameColour(next, kColour)) << next;
+  EXPECT_NE(log.find("Trimmed 0 elements from Tools For vramcap "), std::string::npos) << log;
+  EXPECT_EQ(log.find("vramcap -"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Pool P is empty"), std::string::npos) << log;
   FreeWheels();
 }
 

@@ -8,7 +8,10 @@
 
 #include "engine/api.h"
 #include "engine/global.h"
+#include "engine/world.h"
 #include "platform/display/display.h"
+#include "platform/display/display.h"
+#include "platform/pictures/pixmap.h"
 #include "platform/pictures/pixmap.h"
 #include "player/app/shared_state.h"
 #include "player/content/custom_shape.h"
@@ -19,6 +22,7 @@
 #include "player/show/scene_cameras.h"
 #include "player/ui/hud_wheel.h"
 #include "player/ui/osd_item.h"
+#include "support/frame_pixels.h"
 
 namespace {
 
@@ -53,6 +57,20 @@ class BuildOSDTest : public ::testing::Test {
     set->name = name;
     if (with_icon) set->setIconPixmap = TPixmap::Create(40, 30);
     SetList.AddLast(set);
+  }
+  // What BuildOSD charges the budget with count sets, every other one with
+  // an icon; everything is taken down again after.
+  static int64_t ChargedWithSets(int32_t count) {
+    for (int32_t i = 0; i < count; ++i) AddSet("S" + std::to_string(i), i % 2 == 0);
+    BuildOSD(200);
+    const int64_t charged = UsedVideoMemory;
+    ShapesWheel->Free();
+    SetsWheel->Free();
+    KillOSD();
+    InitOSD();
+    SetList.Clear();
+    UsedVideoMemory = 0;
+    return charged;
   }
 };
 
@@ -164,6 +182,43 @@ TEST_F(BuildOSDTest, SetIconsKeepTheirSetWhenASetLeavesTheList) {
   EXPECT_EQ(IconOfSet(sets[2])->id, 20002);
   EXPECT_EQ(IconOfSet(nullptr), nullptr);
   EXPECT_EQ(SetOfIcon(20003), nullptr);
+}
+
+// A set icon has a texture only while it is on the sets wheel's rim: a wheel
+// of a thousand sets costs the budget what one of twelve costs however far it
+// turns, and an icon turned onto the rim shows its picture.
+TEST_F(BuildOSDTest, ASetsWheelCostsWhatItsRimShowsHoweverManySetsItCarries) {
+  const int64_t twelve = ChargedWithSets(12);
+  EXPECT_EQ(ChargedWithSets(1000), twelve);
+
+  for (int32_t i = 0; i < 1000; ++i) AddSet("S" + std::to_string(i), i % 2 == 0);
+  // Far round the queue, an icon in red.
+  const auto red = SetList.ToArray()[500];
+  red->setIconPixmap->Fill(230, 20, 20, 255);
+  BuildOSD(200);
+  ASSERT_EQ(UsedVideoMemory, twelve);
+  const int32_t textures = texture_cache_list.Count();
+  const auto icon = IconOfSet(red);
+  ASSERT_NE(icon, nullptr);
+  // Into view, the wheel and its items fully shown, the icon steered to the
+  // point facing the screen's centre.
+  SetsWheel->target = icon;
+  SetsWheel->alphaChange = 1.0f;
+  for (const auto& item : OSDList) item->alphaChange = 1.0f;
+  for (int step = 0; step < 20000 && SetsWheel->target; ++step) {
+    SetsWheel->Update(0.5f);
+    UpdateOSD(0.5f);
+  }
+  ASSERT_EQ(SetsWheel->target, nullptr);
+  EXPECT_EQ(UsedVideoMemory, twelve);
+  EXPECT_EQ(texture_cache_list.Count(), textures);
+
+  CameraRange(OverlayCamera, 0.1f, 20.0f);
+  RenderWorld();
+  CameraProject(OverlayCamera, EntityX(icon->sprite, 1), EntityY(icon->sprite, 1), EntityZ(icon->sprite, 1));
+  const Rgb seen = FramePixel(static_cast<int>(ProjectedX()), static_cast<int>(ProjectedY()));
+  EXPECT_GT(seen.red, 150) << seen;
+  EXPECT_LT(seen.green, 60) << seen;
 }
 
 TEST_F(BuildOSDTest, ShapesNeedingMorePicturesGetNoButton) {
