@@ -10,6 +10,7 @@
 #include "engine/pivot.h"
 #include "engine/sprite.h"
 #include "platform/object_list.h"
+#include "player/ui/drawn_area.h"
 
 class TPixmap;
 class TImageSet;
@@ -20,8 +21,11 @@ class TOSDITem : public std::enable_shared_from_this<TOSDITem> {
   int32_t id = 0;
   float alpha = 0.0f;        // present alpha, 0 to 0.99
   float alphaChange = 0.0f;  // fade step per frame step; 0 when no fade runs
-  // False for an indicator that a click passes through (the set icon's highlight).
+  // False for an indicator that a click passes through (the set icon's
+  // highlight, the view-time bar).
   bool clickable = true;
+  // The part of the sprite's picture that is drawn: only there does a click reach the item.
+  DrawnArea drawnArea;
 
   // Loads the picture at the given texture level and makes the item from it.
   int32_t Init(const std::string& url, int32_t id, int32_t level);
@@ -46,7 +50,8 @@ std::shared_ptr<TOSDITem> NewOSDItemFromPixmap(const std::shared_ptr<TPixmap>& p
 void InitOSD();
 void KillOSD();
 std::shared_ptr<TOSDITem> GetOSDItem(int32_t id);
-// The item under the screen point, or Null when nothing or something else is picked.
+// The clickable item drawn at the pixel (x, y) through the overlay camera, the
+// nearest when several are; Null when the pixel shows none.
 std::shared_ptr<TOSDITem> PickOSDItem(int32_t x, int32_t y);
 void UpdateOSD(float step);
 void ResetOSDAlphas();

@@ -51,7 +51,10 @@ class BuildOSDTest : public ::testing::Test {
   static void AddSet(const std::string& name, bool with_icon) {
     auto set = std::make_shared<TImageSet>();
     set->name = name;
-    if (with_icon) set->setIconPixmap = TPixmap::Create(40, 30);
+    if (with_icon) {
+      set->setIconPixmap = TPixmap::Create(40, 30);
+      set->setIconPixmap->Fill(90, 120, 150, 255);
+    }
     SetList.AddLast(set);
   }
 };
