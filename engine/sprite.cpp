@@ -7,6 +7,17 @@
 #include "engine/camera.h"
 #include "engine/entity_copy.h"
 
+namespace {
+
+// The camera's turn at the position the matrix holds.
+TMatrix TurnedAs(const TMatrix& mat, const TCamera& camera) {
+  TMatrix turned = camera.mat;
+  for (int i = 0; i < 3; ++i) turned.grid[3][i] = mat.grid[3][i];
+  return turned;
+}
+
+}  // namespace
+
 std::shared_ptr<TSprite> TSprite::CreateSprite(const std::shared_ptr<TEntity>& parent) {
   auto sprite = std::make_shared<TSprite>();
   sprite->class_name = "Sprite";
@@ -75,19 +86,20 @@ float TSprite::CullRadius() const {
   return s * (std::fabs(cull_radius) + std::hypot(handle_x, handle_y));
 }
 
-void TSprite::PrepareForCamera(const TCamera& camera) {
-  if (view_mode != 2) {
-    const float x = mat.grid[3][0], y = mat.grid[3][1], z = mat.grid[3][2];
-    mat.Overwrite(camera.mat);
-    mat.grid[3][0] = x;
-    mat.grid[3][1] = y;
-    mat.grid[3][2] = z;
-    mat_sp = mat;
-    if (angle != 0.0f) mat_sp.RotateRoll(angle);
-    if (scale_x != 1.0f || scale_y != 1.0f) mat_sp.Scale(scale_x, scale_y, 1.0f);
-    if (handle_x != 0.0f || handle_y != 0.0f) mat_sp.Translate(-handle_x, -handle_y, 0.0f);
-    return;
+TMatrix TSprite::DrawingMatrix(const TCamera& camera) const {
+  if (view_mode == 2) {
+    TMatrix drawn = mat;
+    if (scale_x != 1.0f || scale_y != 1.0f) drawn.Scale(scale_x, scale_y, 1.0f);
+    return drawn;
   }
-  mat_sp = mat;
-  if (scale_x != 1.0f || scale_y != 1.0f) mat_sp.Scale(scale_x, scale_y, 1.0f);
+  TMatrix drawn = TurnedAs(mat, camera);
+  if (angle != 0.0f) drawn.RotateRoll(angle);
+  if (scale_x != 1.0f || scale_y != 1.0f) drawn.Scale(scale_x, scale_y, 1.0f);
+  if (handle_x != 0.0f || handle_y != 0.0f) drawn.Translate(-handle_x, -handle_y, 0.0f);
+  return drawn;
+}
+
+void TSprite::PrepareForCamera(const TCamera& camera) {
+  if (view_mode != 2) mat = TurnedAs(mat, camera);
+  mat_sp = DrawingMatrix(camera);
 }

@@ -28,7 +28,11 @@ class TSprite : public TMesh {
   virtual int SpriteViewMode(int mode);
   float CullRadius() const override;
   const TMatrix& DrawMatrix() const override { return mat_sp; }
-  // Builds mat_sp: facing the camera (keeping the position) with roll, scale
-  // and handle, or in free mode the sprite's own matrix with its scale.
+  // The matrix the sprite is drawn with through the camera: facing the camera
+  // (keeping the position) with roll, scale and handle, or in free mode the
+  // sprite's own matrix with its scale.
+  TMatrix DrawingMatrix(const TCamera& camera) const;
+  // Builds mat_sp (the drawing matrix); a sprite that faces the camera also
+  // takes the camera's turn into its own matrix.
   void PrepareForCamera(const TCamera& camera) override;
 };

@@ -54,6 +54,7 @@ int32_t TOSDITem::InitPixmap(const std::shared_ptr<TPixmap>& pixmap, int32_t new
   sprite = MakeSprite(pixmap, OSDRoot, 0);
   if (!sprite) return 0;
   ChargeFixedTexture(LastTextureBytes);
+  drawnArea = DrawnArea(*pixmap);
   Setup(new_id);
   return 1;
 }
@@ -76,6 +77,8 @@ void TOSDITem::PutOnRim() {
   // As for every sprite's texture: no copy of the picture stays with it.
   rimTexture->pixmap = nullptr;
   PaintSpriteTexture(sprite, rimTexture);
+  // Off the rim an icon is hidden, so only a rim icon needs its drawn area.
+  drawnArea = DrawnArea(*picture);
   rimTextureBytes = int64_t{4} * picture->Width() * picture->Height();
   ChargeFixedTexture(rimTextureBytes);
 }
@@ -85,6 +88,7 @@ void TOSDITem::TakeOffRim() {
   if (sprite) PaintSpriteTexture(sprite, nullptr);
   rimTexture->FreeTexture();
   rimTexture = nullptr;
+  drawnArea = DrawnArea();
   ReleaseFixedTexture(rimTextureBytes);
   rimTextureBytes = 0;
 }
@@ -191,14 +195,24 @@ std::shared_ptr<TOSDITem> GetOSDItem(int32_t id) {
   return nullptr;
 }
 
+// By the pixels drawn, not by the pick box: the box is the whole quad, with the
+// transparent margin round a button's disc, and its depth seen from the side
+// makes it reach beyond the quad near the display's edges. The items are drawn
+// over the wheels, so a wheel never hides one.
 std::shared_ptr<TOSDITem> PickOSDItem(int32_t x, int32_t y) {
   if (!OverlayCamera) return nullptr;
-  const auto picked = CameraPick(OverlayCamera, static_cast<float>(x), static_cast<float>(y));
-  if (!picked) return nullptr;
+  std::shared_ptr<TOSDITem> picked;
+  float nearest = 0.0f;
   for (const auto& item : OSDList) {
-    if (item && item->sprite == picked) return item;
+    if (!item || !item->sprite || item->sprite->pick_mode == 0 || item->sprite->Hidden() != 0) continue;
+    float depth = 0.0f;
+    if (!item->drawnArea.Covers(*item->sprite, OverlayCamera, x, y, depth)) continue;
+    // At equal depth the later item wins, as with the engine's picking.
+    if (picked && depth > nearest) continue;
+    picked = item;
+    nearest = depth;
   }
-  return nullptr;
+  return picked;
 }
 
 void UpdateOSD(float step) {
@@ -239,6 +253,7 @@ std::shared_ptr<TOSDITem> MakeButton(const ItemRow& row, float x, float y) {
   if (!item) return nullptr;
   if (row.scale > 0.0f) {
     ScaleSprite(item->sprite, row.scale, row.scale);
+    item->ResetHitBox();
     PositionEntity(item->sprite, x, y, 0.0f);
   }
   if (row.roll != 0.0f) RotateSprite(item->sprite, row.roll);
@@ -270,7 +285,8 @@ void BuildButtons(bool several_sets) {
     MakeButton({100, "incbin::Bin/FFRW.png", 0.02625f, 0.0f}, set_x, y0);
     if (const auto bar = MakeButton({400, "incbin::Bin/BarBox.png", 0.0f, 0.0f}, 0.0f, 0.0f)) {
       PositionEntity(bar->sprite, 0.0f, h, 0.0f);
-      EntityPickMode(bar->sprite, 0, 1);
+      // It lies over the top corners' buttons while much view time is left.
+      bar->MakeUnclickable();
     }
   }
 

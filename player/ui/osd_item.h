@@ -11,6 +11,7 @@
 #include "engine/sprite.h"
 #include "engine/texture.h"
 #include "platform/core/object_list.h"
+#include "player/ui/drawn_area.h"
 
 class TPixmap;
 class TImageSet;
@@ -21,7 +22,8 @@ class TOSDITem : public std::enable_shared_from_this<TOSDITem> {
   int32_t id = 0;
   float alpha = 0.0f;        // present alpha, 0 to 0.99
   float alphaChange = 0.0f;  // fade step per frame step; 0 when no fade runs
-  // False for an indicator that a click passes through (the set icon's highlight).
+  // False for an indicator that a click passes through (the set icon's
+  // highlight, the view-time bar).
   bool clickable = true;
   // A set icon has a texture only while it is on the sets wheel's rim, so a
   // show of many sets costs the budget no more than the rim shows: the picture
@@ -32,6 +34,8 @@ class TOSDITem : public std::enable_shared_from_this<TOSDITem> {
   int32_t rimSide = 0;
   std::shared_ptr<TTexture> rimTexture;
   int64_t rimTextureBytes = 0;
+  // The part of the sprite's picture that is drawn: only there does a click reach the item.
+  DrawnArea drawnArea;
 
   // Loads the picture at the given texture level and makes the item from it.
   int32_t Init(const std::string& url, int32_t id, int32_t level);
@@ -70,7 +74,8 @@ std::shared_ptr<TOSDITem> NewOSDItemFromPixmap(const std::shared_ptr<TPixmap>& p
 void InitOSD();
 void KillOSD();
 std::shared_ptr<TOSDITem> GetOSDItem(int32_t id);
-// The item under the screen point, or Null when nothing or something else is picked.
+// The clickable item drawn at the pixel (x, y) through the overlay camera, the
+// nearest when several are; Null when the pixel shows none.
 std::shared_ptr<TOSDITem> PickOSDItem(int32_t x, int32_t y);
 void UpdateOSD(float step);
 void ResetOSDAlphas();

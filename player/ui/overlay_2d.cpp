@@ -15,6 +15,7 @@
 #include "player/pictures/element.h"
 #include "player/show/content_file.h"
 #include "player/show/scene_cameras.h"
+#include "player/ui/drawn_area.h"
 #include "player/ui/hud_wheel.h"
 #include "player/ui/osd_item.h"
 
@@ -102,6 +103,24 @@ float SpeedTextRight(int32_t width) {
   return std::min(edge, std::floor(ProjectedX())) - kSpeedMargin;
 }
 
+// Where the speed text may start: a margin beyond every item shown in the rows
+// from top down to the display's bottom that lies left of where the text ends
+// (the play controls in the middle of the bottom row).
+float SpeedTextLeft(float top, float right) {
+  float left = 0.0f;
+  if (!OverlayCamera) return left;
+  for (const auto& item : OSDList) {
+    if (!item || !item->sprite || item->sprite->Hidden() != 0) continue;
+    ScreenRect drawn;
+    if (!DrawnBounds(*item->sprite, OverlayCamera, drawn)) continue;
+    if (drawn.bottom <= top || drawn.left >= right) continue;
+    left = std::max(left, std::ceil(drawn.right) + kSpeedMargin);
+  }
+  return left;
+}
+
+// The speed font keeps its size while the buttons shrink with the display: on
+// a small one the text is scaled down to the room between the buttons.
 void DrawSpeed(float speed, int32_t paused, float a, int32_t width, int32_t height) {
   const std::string text = SpeedText(speed, paused);
   if (text.empty() || a == 0.0f) return;
@@ -109,7 +128,14 @@ void DrawSpeed(float speed, int32_t paused, float a, int32_t width, int32_t heig
   SetFont2D(Fonts().speed);
   const float tw = static_cast<float>(TextWidth2D(text));
   const float th = static_cast<float>(TextHeight2D(text));
-  DrawShadowedText(text, SpeedTextRight(width) - tw, static_cast<float>(height) - th, a, 0.5f);
+  const float bottom = static_cast<float>(height);
+  const float right = SpeedTextRight(width);
+  const float room = right - SpeedTextLeft(bottom - th, right);
+  if (room <= 0.0f || tw <= 0.0f) return;
+  const float scale = std::min(1.0f, room / tw);
+  SetScale2D(scale, scale);
+  DrawShadowedText(text, right - tw * scale, bottom - th * scale, a, 0.5f);
+  SetScale2D(1.0f, 1.0f);
 }
 
 void DrawTitle(int32_t width, int32_t height) {

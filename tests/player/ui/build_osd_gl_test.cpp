@@ -10,8 +10,6 @@
 #include "engine/global.h"
 #include "engine/world.h"
 #include "platform/display/display.h"
-#include "platform/display/display.h"
-#include "platform/pictures/pixmap.h"
 #include "platform/pictures/pixmap.h"
 #include "player/app/shared_state.h"
 #include "player/content/custom_shape.h"
@@ -55,7 +53,10 @@ class BuildOSDTest : public ::testing::Test {
   static void AddSet(const std::string& name, bool with_icon) {
     auto set = std::make_shared<TImageSet>();
     set->name = name;
-    if (with_icon) set->setIconPixmap = TPixmap::Create(40, 30);
+    if (with_icon) {
+      set->setIconPixmap = TPixmap::Create(40, 30);
+      set->setIconPixmap->Fill(90, 120, 150, 255);
+    }
     SetList.AddLast(set);
   }
   // What BuildOSD charges the budget with count sets, every other one with

@@ -1,7 +1,8 @@
 // The run loop on a display of its own, driven by the pointer: clicks on the
-// details button and the link caption, and the on-screen items fading in on
-// mouse activity and out when idle, also while the show is paused. The pointer
-// is the X server's, so no other test's window may lie over this one.
+// details button, beside the auto-activation button and on the link caption,
+// and the on-screen items fading in on mouse activity and out when idle, also
+// while the show is paused. The pointer is the X server's, so no other test's
+// window may lie over this one.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -37,6 +38,31 @@ TEST_F(RunLoopGL, TheDetailsBoxGetsThePictureWhoseButtonWasClicked) {
   ClickAt(x, y);
   EXPECT_EQ(RunLoop(), 2);
   EXPECT_EQ(DetailsElement, picture);
+}
+
+// A click reaches a button only where the button is drawn: where the details
+// button stands, with no details to show, a click leaves auto-activation as it
+// was (the auto-activation button above it once answered there too); on that
+// button, a click turns auto-activation off.
+TEST_F(RunLoopGL, AClickBelowTheAutoActivationButtonLeavesItAlone) {
+  CurrentSet->autoActivate = 1;  // its button, item 350, is the one shown
+  ShowItems();
+  const auto [belowX, belowY] = ScreenPoint(GetOSDItem(355));
+  const auto [x, y] = ScreenPoint(GetOSDItem(350));
+  ClickAt(belowX, belowY);
+  int frames = 0;
+  SetFlipObserver([&] {
+    ++frames;
+    if (frames == 1) {
+      EXPECT_EQ(CurrentSet->autoActivate, 1);
+      ClickAt(x, y);
+    } else if (frames == 2) {
+      EXPECT_EQ(CurrentSet->autoActivate, 0);
+      PressEsc();
+    }
+  });
+  EXPECT_EQ(RunLoop(), 0);
+  EXPECT_EQ(frames, 3);
 }
 
 // Only the caption that is drawn (the details element's) can be clicked:

@@ -1,13 +1,17 @@
-// The speed text in the lower right corner on full-size displays: it stands
-// beside the info button, not over it. Each display is as large as the screen
-// or larger, so these tests run on an X server of their own.
+// The speed text in the lower right corner: on every display size, whatever
+// it reads, paused or not, it leaves every button as it was. The buttons shrink
+// with the display while the text would keep its size. Each display is as
+// large as the screen or larger, so these tests run on an X server of their
+// own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/api.h"
 #include "platform/display/display.h"
@@ -16,6 +20,7 @@
 #include "player/content_model_support.h"
 #include "player/play_cycle.h"
 #include "player/program.h"
+#include "player/show/image_set.h"
 #include "player/show/scene_cameras.h"
 #include "player/ui/core_3d.h"
 #include "player/ui/osd_item.h"
@@ -24,15 +29,19 @@
 
 namespace {
 
-constexpr int32_t kInfoItem = 325;
-
 class SpeedTextGL : public ::testing::TestWithParam<std::pair<int32_t, int32_t>> {
  protected:
   static void SetUpTestSuite() { RegisterEmbeddedFiles(); }
 
+  // Two sets, so that the set steps stand in the bottom row too.
   void SetUp() override {
     ResetSharedState();
     InitCore();
+    for (const char* name : {"Sea", "Sky"}) {
+      auto set = std::make_shared<TImageSet>();
+      set->name = name;
+      SetList.AddLast(set);
+    }
     AllowedShapes = kDefaultAllowedShapes;
     Start3D(GetParam().first, GetParam().second, 0, 2, 60, "", 0);
     BuildOSD(200);
@@ -52,23 +61,23 @@ class SpeedTextGL : public ::testing::TestWithParam<std::pair<int32_t, int32_t>>
   }
 
   // The frame with the overlay for a show speed.
-  static FrameRegion FrameAt(float speed) {
+  static FrameRegion FrameAt(float speed, int32_t paused) {
     RenderWorld();
-    DrawOverlay(speed, 0, 0, 0);
+    DrawOverlay(speed, paused, 0, 0);
     return ReadWholeFrame();
   }
 
   ScopedContentModel model_;
 };
 
-// Where the info button's quad lies on the screen (after a render).
+// Where an item's quad lies on the screen (after a render).
 struct Box {
   int left, top, right, bottom;
   bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
-Box InfoButtonBox() {
-  const auto& sprite = GetOSDItem(kInfoItem)->sprite;
+Box QuadOf(const TOSDITem& item) {
+  const auto& sprite = item.sprite;
   const float x = EntityX(sprite, 1), y = EntityY(sprite, 1), z = EntityZ(sprite, 1);
   CameraProject(OverlayCamera, x - sprite->scale_x, y + sprite->scale_y, z);
   const float left = ProjectedX(), top = ProjectedY();
@@ -77,34 +86,63 @@ Box InfoButtonBox() {
           static_cast<int>(std::ceil(ProjectedX())), static_cast<int>(std::ceil(ProjectedY()))};
 }
 
-// The button's pixels are the same with the speed text and without it, and
-// the text shows, in the lower right corner.
-TEST_P(SpeedTextGL, TheSpeedTextLeavesTheInfoButtonAlone) {
+// Every item shown, with where it stands.
+std::vector<std::pair<int32_t, Box>> ShownButtons() {
+  std::vector<std::pair<int32_t, Box>> buttons;
+  for (const auto& item : OSDList) {
+    if (item->sprite->Hidden() == 0) buttons.emplace_back(item->id, QuadOf(*item));
+  }
+  return buttons;
+}
+
+// Each speed the faster and slower buttons step through, and the normal one.
+constexpr float kSpeeds[] = {-32.0f, -16.0f, -8.0f, -4.0f, -2.0f, -1.0f, -0.5f, -0.25f,
+                             0.25f,  0.5f,   1.0f,  2.0f,  4.0f,  8.0f,  16.0f, 32.0f};
+
+// For every label the pixels of every button are the same with the text and
+// without it, and the text shows, in the lower right corner; at speed 1
+// nothing is drawn, paused or not.
+TEST_P(SpeedTextGL, NoSpeedTextTouchesAButton) {
   const auto [width, height] = GetParam();
   ASSERT_EQ(GraphicsWidth(), width);
   ASSERT_EQ(GraphicsHeight(), height);
-  const FrameRegion plain = FrameAt(1.0f);
-  const FrameRegion withSpeed = FrameAt(8.0f);
-  const Box button = InfoButtonBox();
-  ASSERT_GT(button.right - button.left, 4);
-  int changed = 0, overButton = 0, elsewhere = 0;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      int most = 0;
-      for (size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(plain.At(x, y)[c] - withSpeed.At(x, y)[c]));
-      if (most <= 2) continue;
-      ++changed;
-      overButton += button.Contains(x, y) ? 1 : 0;
-      elsewhere += x < width / 2 || y < height - 100 ? 1 : 0;
+  const FrameRegion plain = FrameAt(1.0f, 0);
+  const auto buttons = ShownButtons();
+  for (const int32_t id : {100, 101, 325, 500, 600, 601}) {
+    EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(), [id](const auto& b) { return b.first == id; })) << id;
+  }
+  for (const int32_t paused : {0, 1}) {
+    for (const float speed : kSpeeds) {
+      const std::string label = (paused != 0 ? "paused at " : "at ") + std::to_string(speed);
+      const FrameRegion withSpeed = FrameAt(speed, paused);
+      int changed = 0, elsewhere = 0;
+      std::vector<int> overButton(buttons.size(), 0);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          int most = 0;
+          for (size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(plain.At(x, y)[c] - withSpeed.At(x, y)[c]));
+          if (most <= 2) continue;
+          ++changed;
+          for (size_t b = 0; b < buttons.size(); ++b) overButton[b] += buttons[b].second.Contains(x, y) ? 1 : 0;
+          elsewhere += x < width / 2 || y < height - 100 ? 1 : 0;
+        }
+      }
+      if (speed == 1.0f) {
+        EXPECT_EQ(changed, 0) << label;
+        continue;
+      }
+      EXPECT_GT(changed, 200) << label;
+      EXPECT_EQ(elsewhere, 0) << label;
+      for (size_t b = 0; b < buttons.size(); ++b) {
+        EXPECT_EQ(overButton[b], 0) << "the speed text " << label << " covers item " << buttons[b].first;
+      }
     }
   }
-  EXPECT_GT(changed, 200);
-  EXPECT_EQ(overButton, 0);
-  EXPECT_EQ(elsewhere, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, SpeedTextGL,
-                         ::testing::Values(std::make_pair(1280, 1024), std::make_pair(1920, 1080)),
+                         ::testing::Values(std::make_pair(800, 600), std::make_pair(1024, 768),
+                                           std::make_pair(1280, 1024), std::make_pair(1920, 1080)),
                          [](const auto& info) {
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
