@@ -150,6 +150,12 @@ std::shared_ptr<TOSDITem> NewOSDItemFromPixmap(const std::shared_ptr<TPixmap>& p
   return item->InitPixmap(pixmap, id) ? item : nullptr;
 }
 
+std::shared_ptr<TOSDITem> NewOSDRimItem(const std::shared_ptr<TPixmap>& picture, int32_t side, int32_t width,
+                                        int32_t height, int32_t id) {
+  auto item = std::make_shared<TOSDITem>();
+  return item->InitRimPicture(picture, side, width, height, id) ? item : nullptr;
+}
+
 void InitOSD() {
   OSDRoot = CreatePivot(OverlayCamera);
   MoveEntity(OSDRoot, 0.0f, 0.0f, 1.0f);
@@ -320,9 +326,19 @@ void BuildShapesWheel(int32_t pictureCount) {
     if (!item) item = NewOSDItem("incbin::Bin/ShapeButtons/Unknown.png", i, kOSDLevel);
     AddToPool(wheel, item);
   }
+  // A custom shape's button shows its icon at the icon's own size, in a sprite
+  // of the aspect on record (as MakeSprite gives it), and is textured only on
+  // the rim: a show may bring thousands of shapes.
+  const int32_t width = LastPictureWidth;
+  const int32_t height = LastPictureHeight;
+  const bool recorded = width > 0 && height > 0;
   int32_t custom_id = kCustomShapeBase;
   for (const auto& shape : CustomShapes) {
-    if (shape && shape->icon) AddToPool(wheel, NewOSDItemFromPixmap(shape->icon, custom_id));
+    if (shape && shape->icon) {
+      const auto& icon = shape->icon;
+      AddToPool(wheel, NewOSDRimItem(icon, 0, recorded ? width : icon->Width(), recorded ? height : icon->Height(),
+                                     custom_id));
+    }
     ++custom_id;
   }
   wheel.PreparePool(kWheelPoolSize);
@@ -348,12 +364,11 @@ void BuildSetsWheel() {
   int32_t set_id = 20000;
   for (const auto& set : SetList) {
     if (!set) continue;
-    auto item = std::make_shared<TOSDITem>();
     const auto& icon = set->setIconPixmap;
-    const int32_t made = icon ? item->InitRimPicture(icon, kSetIconSide, icon->Width(), icon->Height(), set_id)
-                              : item->InitRimPicture(missing, 0, missing_width, missing_height, set_id);
+    const auto item = icon ? NewOSDRimItem(icon, kSetIconSide, icon->Width(), icon->Height(), set_id)
+                           : NewOSDRimItem(missing, 0, missing_width, missing_height, set_id);
     ++set_id;
-    if (made == 0) continue;
+    if (!item) continue;
     set_icons.emplace_back(item->id, set);
     NameEntity(item->sprite, set->name);
     wheel.OSDItemPool->AddLast(item);

@@ -23,11 +23,11 @@ class TOSDITem : public std::enable_shared_from_this<TOSDITem> {
   float alphaChange = 0.0f;  // fade step per frame step; 0 when no fade runs
   // False for an indicator that a click passes through (the set icon's highlight).
   bool clickable = true;
-  // A set icon has a texture only while it is on the sets wheel's rim, so a
-  // show of many sets costs the budget no more than the rim shows: the picture
-  // it is made from then (Null for an item that keeps the texture it was made
-  // with), resized to rimSide x rimSide unless that is 0, and the texture and
-  // its bytes while it is there.
+  // A set icon or a custom shape's button has a texture only while it is on
+  // its wheel's rim, so a show of many sets or shapes costs the budget no more
+  // than the rims show: the picture it is made from then (Null for an item that
+  // keeps the texture it was made with), resized to rimSide x rimSide unless
+  // that is 0, and the texture and its bytes while it is there.
   std::shared_ptr<TPixmap> rimPicture;
   int32_t rimSide = 0;
   std::shared_ptr<TTexture> rimTexture;
@@ -67,6 +67,10 @@ extern std::shared_ptr<TPivot> OSDRoot;
 
 std::shared_ptr<TOSDITem> NewOSDItem(const std::string& url, int32_t id, int32_t level);
 std::shared_ptr<TOSDITem> NewOSDItemFromPixmap(const std::shared_ptr<TPixmap>& pixmap, int32_t id);
+// An item that is textured only on a wheel's rim (see InitRimPicture), or Null
+// without a picture.
+std::shared_ptr<TOSDITem> NewOSDRimItem(const std::shared_ptr<TPixmap>& picture, int32_t side, int32_t width,
+                                        int32_t height, int32_t id);
 void InitOSD();
 void KillOSD();
 std::shared_ptr<TOSDITem> GetOSDItem(int32_t id);
