@@ -58,7 +58,7 @@ int32_t TOSDITem::InitPixmap(const std::shared_ptr<TPixmap>& pixmap, int32_t new
   return 1;
 }
 
-int32_t TOSDITem::InitRimPicture(const std::shared_ptr<TPixmap>& picture, int32_t side, int32_t width, int32_t height,
+int32_t TOSDITem::InitRimPicture(const IconPicture& picture, int32_t side, int32_t width, int32_t height,
                                  int32_t new_id) {
   if (!picture) return 0;
   sprite = MakeBlankSprite(OSDRoot, width, height);
@@ -70,9 +70,13 @@ int32_t TOSDITem::InitRimPicture(const std::shared_ptr<TPixmap>& picture, int32_
 
 void TOSDITem::PutOnRim() {
   if (!rimPicture || rimTexture || !sprite) return;
-  const auto picture = rimSide > 0 ? rimPicture->Resized(rimSide, rimSide) : rimPicture;
-  rimTexture = TextureFromPixmap(picture, kItemTextureFlags);
-  if (!rimTexture) return;
+  const auto decoded = rimPicture.Pixmap();
+  const auto picture = decoded && rimSide > 0 ? decoded->Resized(rimSide, rimSide) : decoded;
+  if (picture) rimTexture = TextureFromPixmap(picture, kItemTextureFlags);
+  if (!rimTexture) {
+    HideEntity(sprite);
+    return;
+  }
   // As for every sprite's texture: no copy of the picture stays with it.
   rimTexture->pixmap = nullptr;
   PaintSpriteTexture(sprite, rimTexture);
@@ -150,8 +154,8 @@ std::shared_ptr<TOSDITem> NewOSDItemFromPixmap(const std::shared_ptr<TPixmap>& p
   return item->InitPixmap(pixmap, id) ? item : nullptr;
 }
 
-std::shared_ptr<TOSDITem> NewOSDRimItem(const std::shared_ptr<TPixmap>& picture, int32_t side, int32_t width,
-                                        int32_t height, int32_t id) {
+std::shared_ptr<TOSDITem> NewOSDRimItem(const IconPicture& picture, int32_t side, int32_t width, int32_t height,
+                                        int32_t id) {
   auto item = std::make_shared<TOSDITem>();
   return item->InitRimPicture(picture, side, width, height, id) ? item : nullptr;
 }
@@ -336,8 +340,8 @@ void BuildShapesWheel(int32_t pictureCount) {
   for (const auto& shape : CustomShapes) {
     if (shape && shape->icon) {
       const auto& icon = shape->icon;
-      AddToPool(wheel, NewOSDRimItem(icon, 0, recorded ? width : icon->Width(), recorded ? height : icon->Height(),
-                                     custom_id));
+      AddToPool(wheel,
+                NewOSDRimItem(icon, 0, recorded ? width : icon.Width(), recorded ? height : icon.Height(), custom_id));
     }
     ++custom_id;
   }
@@ -365,7 +369,7 @@ void BuildSetsWheel() {
   for (const auto& set : SetList) {
     if (!set) continue;
     const auto& icon = set->setIconPixmap;
-    const auto item = icon ? NewOSDRimItem(icon, kSetIconSide, icon->Width(), icon->Height(), set_id)
+    const auto item = icon ? NewOSDRimItem(icon, kSetIconSide, icon.Width(), icon.Height(), set_id)
                            : NewOSDRimItem(missing, 0, missing_width, missing_height, set_id);
     ++set_id;
     if (!item) continue;

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/api.h"
 #include "engine/global.h"
 #include "engine/world.h"
 #include "platform/display/display.h"
+#include "platform/pictures/picture_encoding.h"
 #include "platform/pictures/pixmap.h"
 #include "player/app/shared_state.h"
 #include "player/content/custom_shape.h"
@@ -226,7 +228,7 @@ TEST_F(BuildOSDTest, ASetsWheelCostsWhatItsRimShowsHoweverManySetsItCarries) {
   for (int32_t i = 0; i < 1000; ++i) AddSet("S" + std::to_string(i), i % 2 == 0);
   // Far round the queue, an icon in red.
   const auto red = SetList.ToArray()[500];
-  red->setIconPixmap->Fill(230, 20, 20, 255);
+  red->setIconPixmap.Pixmap()->Fill(230, 20, 20, 255);
   BuildOSD(200);
   ASSERT_EQ(UsedVideoMemory, twelve);
   const int32_t textures = texture_cache_list.Count();
@@ -257,7 +259,7 @@ TEST_F(BuildOSDTest, AShapesWheelCostsWhatItsRimShowsHoweverManyCustomShapesItCa
   for (int32_t i = 0; i < 1000; ++i) AddCustomShape(48, 40);
   // Far round the queue, an icon in red.
   const auto red = CustomShapes.ToArray()[500];
-  red->icon->Fill(230, 20, 20, 255);
+  red->icon.Pixmap()->Fill(230, 20, 20, 255);
   BuildOSD(200);
   ASSERT_EQ(UsedVideoMemory, twelve);
   const auto customOnRim = [] {
@@ -277,6 +279,36 @@ TEST_F(BuildOSDTest, AShapesWheelCostsWhatItsRimShowsHoweverManyCustomShapesItCa
   const Rgb seen = ColourAt(*button);
   EXPECT_GT(seen.red, 150) << seen;
   EXPECT_LT(seen.green, 60) << seen;
+}
+
+// An icon whose pixel data turns out damaged when it comes onto the rim
+// leaves its place there empty and costs nothing, whether it is there from
+// the start or turns onto the rim later.
+TEST_F(BuildOSDTest, ACustomShapeWhoseIconIsDamagedLeavesItsPlaceOnTheRimEmpty) {
+  const auto garbled = [] {
+    const PixmapPtr picture = TPixmap::Create(48, 40);
+    std::vector<uint8_t> bytes = EncodePng(*picture, 5);
+    const std::string data = "IDAT";
+    std::search(bytes.begin(), bytes.end(), data.begin(), data.end())[6] ^= 0xff;
+    auto shape = std::make_shared<TCustomShape>();
+    shape->icon = IconPicture::FromFile(bytes);
+    CustomShapes.AddLast(shape);
+  };
+  const int64_t none = ChargedWithShapes(0);
+  garbled();
+  for (int32_t i = 0; i < 20; ++i) AddCustomShape(48, 40);
+  garbled();
+  BuildOSD(200);
+  const auto first = GetOSDItem(kCustomShapeBase);
+  const auto last = GetOSDItem(kCustomShapeBase + 21);
+  ASSERT_TRUE(first && last);
+  EXPECT_NE(first->sprite->hide, 0);
+  EXPECT_EQ(GetOSDItem(kCustomShapeBase + 1)->sprite->hide, 0);
+  EXPECT_EQ(UsedVideoMemory - none, 6 * 4 * 48 * 40);  // the six good ones beside it
+
+  ASSERT_TRUE(SteerTo(*ShapesWheel, last));
+  EXPECT_NE(last->sprite->hide, 0);
+  EXPECT_FALSE(last->rimTexture);
 }
 
 TEST_F(BuildOSDTest, ShapesNeedingMorePicturesGetNoButton) {
