@@ -12,6 +12,9 @@
 //   bench_show sets [runs]              the time to the first picture (as with
 //       start) and the program's peak memory on a show of a thousand sets
 //       without icons, all of one pool of four photos
+//   bench_show shapes [runs]            the same on two shows of a thousand
+//       custom shapes, without icons and with 128 x 128 icons, whose one set
+//       shows a pool of four photos
 //   bench_show records [runs]           a pool of eight photos, then the same
 //       pool with four of them swapped for tiny records that declare enormous
 //       pictures (bench/huge_records.h): the time until the set is prepared,
@@ -209,6 +212,8 @@ int ChildStart(const std::string& show, double origin) {
   // Each item made with its texture took MakeSprite's 10 ms pause (a set icon
   // is made without one, and gets it on the sets wheel's rim).
   Report("(on-screen items made)", OSDList.Count());
+  Report("(their textures MB)",
+         static_cast<double>(UsedVideoMemory - DisplayVideoMemory(GraphicsWidth(), GraphicsHeight())) / (1 << 20));
   SwitchToolSetToNextSet();
   timeline.Mark("tool set and first set");
   StartRunLoop();
@@ -570,6 +575,73 @@ std::string ThousandSetsShow() {
   return show;
 }
 
+// --- the thousand custom shapes shows -------------------------------------------
+
+constexpr int kManyShapes = 1000;
+
+// A custom-shape record: four vertices on a square facing the camera, and the
+// icon's file bytes (none when empty).
+void WriteCustomShape(TStream& out, const std::string& name, const std::vector<uint8_t>& icon) {
+  out.WriteInt(1);
+  WriteString16(out, name);
+  out.WriteFloat(4.0f);  // camera distance
+  out.WriteFloat(0.1f);  // turning speed
+  out.WriteInt(4);
+  for (int v = 0; v < 4; ++v) {
+    const float x = static_cast<float>(v % 2) * 2.0f - 1.0f;
+    const float y = static_cast<float>(v / 2) * 2.0f - 1.0f;
+    for (const float value : {x, y, 0.0f, 0.0f, 0.0f, 0.0f}) out.WriteFloat(value);
+  }
+  out.WriteInt(static_cast<int32_t>(icon.size()));
+  if (!icon.empty()) out.WriteBytes(icon.data(), std::ssize(icon));
+}
+
+// A PNG icon of side x side pixels in a colour of the shape's own.
+std::vector<uint8_t> ShapeIconPng(int index, int side) {
+  FIBITMAP* bitmap = FreeImage_Allocate(side, side, 24);
+  RGBQUAD colour{static_cast<BYTE>(index * 37), static_cast<BYTE>(index * 11), static_cast<BYTE>(255 - index % 256), 0};
+  FreeImage_FillBackground(bitmap, &colour);
+  return EncodeAndUnload(bitmap, FIF_PNG, PNG_DEFAULT);
+}
+
+// A version 3 content file of a thousand custom shapes, with icons of the
+// given side (none for 0), a tool set that follows with "S0", and the set S0
+// of the pool "P" on the Wall. Written once to the temporary folder.
+std::string ThousandShapesShow(int icon_side) {
+  const fs::path folder = fs::temp_directory_path() / "vistaloom_bench_shapes";
+  const fs::path show = folder / ("shapes" + std::to_string(icon_side) + ".qlw");
+  if (fs::exists(show)) return show;
+  fs::create_directories(folder);
+  const auto file = TStream::FromBytes();
+  file->WriteInt(3);
+  for (int i = 0; i < 6; ++i) WriteString16(*file, i == 0 ? "Shapes bench" : "");
+  file->WriteInt(kManyShapes);
+  for (int i = 0; i < kManyShapes; ++i) {
+    WriteCustomShape(*file, "Shape" + std::to_string(i),
+                     icon_side > 0 ? ShapeIconPng(i, icon_side) : std::vector<uint8_t>{});
+  }
+  file->WriteInt(2);
+  WriteSetRecord(*file, true, "*Tools", "", "S0");
+  WriteSetRecord(*file, false, "S0", "P", "S0");
+  std::vector<std::vector<uint8_t>> photos;
+  for (int i = 0; i < 4; ++i) photos.push_back(MakePhotoJpeg(800 + i, 600, JPEG_QUALITYNORMAL));
+  WritePoolAndEnd(*file, "P", photos);
+  SaveBytes(*file, show);
+  return show;
+}
+
+int BenchShapes(int runs) {
+  for (const int side : {0, 128}) {
+    std::vector<Results> all;
+    const std::string show = ThousandShapesShow(side);
+    for (int i = 0; i < runs; ++i) all.push_back(Spawn("start", 0, {show}));
+    PrintRuns(side == 0 ? "A thousand custom shapes without icons (ms per step, each run a fresh process):"
+                        : "A thousand custom shapes with 128 x 128 icons:",
+              all);
+  }
+  return 0;
+}
+
 // --- the records show ---------------------------------------------------------
 
 // A content file written field by field: a tool set that follows with the set
@@ -632,7 +704,7 @@ void EnterScratchFolder() {
 int Usage() {
   std::fprintf(stderr,
                "usage: bench_show start <show.qlw> [runs] | loading [rounds] | frames [runs] | sets [runs] | "
-               "records [runs]\n");
+               "shapes [runs] | records [runs]\n");
   return 2;
 }
 
@@ -659,5 +731,6 @@ int main(int argc, char** argv) {
   if (args[0] == "frames") return BenchFrames(count(1, 3));
   if (args[0] == "records") return BenchRecords(count(1, 3));
   if (args[0] == "sets") return BenchStart(ThousandSetsShow(), count(1, 3));
+  if (args[0] == "shapes") return BenchShapes(count(1, 3));
   return Usage();
 }

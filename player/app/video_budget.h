@@ -12,7 +12,7 @@
 // Counts a fixed texture (made for the whole play cycle) in the budget.
 void ChargeFixedTexture(int64_t bytes);
 // Gives back the bytes of a fixed texture freed before the play cycle ends
-// (a set icon leaving the sets wheel's rim). Main thread.
+// (a set icon or a custom shape's button leaving its wheel's rim). Main thread.
 void ReleaseFixedTexture(int64_t bytes);
 // Takes bytes for a picture's texture from what is free: false, and nothing
 // taken, when they do not fit. Any thread.

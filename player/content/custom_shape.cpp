@@ -8,6 +8,7 @@
 #include <iterator>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include "engine/api.h"
 #include "platform/core/stream.h"
@@ -173,7 +174,7 @@ bool ReadIconHex(TStream& stream, std::vector<uint8_t>& bytes, FieldTrail& trail
   return true;
 }
 
-bool ReadIcon(TStream& stream, std::shared_ptr<TPixmap>& icon, FieldTrail& trail) {
+bool ReadIcon(TStream& stream, IconPicture& icon, FieldTrail& trail) {
   int32_t length = 0;
   trail.Next("the icon's length");
   if (!trail.Int(length)) return false;
@@ -185,7 +186,7 @@ bool ReadIcon(TStream& stream, std::shared_ptr<TPixmap>& icon, FieldTrail& trail
   std::vector<uint8_t> bytes(static_cast<size_t>(length));
   const bool read = IsText(stream) ? ReadIconHex(stream, bytes, trail) : stream.TryReadBytes(bytes.data(), length);
   if (!read) return IsText(stream) ? false : trail.Ended();
-  icon = DecodeIconPixmap(bytes);
+  icon = IconPicture::FromFile(std::move(bytes));
   return true;
 }
 
@@ -243,7 +244,8 @@ int32_t TCustomShape::WriteToStream(TStream& stream) const {
     const auto k = static_cast<size_t>(i);
     for (const float value : {x[k], y[k], z[k], pitch[k], yaw[k], roll[k]}) stream.WriteFloat(value);
   }
-  const std::vector<uint8_t> png = icon ? EncodeIconPng(*icon, 5) : std::vector<uint8_t>{};
+  const auto picture = icon.Pixmap();
+  const std::vector<uint8_t> png = picture ? EncodeIconPng(*picture, 5) : std::vector<uint8_t>{};
   stream.WriteInt(static_cast<int32_t>(png.size()));
   if (png.empty()) return 1;
   if (IsText(stream)) {

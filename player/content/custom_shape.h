@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/core/object_list.h"
+#include "player/content/icon_picture.h"
 
 class TMesh;
-class TPixmap;
 class TStream;
 
 // Where a shape file stops being readable, and why: the line (from 1) and
@@ -26,7 +26,7 @@ class TCustomShape {
  public:
   std::string filePath;
   std::string name;
-  std::shared_ptr<TPixmap> icon;
+  IconPicture icon;
   float camDistance = 0.0f;
   float rotationSpeed = 0.0f;
   int32_t vertexCount = 0;

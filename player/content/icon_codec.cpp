@@ -14,14 +14,22 @@ constexpr int64_t kIconPixelLimit = 1024 * 1024;
 
 }  // namespace
 
+bool ProbeIconSize(const std::vector<uint8_t>& bytes, int32_t& width, int32_t& height) {
+  if (bytes.empty()) return false;
+  int w = 0;
+  int h = 0;
+  if (!ProbePictureSize(bytes.data(), static_cast<int64_t>(bytes.size()), w, h)) return false;
+  if (static_cast<int64_t>(w) * h > kIconPixelLimit) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
 std::shared_ptr<TPixmap> DecodeIconPixmap(const std::vector<uint8_t>& bytes) {
-  if (bytes.empty()) return nullptr;
-  const auto size = static_cast<int64_t>(bytes.size());
-  int width = 0;
-  int height = 0;
-  if (!ProbePictureSize(bytes.data(), size, width, height)) return nullptr;
-  if (static_cast<int64_t>(width) * height > kIconPixelLimit) return nullptr;
-  return DecodePixmap(bytes.data(), size);
+  int32_t width = 0;
+  int32_t height = 0;
+  if (!ProbeIconSize(bytes, width, height)) return nullptr;
+  return DecodePixmap(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
 
 std::vector<uint8_t> EncodeIconPng(const TPixmap& pixmap, int32_t level) {

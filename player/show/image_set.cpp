@@ -4,6 +4,7 @@
 #include "player/show/image_set.h"
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/core/stream.h"
@@ -55,7 +56,7 @@ bool ReadSetIcon(TStream& stream, TImageSet& set) {
   if (length < 0 || length > stream.Remaining()) return false;
   std::vector<uint8_t> bytes(static_cast<size_t>(length));
   if (!stream.TryReadBytes(bytes.data(), length)) return false;
-  set.setIconPixmap = DecodeIconPixmap(bytes);
+  set.setIconPixmap = IconPicture::FromFile(std::move(bytes));
   return true;
 }
 
@@ -96,7 +97,8 @@ int32_t TImageSet::WriteToStream(TStream& stream, int32_t isToolSet) const {
   WriteString16(stream, IntListToString(timesQue));
   stream.WriteInt(viewDuration);
   WriteString16(stream, nextSet);
-  const std::vector<uint8_t> icon = setIconPixmap ? EncodeIconPng(*setIconPixmap, 5) : std::vector<uint8_t>{};
+  const auto picture = setIconPixmap.Pixmap();
+  const std::vector<uint8_t> icon = picture ? EncodeIconPng(*picture, 5) : std::vector<uint8_t>{};
   stream.WriteInt(static_cast<int32_t>(icon.size()));
   if (!icon.empty()) stream.WriteBytes(icon.data(), static_cast<int64_t>(icon.size()));
   return 1;

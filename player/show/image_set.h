@@ -12,11 +12,11 @@
 
 #include "platform/core/object_list.h"
 #include "player/app/int_object.h"
+#include "player/content/icon_picture.h"
 #include "player/show/picture_rounds.h"
 
 class TElement;
 class TPivot;
-class TPixmap;
 class TStream;
 class TElementPool;
 
@@ -46,7 +46,7 @@ class TImageSet : public std::enable_shared_from_this<TImageSet> {
   std::shared_ptr<TList<intobject>> stepTimes;
   int32_t expired = 0;
   std::shared_ptr<void> extra;  // spare reference; stays Null
-  std::shared_ptr<TPixmap> setIconPixmap;
+  IconPicture setIconPixmap;
   std::string watchFolder;
   // 1 once the tool-set preparation ran for this set.
   int32_t toolSetPrepared = 0;

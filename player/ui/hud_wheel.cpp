@@ -174,10 +174,10 @@ namespace {
 
 // Moves the incoming item's sprite into the outgoing one's place on the rim.
 // The outgoing item gives its rim texture up first, so the budget holds the
-// textures of the rim's items and no more.
+// textures of the rim's items and no more; the incoming one is textured last,
+// so that one whose icon turns out damaged hides again.
 void SwapSprites(const std::shared_ptr<TOSDITem>& outgoing, const std::shared_ptr<TOSDITem>& incoming) {
   outgoing->TakeOffRim();
-  incoming->PutOnRim();
   const auto parent = GetParent(outgoing->sprite);
   const float x = EntityX(outgoing->sprite);
   const float y = EntityY(outgoing->sprite);
@@ -187,6 +187,7 @@ void SwapSprites(const std::shared_ptr<TOSDITem>& outgoing, const std::shared_pt
   EntityParent(outgoing->sprite, nullptr, 1);
   HideEntity(outgoing->sprite);
   ShowEntity(incoming->sprite);
+  incoming->PutOnRim();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // HUD wheels: a large turning picture just beyond a screen edge with a ring of
 // on-screen items on its rim. Only a few items sit on the rim at once; the rest
 // wait in a queue and are swapped in at the rim point facing away from the screen
-// (a set icon gets its texture as it comes onto the rim and gives it up as it leaves).
+// (a set icon or a custom shape's button gets its texture as it comes onto the
+// rim and gives it up as it leaves).
 #pragma once
 
 #include <cstdint>

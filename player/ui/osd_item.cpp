@@ -59,7 +59,7 @@ int32_t TOSDITem::InitPixmap(const std::shared_ptr<TPixmap>& pixmap, int32_t new
   return 1;
 }
 
-int32_t TOSDITem::InitRimPicture(const std::shared_ptr<TPixmap>& picture, int32_t side, int32_t width, int32_t height,
+int32_t TOSDITem::InitRimPicture(const IconPicture& picture, int32_t side, int32_t width, int32_t height,
                                  int32_t new_id) {
   if (!picture) return 0;
   sprite = MakeBlankSprite(OSDRoot, width, height);
@@ -71,9 +71,13 @@ int32_t TOSDITem::InitRimPicture(const std::shared_ptr<TPixmap>& picture, int32_
 
 void TOSDITem::PutOnRim() {
   if (!rimPicture || rimTexture || !sprite) return;
-  const auto picture = rimSide > 0 ? rimPicture->Resized(rimSide, rimSide) : rimPicture;
-  rimTexture = TextureFromPixmap(picture, kItemTextureFlags);
-  if (!rimTexture) return;
+  const auto decoded = rimPicture.Pixmap();
+  const auto picture = decoded && rimSide > 0 ? decoded->Resized(rimSide, rimSide) : decoded;
+  if (picture) rimTexture = TextureFromPixmap(picture, kItemTextureFlags);
+  if (!rimTexture) {
+    HideEntity(sprite);
+    return;
+  }
   // As for every sprite's texture: no copy of the picture stays with it.
   rimTexture->pixmap = nullptr;
   PaintSpriteTexture(sprite, rimTexture);
@@ -152,6 +156,12 @@ std::shared_ptr<TOSDITem> NewOSDItem(const std::string& url, int32_t id, int32_t
 std::shared_ptr<TOSDITem> NewOSDItemFromPixmap(const std::shared_ptr<TPixmap>& pixmap, int32_t id) {
   auto item = std::make_shared<TOSDITem>();
   return item->InitPixmap(pixmap, id) ? item : nullptr;
+}
+
+std::shared_ptr<TOSDITem> NewOSDRimItem(const IconPicture& picture, int32_t side, int32_t width, int32_t height,
+                                        int32_t id) {
+  auto item = std::make_shared<TOSDITem>();
+  return item->InitRimPicture(picture, side, width, height, id) ? item : nullptr;
 }
 
 void InitOSD() {
@@ -336,9 +346,19 @@ void BuildShapesWheel(int32_t pictureCount) {
     if (!item) item = NewOSDItem("incbin::Bin/ShapeButtons/Unknown.png", i, kOSDLevel);
     AddToPool(wheel, item);
   }
+  // A custom shape's button shows its icon at the icon's own size, in a sprite
+  // of the aspect on record (as MakeSprite gives it), and is textured only on
+  // the rim: a show may bring thousands of shapes.
+  const int32_t width = LastPictureWidth;
+  const int32_t height = LastPictureHeight;
+  const bool recorded = width > 0 && height > 0;
   int32_t custom_id = kCustomShapeBase;
   for (const auto& shape : CustomShapes) {
-    if (shape && shape->icon) AddToPool(wheel, NewOSDItemFromPixmap(shape->icon, custom_id));
+    if (shape && shape->icon) {
+      const auto& icon = shape->icon;
+      AddToPool(wheel,
+                NewOSDRimItem(icon, 0, recorded ? width : icon.Width(), recorded ? height : icon.Height(), custom_id));
+    }
     ++custom_id;
   }
   wheel.PreparePool(kWheelPoolSize);
@@ -364,12 +384,11 @@ void BuildSetsWheel() {
   int32_t set_id = 20000;
   for (const auto& set : SetList) {
     if (!set) continue;
-    auto item = std::make_shared<TOSDITem>();
     const auto& icon = set->setIconPixmap;
-    const int32_t made = icon ? item->InitRimPicture(icon, kSetIconSide, icon->Width(), icon->Height(), set_id)
-                              : item->InitRimPicture(missing, 0, missing_width, missing_height, set_id);
+    const auto item = icon ? NewOSDRimItem(icon, kSetIconSide, icon.Width(), icon.Height(), set_id)
+                           : NewOSDRimItem(missing, 0, missing_width, missing_height, set_id);
     ++set_id;
-    if (made == 0) continue;
+    if (!item) continue;
     set_icons.emplace_back(item->id, set);
     NameEntity(item->sprite, set->name);
     wheel.OSDItemPool->AddLast(item);

@@ -11,6 +11,7 @@
 #include "engine/sprite.h"
 #include "engine/texture.h"
 #include "platform/core/object_list.h"
+#include "player/content/icon_picture.h"
 #include "player/ui/drawn_area.h"
 
 class TPixmap;
@@ -25,12 +26,12 @@ class TOSDITem : public std::enable_shared_from_this<TOSDITem> {
   // False for an indicator that a click passes through (the set icon's
   // highlight, the view-time bar).
   bool clickable = true;
-  // A set icon has a texture only while it is on the sets wheel's rim, so a
-  // show of many sets costs the budget no more than the rim shows: the picture
-  // it is made from then (Null for an item that keeps the texture it was made
-  // with), resized to rimSide x rimSide unless that is 0, and the texture and
-  // its bytes while it is there.
-  std::shared_ptr<TPixmap> rimPicture;
+  // A set icon or a custom shape's button has a texture only while it is on
+  // its wheel's rim, so a show of many sets or shapes costs the budget no more
+  // than the rims show: the icon it is made from then (none for an item that
+  // keeps the texture it was made with), resized to rimSide x rimSide unless
+  // that is 0, and the texture and its bytes while it is there.
+  IconPicture rimPicture;
   int32_t rimSide = 0;
   std::shared_ptr<TTexture> rimTexture;
   int64_t rimTextureBytes = 0;
@@ -44,11 +45,11 @@ class TOSDITem : public std::enable_shared_from_this<TOSDITem> {
   // Creates and lists an item that shows picture (a width x height picture's
   // aspect, resized to side x side unless side is 0) only while it is on a
   // wheel's rim; 1, or 0 without a picture.
-  int32_t InitRimPicture(const std::shared_ptr<TPixmap>& picture, int32_t side, int32_t width, int32_t height,
-                         int32_t id);
+  int32_t InitRimPicture(const IconPicture& picture, int32_t side, int32_t width, int32_t height, int32_t id);
   // Coming onto a wheel's rim, a rim item makes its texture and counts it in
-  // the budget; leaving it, it frees the texture and gives the bytes back.
-  // Other items keep their texture.
+  // the budget (an icon that turns out damaged leaves its place on the rim
+  // empty: the item hides); leaving it, it frees the texture and gives the
+  // bytes back. Other items keep their texture.
   void PutOnRim();
   void TakeOffRim();
   // Fits the pick box to the sprite's present scale.
@@ -71,6 +72,10 @@ extern std::shared_ptr<TPivot> OSDRoot;
 
 std::shared_ptr<TOSDITem> NewOSDItem(const std::string& url, int32_t id, int32_t level);
 std::shared_ptr<TOSDITem> NewOSDItemFromPixmap(const std::shared_ptr<TPixmap>& pixmap, int32_t id);
+// An item that is textured only on a wheel's rim (see InitRimPicture), or Null
+// without a picture.
+std::shared_ptr<TOSDITem> NewOSDRimItem(const IconPicture& picture, int32_t side, int32_t width, int32_t height,
+                                        int32_t id);
 void InitOSD();
 void KillOSD();
 std::shared_ptr<TOSDITem> GetOSDItem(int32_t id);

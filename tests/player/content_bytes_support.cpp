@@ -60,5 +60,5 @@ std::vector<uint8_t> TinyPng(int width, int height, uint8_t red, uint8_t green, 
 void AppendSet(FixtureBytes& bytes, const FixtureSet& set) {
   bytes.Int(1).Int(set.toolSet).Str(set.name).Int(set.randomize).Int(set.autoActivate);
   bytes.Str(set.pictures).Str(set.backgrounds).Str(set.shapes).Str(set.times);
-  bytes.Int(set.viewDuration).Str(set.nextSet).Int(0);
+  bytes.Int(set.viewDuration).Str(set.nextSet).Int(static_cast<int32_t>(set.icon.size())).Raw(set.icon);
 }

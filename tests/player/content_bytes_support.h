@@ -43,6 +43,7 @@ struct FixtureSet {
   std::string times;
   int32_t viewDuration = 5000;
   std::string nextSet;
+  std::vector<uint8_t> icon;  // the icon's picture file; none when empty
 };
 void AppendSet(FixtureBytes& bytes, const FixtureSet& set);
 // A set with its defaults changed by edit.

@@ -66,7 +66,7 @@ TEST(CustomShape, ShapeFileLinesAndIconRoundTrip) {
   TempFolder folder;
   auto shape = Ring();
   shape->icon = TPixmap::Create(3, 2);
-  shape->icon->Fill(200, 10, 30, 255);
+  shape->icon.Pixmap()->Fill(200, 10, 30, 255);
   ASSERT_EQ(shape->SaveFile(folder / "Ring.txt"), 1);
   const std::string text = folder.ReadFile("Ring.txt");
   const std::string start = "1\r\n4\r\n82\r\n105\r\n110\r\n103\r\n4.00000000\r\n0.500000000\r\n2\r\n1.00000000\r\n";
@@ -77,8 +77,8 @@ TEST(CustomShape, ShapeFileLinesAndIconRoundTrip) {
   EXPECT_EQ(copy.filePath, folder / "Ring.txt");
   EXPECT_EQ(copy.roll, shape->roll);
   ASSERT_TRUE(copy.icon);
-  EXPECT_EQ(copy.icon->Width(), 3);
-  EXPECT_EQ(copy.icon->PixelAt(2, 1)[0], 200);
+  EXPECT_EQ(copy.icon.Width(), 3);
+  EXPECT_EQ(copy.icon.Pixmap()->PixelAt(2, 1)[0], 200);
 
   EXPECT_EQ(shape->SaveFile("/dev/full"), 0);  // a full disk is no saved file
 }

@@ -3,10 +3,12 @@
 // which must give Null and never a crash.
 #include <FreeImage.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <map>
 
 #include "platform/core/stream.h"
+#include "platform/pictures/pixmap.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/content/content_records.h"
@@ -170,6 +172,49 @@ TEST(ContentFileRead, ReloadStartsAFreshElementDataList) {
   ASSERT_TRUE(LoadBytes(folder, f.bytes.data));
   ASSERT_TRUE(LoadWrapper(folder / "show.qlw"));
   EXPECT_EQ(ElementDataList.Count(), 3);
+}
+
+// A show may bring thousands of sets and custom shapes with icons; the reader
+// keeps each icon as its file's bytes, a few hundred of them, not the quarter
+// megabyte its pixels take, which are decoded only when the icon is drawn.
+TEST(ContentFileRead, IconsStayInTheirFilesUntilDrawn) {
+  constexpr int32_t kEach = 200;
+  ScopedContentModel model;
+  TempFolder folder;
+  const std::vector<uint8_t> icon = TinyPng(256, 256, 10, 120, 200);
+  FixtureBytes bytes;
+  bytes.Int(3).Str("Icons").Str("").Str("").Str("").Str("").Str("");
+  bytes.Int(kEach);
+  for (int32_t i = 0; i < kEach; ++i) {
+    bytes.Int(1).Str("Shape").Float(4.0f).Float(0.0f).Int(0).Int(static_cast<int32_t>(icon.size())).Raw(icon);
+  }
+  bytes.Int(kEach + 1);
+  AppendSet(bytes, MakeSet([](FixtureSet& s) { s.toolSet = 1; }));
+  for (int32_t i = 0; i < kEach; ++i) {
+    AppendSet(bytes, MakeSet([&](FixtureSet& s) {
+                s.name = "S" + std::to_string(i);
+                s.icon = icon;
+              }));
+  }
+  bytes.Int(0).Int(0);
+  bytes.Save(folder / "show.qlw");
+
+  const auto heap = [] { return static_cast<int64_t>(mallinfo2().uordblks + mallinfo2().hblkhd); };
+  const int64_t before = heap();
+  ASSERT_TRUE(LoadWrapper(folder / "show.qlw"));
+  const int64_t grown = heap() - before;
+  EXPECT_LT(grown, 8 << 20) << grown / 1024 << " kB";  // decoded, the icons take 100 MB
+
+  ASSERT_EQ(CustomShapes.Count(), kEach);
+  ASSERT_EQ(SetList.Count(), kEach);
+  for (const IconPicture* read : {&CustomShapes.Last()->icon, &SetList.Last()->setIconPixmap}) {
+    EXPECT_EQ(read->Width(), 256);
+    EXPECT_EQ(read->Height(), 256);
+    const auto picture = read->Pixmap();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Width(), 256);
+    EXPECT_EQ(picture->PixelAt(100, 100)[2], 200);
+  }
 }
 
 TEST(ContentFileRead, SetListsFollowTheirRules) {

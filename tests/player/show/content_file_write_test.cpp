@@ -103,7 +103,7 @@ TEST(ContentFileWrite, ShowRoundTrip) {
   EXPECT_EQ(IntListToString(alpha->timesQue), "2500");
   EXPECT_EQ(alpha->randomize, 1);
   ASSERT_TRUE(alpha->setIconPixmap);
-  EXPECT_EQ(alpha->setIconPixmap->Width(), 4);
+  EXPECT_EQ(alpha->setIconPixmap.Width(), 4);
   EXPECT_EQ(LinksByPicture(), (std::map<std::string, std::vector<std::string>>{{"a", {"http://one", "http://two"}},
                                                                                {"bg", {"http://three"}}}));
   const auto first = ElementDataList.First();

@@ -40,7 +40,7 @@ TEST_F(CustomShapeMesh, VerticesFaceAgainstTheirNormals) {
   EXPECT_NEAR(shape->yaw[1], 90.0f, 1e-4f);
   // Normal +y: facing straight down.
   EXPECT_NEAR(std::fabs(shape->pitch[2]), 90.0f, 1e-3f);
-  EXPECT_EQ(shape->icon, nullptr);
+  EXPECT_FALSE(shape->icon);
   EXPECT_EQ(shape->filePath, "");
   EXPECT_EQ(CountVertices(mesh), 3);  // the mesh is left as it was
 }

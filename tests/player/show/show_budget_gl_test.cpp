@@ -5,10 +5,12 @@
 // few hundred photo-sized pictures with a damaged one in every pool keeps
 // switching sets and shapes while its memory stays within the budget; what
 // every start makes beside the display leaves a small budget room for pictures,
-// and so does the sets wheel of a thousand sets.
+// and so do the sets wheel of a thousand sets and the shapes wheel of a
+// thousand custom shapes.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -22,6 +24,7 @@
 #include "platform/display/display.h"
 #include "played_show_support.h"
 #include "player/app/shared_state.h"
+#include "player/content/custom_shape.h"
 #include "player/content/shape_table.h"
 #include "player/content_bytes_support.h"
 #include "player/content_model_support.h"
@@ -68,13 +71,23 @@ struct PoolPlan {
   bool damaged;  // one record whose bytes are no picture
 };
 
-// A version 3 content file: the sets as given, then the pools, each picture a
-// copy of the photo; no custom shapes and no element data.
+// A version 3 content file: a custom shape for each entry of shapeIcons (four
+// pictures on a square before the camera, the entry its icon's file or no
+// icon when empty), the sets as given, then the pools, each picture a copy of
+// the photo; no element data.
 void WriteShow(const std::string& path, const std::vector<FixtureSet>& sets, const std::vector<PoolPlan>& pools,
-               const std::vector<uint8_t>& photo) {
+               const std::vector<uint8_t>& photo, const std::vector<std::vector<uint8_t>>& shapeIcons = {}) {
   FixtureBytes bytes;
   bytes.Int(3).Str("Budget").Str("Tests").Str("2026").Str("").Str("").Str("");
-  bytes.Int(0);
+  bytes.Int(static_cast<int32_t>(shapeIcons.size()));
+  for (const auto& icon : shapeIcons) {
+    bytes.Int(1).Str("Square").Float(4.0f).Float(0.0f).Int(4);
+    for (int v = 0; v < 4; ++v) {
+      bytes.Float(v % 2 == 0 ? -0.6f : 0.6f).Float(v < 2 ? -0.6f : 0.6f).Float(0.0f);
+      bytes.Float(0.0f).Float(0.0f).Float(0.0f);
+    }
+    bytes.Int(static_cast<int32_t>(icon.size())).Raw(icon);
+  }
   bytes.Int(static_cast<int32_t>(sets.size()));
   for (const auto& set : sets) AppendSet(bytes, set);
   bytes.Int(static_cast<int32_t>(pools.size()));
@@ -273,12 +286,54 @@ TEST_F(ShowBudgetGL, AShowOfAThousandSetsWithoutIconsPlaysItsPictures) {
   FreeWheels();
 }
 
+TEST_F(ShowBudgetGL, AShowOfAThousandCustomShapesPlaysItsPicturesOnTheLast) {
+  // With icons, every shape has a button on the shapes wheel; what the buttons
+  // cost must leave the default budget room for the pictures, as in a show of
+  // a few shapes.
+  constexpr int32_t kShapes = 1000;
+  constexpr int64_t kFixedTextureAllowance = 5 << 20;
+  constexpr int32_t kWidth = 1280;
+  constexpr int32_t kHeight = 1024;
+  constexpr Rgb kColour = {60, 90, 220};
+  for (const int32_t iconSide : {0, 128}) {
+    SCOPED_TRACE(iconSide == 0 ? "no icons" : "icons");
+    const std::string show = folder_ / "show.qlw";
+    auto set = WallSet("S", "S");
+    set.shapes = std::to_string(kCustomShapeBase + kShapes - 1);
+    std::vector<std::vector<uint8_t>> icons;
+    for (int32_t i = 0; i < kShapes; ++i) {
+      icons.push_back(iconSide == 0 ? std::vector<uint8_t>{}
+                                    : TinyPng(iconSide, iconSide, static_cast<uint8_t>(i), 200, 100));
+    }
+    WriteShow(show, {ToolSetOf("", "S"), set}, {{"P", 0, 4, false}},
+              TinyPng(400, 300, kColour.red, kColour.green, kColour.blue), icons);
+    AllowedShapes = kDefaultAllowedShapes;
+    SetProcessorCountOverride(1);
+    ASSERT_TRUE(LoadWrapper(show));
+    ASSERT_EQ(CustomShapes.Count(), kShapes);
+    Start3D(kWidth, kHeight, 32, 2, 0, "", 0);
+    BuildOSD(200);
+    const int32_t buttons = ShapesWheel->visiblePool.size() + ShapesWheel->OSDItemPool->Count();
+    EXPECT_EQ(buttons, std::count(AllowedShapes.begin(), AllowedShapes.end(), 1) + (iconSide == 0 ? 0 : kShapes));
+    const int64_t fixed = UsedVideoMemory - DisplayVideoMemory(kWidth, kHeight);
+    EXPECT_LE(fixed, kFixedTextureAllowance) << fixed << " bytes";
+
+    SwitchToolSetToNextSet();
+    ASSERT_EQ(CurrentSet, FindSet("S"));
+    EXPECT_EQ(CurrentSet->activeShape, kCustomShapeBase + kShapes - 1);
+    const Rgb seen = FramesUntilAPictureIsDrawn(kColour, kWidth, kHeight, 400);
+    EXPECT_TRUE(SameColour(seen, kColour)) << seen;
+    FreeWheels();
+    End3D();
+    FadeList.Clear();
+  }
+}
+
 TEST_F(ShowBudgetGL, TheTexturesAPlayCycleMakesStayWithinTheBudgetOnOneTwoOrEightProcessors) {
   const std::string show = folder_ / "show.qlw";
   // Each set names more pictures than the budget holds; the tool set's
   // background and the on-screen items take their share after the display.
-  WriteShow(show,
-            {ToolSetOf("Sky", "A"), ShowSet("A", "A1\0A2\0A3"s, "Sea", "B"), ShowSet("B", "B1\0B2"s, "Sky", "A")},
+  WriteShow(show, {ToolSetOf("Sky", "A"), ShowSet("A", "A1\0A2\0A3"s, "Sea", "B"), ShowSet("B", "B1\0B2"s, "Sky", "A")},
             {{"A1", 0, 30, false},
              {"A2", 0, 30, false},
              {"A3", 0, 30, false},

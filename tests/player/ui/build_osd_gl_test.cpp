@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/api.h"
 #include "engine/global.h"
 #include "engine/world.h"
 #include "platform/display/display.h"
+#include "platform/pictures/picture_encoding.h"
 #include "platform/pictures/pixmap.h"
 #include "player/app/shared_state.h"
 #include "player/content/custom_shape.h"
@@ -54,15 +56,20 @@ class BuildOSDTest : public ::testing::Test {
     auto set = std::make_shared<TImageSet>();
     set->name = name;
     if (with_icon) {
-      set->setIconPixmap = TPixmap::Create(40, 30);
-      set->setIconPixmap->Fill(90, 120, 150, 255);
+      const auto icon = TPixmap::Create(40, 30);
+      icon->Fill(90, 120, 150, 255);
+      set->setIconPixmap = icon;
     }
     SetList.AddLast(set);
   }
-  // What BuildOSD charges the budget with count sets, every other one with
-  // an icon; everything is taken down again after.
-  static int64_t ChargedWithSets(int32_t count) {
-    for (int32_t i = 0; i < count; ++i) AddSet("S" + std::to_string(i), i % 2 == 0);
+  // A custom shape with an icon of w x h pixels (none for 0 x 0).
+  static void AddCustomShape(int32_t width, int32_t height) {
+    auto shape = std::make_shared<TCustomShape>();
+    if (width > 0) shape->icon = TPixmap::Create(width, height);
+    CustomShapes.AddLast(shape);
+  }
+  // What BuildOSD charges the budget; everything is taken down again after.
+  static int64_t Charged() {
     BuildOSD(200);
     const int64_t charged = UsedVideoMemory;
     ShapesWheel->Free();
@@ -70,8 +77,38 @@ class BuildOSDTest : public ::testing::Test {
     KillOSD();
     InitOSD();
     SetList.Clear();
+    CustomShapes.Clear();
     UsedVideoMemory = 0;
     return charged;
+  }
+  // What BuildOSD charges with count sets, every other one with an icon.
+  static int64_t ChargedWithSets(int32_t count) {
+    for (int32_t i = 0; i < count; ++i) AddSet("S" + std::to_string(i), i % 2 == 0);
+    return Charged();
+  }
+  // The same with count custom shapes, every third one without an icon.
+  static int64_t ChargedWithShapes(int32_t count) {
+    for (int32_t i = 0; i < count; ++i) AddCustomShape(i % 3 == 2 ? 0 : 48, i % 3 == 2 ? 0 : 40);
+    return Charged();
+  }
+  // Turns the wheel, fully shown, until its target rests at the point facing
+  // the screen's centre; false when it never gets there.
+  static bool SteerTo(TCircleHUDElement& wheel, const std::shared_ptr<TOSDITem>& item) {
+    wheel.target = item;
+    wheel.alphaChange = 1.0f;
+    for (const auto& shown : OSDList) shown->alphaChange = 1.0f;
+    for (int step = 0; step < 20000 && wheel.target; ++step) {
+      wheel.Update(0.5f);
+      UpdateOSD(0.5f);
+    }
+    return wheel.target == nullptr;
+  }
+  // The colour drawn at the item's centre.
+  static Rgb ColourAt(const TOSDITem& item) {
+    CameraRange(OverlayCamera, 0.1f, 20.0f);
+    RenderWorld();
+    CameraProject(OverlayCamera, EntityX(item.sprite, 1), EntityY(item.sprite, 1), EntityZ(item.sprite, 1));
+    return FramePixel(static_cast<int>(ProjectedX()), static_cast<int>(ProjectedY()));
   }
 };
 
@@ -195,7 +232,7 @@ TEST_F(BuildOSDTest, ASetsWheelCostsWhatItsRimShowsHoweverManySetsItCarries) {
   for (int32_t i = 0; i < 1000; ++i) AddSet("S" + std::to_string(i), i % 2 == 0);
   // Far round the queue, an icon in red.
   const auto red = SetList.ToArray()[500];
-  red->setIconPixmap->Fill(230, 20, 20, 255);
+  red->setIconPixmap.Pixmap()->Fill(230, 20, 20, 255);
   BuildOSD(200);
   ASSERT_EQ(UsedVideoMemory, twelve);
   const int32_t textures = texture_cache_list.Count();
@@ -203,23 +240,79 @@ TEST_F(BuildOSDTest, ASetsWheelCostsWhatItsRimShowsHoweverManySetsItCarries) {
   ASSERT_NE(icon, nullptr);
   // Into view, the wheel and its items fully shown, the icon steered to the
   // point facing the screen's centre.
-  SetsWheel->target = icon;
-  SetsWheel->alphaChange = 1.0f;
-  for (const auto& item : OSDList) item->alphaChange = 1.0f;
-  for (int step = 0; step < 20000 && SetsWheel->target; ++step) {
-    SetsWheel->Update(0.5f);
-    UpdateOSD(0.5f);
-  }
-  ASSERT_EQ(SetsWheel->target, nullptr);
+  ASSERT_TRUE(SteerTo(*SetsWheel, icon));
   EXPECT_EQ(UsedVideoMemory, twelve);
   EXPECT_EQ(texture_cache_list.Count(), textures);
 
-  CameraRange(OverlayCamera, 0.1f, 20.0f);
-  RenderWorld();
-  CameraProject(OverlayCamera, EntityX(icon->sprite, 1), EntityY(icon->sprite, 1), EntityZ(icon->sprite, 1));
-  const Rgb seen = FramePixel(static_cast<int>(ProjectedX()), static_cast<int>(ProjectedY()));
+  const Rgb seen = ColourAt(*icon);
   EXPECT_GT(seen.red, 150) << seen;
   EXPECT_LT(seen.green, 60) << seen;
+}
+
+// The same for the custom shapes' buttons on the shapes wheel. The built-in
+// buttons keep their textures wherever they are; a show whose buttons all sit
+// on the rim is charged every icon at its own size, as ever.
+TEST_F(BuildOSDTest, AShapesWheelCostsWhatItsRimShowsHoweverManyCustomShapesItCarries) {
+  const int64_t none = ChargedWithShapes(0);
+  AddCustomShape(48, 40);
+  AddCustomShape(16, 64);
+  EXPECT_EQ(Charged() - none, 4 * (48 * 40 + 16 * 64));
+  const int64_t twelve = ChargedWithShapes(12);
+  EXPECT_EQ(ChargedWithShapes(1000), twelve);
+
+  for (int32_t i = 0; i < 1000; ++i) AddCustomShape(48, 40);
+  // Far round the queue, an icon in red.
+  const auto red = CustomShapes.ToArray()[500];
+  red->icon.Pixmap()->Fill(230, 20, 20, 255);
+  BuildOSD(200);
+  ASSERT_EQ(UsedVideoMemory, twelve);
+  const auto customOnRim = [] {
+    return std::count_if(ShapesWheel->visiblePool.begin(), ShapesWheel->visiblePool.end(),
+                         [](const auto& item) { return item->id >= kCustomShapeBase; });
+  };
+  const auto first = customOnRim();
+  const int32_t textures = texture_cache_list.Count();
+  const auto button = GetOSDItem(kCustomShapeBase + 500);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(SteerTo(*ShapesWheel, button));
+  // Built-in buttons that left the rim keep their textures; the custom ones
+  // there now have theirs, and those that left gave theirs up.
+  const auto now = customOnRim();
+  EXPECT_EQ(UsedVideoMemory, none + now * 4 * 48 * 40);
+  EXPECT_EQ(texture_cache_list.Count(), textures + now - first);
+  const Rgb seen = ColourAt(*button);
+  EXPECT_GT(seen.red, 150) << seen;
+  EXPECT_LT(seen.green, 60) << seen;
+}
+
+// An icon whose pixel data turns out damaged when it comes onto the rim
+// leaves its place there empty and costs nothing, whether it is there from
+// the start or turns onto the rim later.
+TEST_F(BuildOSDTest, ACustomShapeWhoseIconIsDamagedLeavesItsPlaceOnTheRimEmpty) {
+  const auto garbled = [] {
+    const PixmapPtr picture = TPixmap::Create(48, 40);
+    std::vector<uint8_t> bytes = EncodePng(*picture, 5);
+    const std::string data = "IDAT";
+    std::search(bytes.begin(), bytes.end(), data.begin(), data.end())[6] ^= 0xff;
+    auto shape = std::make_shared<TCustomShape>();
+    shape->icon = IconPicture::FromFile(bytes);
+    CustomShapes.AddLast(shape);
+  };
+  const int64_t none = ChargedWithShapes(0);
+  garbled();
+  for (int32_t i = 0; i < 20; ++i) AddCustomShape(48, 40);
+  garbled();
+  BuildOSD(200);
+  const auto first = GetOSDItem(kCustomShapeBase);
+  const auto last = GetOSDItem(kCustomShapeBase + 21);
+  ASSERT_TRUE(first && last);
+  EXPECT_NE(first->sprite->hide, 0);
+  EXPECT_EQ(GetOSDItem(kCustomShapeBase + 1)->sprite->hide, 0);
+  EXPECT_EQ(UsedVideoMemory - none, 6 * 4 * 48 * 40);  // the six good ones beside it
+
+  ASSERT_TRUE(SteerTo(*ShapesWheel, last));
+  EXPECT_NE(last->sprite->hide, 0);
+  EXPECT_FALSE(last->rimTexture);
 }
 
 TEST_F(BuildOSDTest, ShapesNeedingMorePicturesGetNoButton) {
