@@ -32,10 +32,11 @@ bool FitsPictureBytes(int64_t width, int64_t height, int64_t limit);
 // components); the format allows thousands, each a pass over its blocks.
 constexpr int kJpegScanLimit = 100;
 // Passes over the picture's blocks that its scans may make in all: the scripts
-// of real encoders make at most 6 (every block in the DC scans, then its
+// of real encoders make at most 6 (every block in the two DC scans, then its
 // component's AC bands and refinements); an AC scan of nothing but
-// end-of-band runs is a pass for a few bytes.
-constexpr int kJpegBlockPasses = 24;
+// end-of-band runs is a pass for a few bytes, and an arithmetic-coded scan
+// without data a pass for none.
+constexpr int kJpegBlockPasses = 16;
 // The coefficients of a picture of several scans may take this floor and 16
 // bytes for every byte of its file. Past that, libjpeg's arrays of 128 bytes a
 // block give way to a compact store of 3 bytes a block and 3 for each

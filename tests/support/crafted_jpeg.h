@@ -185,9 +185,10 @@ inline std::vector<uint8_t> RepeatedEndOfBandScans(int side, int repeats) {
 
 // An arithmetic-coded picture (sequential or progressive) with no scan data:
 // it decodes every block from nothing. Four components make an Adobe CMYK
-// file (transform 0) or YCCK one (2).
+// file (transform 0) or YCCK one (2). A progressive one may repeat its DC
+// scan.
 inline std::vector<uint8_t> ArithmeticWithoutData(int width, int height, bool progressive, int components = 3,
-                                                  uint8_t adobe_transform = 0) {
+                                                  uint8_t adobe_transform = 0, int scans = 1) {
   JpegWriter jpeg;
   std::vector<JpegComponent> frame = components == 1 ? Grey() : Sampled420();
   if (components == 4) {
@@ -198,7 +199,7 @@ inline std::vector<uint8_t> ArithmeticWithoutData(int width, int height, bool pr
                                   height, frame);
   std::vector<uint8_t> ids;
   for (const JpegComponent& c : frame) ids.push_back(c.id);
-  jpeg.Scan(ids, 0, progressive ? 0 : 63, 0, 0);
+  for (int i = 0; i < (progressive ? scans : 1); ++i) jpeg.Scan(ids, 0, progressive ? 0 : 63, 0, 0);
   return jpeg.End();
 }
 

@@ -18,7 +18,7 @@ struct LibjpegOptions {
   J_COLOR_SPACE stored = JCS_UNKNOWN;  // JCS_YCCK stores CMYK as YCCK
   bool progressive = false;
   bool arithmetic = false;
-  bool full_chroma = false;  // 4:4:4 rather than 4:2:0
+  int luma_sampling = 0x22;  // horizontal << 4 | vertical: 0x11 is 4:4:4
   int restart_rows = 0;
   int quality = 85;
 };
@@ -52,7 +52,10 @@ std::vector<uint8_t> LibjpegEncode(int width, int height, const LibjpegOptions& 
   jpeg_set_defaults(&info);
   if (options.stored != JCS_UNKNOWN) jpeg_set_colorspace(&info, options.stored);
   jpeg_set_quality(&info, options.quality, TRUE);
-  if (options.full_chroma) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
+  if (components == 3) {
+    info.comp_info[0].h_samp_factor = options.luma_sampling >> 4;
+    info.comp_info[0].v_samp_factor = options.luma_sampling & 15;
+  }
   info.arith_code = options.arithmetic ? TRUE : FALSE;
   info.restart_in_rows = options.restart_rows;
   if (options.progressive) jpeg_simple_progression(&info);

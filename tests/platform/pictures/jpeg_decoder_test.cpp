@@ -108,7 +108,7 @@ TEST(JpegDecoder, GivesFreeImagesPixelsInEveryCodingAndColourModelAtEveryScale) 
       {"grey", GradientJpeg(203, 157, 1)},
       {"colour, progressive", GradientJpeg(203, 157, 3, true)},
       {"grey, progressive", LibjpegEncode(203, 157, {.colour = JCS_GRAYSCALE, .progressive = true})},
-      {"4:4:4, progressive", LibjpegEncode(203, 157, {.progressive = true, .full_chroma = true, .quality = 95})},
+      {"4:4:4, progressive", LibjpegEncode(203, 157, {.progressive = true, .luma_sampling = 0x11, .quality = 95})},
       {"arithmetic", LibjpegEncode(203, 157, {.arithmetic = true, .quality = 30})},
       {"arithmetic, progressive", LibjpegEncode(203, 157, {.progressive = true, .arithmetic = true})},
       {"restarts every row", LibjpegEncode(203, 157, {.restart_rows = 1})},
@@ -143,7 +143,7 @@ TEST(JpegDecoder, LargeSmoothPicturesOfFewBytesShowWhole) {
     std::vector<uint8_t> jpeg;
     int longer_side;
   } cases[] = {
-      {"sky, progressive", LibjpegEncode(4000, 3000, {.progressive = true, .full_chroma = true}, sky), 4000},
+      {"sky, progressive", LibjpegEncode(4000, 3000, {.progressive = true, .luma_sampling = 0x11}, sky), 4000},
       {"sky, arithmetic progressive", LibjpegEncode(4000, 3000, {.progressive = true, .arithmetic = true}, sky), 4000},
       {"flat, arithmetic", LibjpegEncode(2048, 2048, {.arithmetic = true}, flat), 2048},
   };
@@ -274,37 +274,40 @@ TEST(JpegDecoder, ADcScanWithoutDataRepeatedEndsTheDecodeAtTheFirst) {
 // often than any encoder's do (an AC scan of end-of-band runs is a pass for a
 // few bytes), are not read: the picture shows the scans before them, exactly.
 TEST(JpegDecoder, ScansPastTheLimitsAreLeftOutAndThePictureShowsThoseBefore) {
-  const std::vector<uint8_t> photo = LibjpegEncode(256, 192, {.progressive = true});
-  const PixmapPtr whole = DecodeJpegRgba(photo.data(), std::ssize(photo), 1);
-  ASSERT_TRUE(whole);
-  // The photo's own ten scans, then end-of-band scans of luma (two thirds of
-  // the blocks each) or of blue chroma (a sixth).
-  const auto with_scans = [&photo](uint8_t component, int repeats) {
+  // Photos of their own ten scans, then end-of-band scans of luma (two thirds
+  // of the blocks each in 4:2:0) or of blue chroma (a tenth when luma is
+  // sampled four times across and twice down).
+  const auto with_scans = [](int luma_sampling, uint8_t component, int repeats) {
+    const std::vector<uint8_t> bytes = LibjpegEncode(256, 192, {.progressive = true, .luma_sampling = luma_sampling});
+    const int sampling = component == 1 ? luma_sampling : 0x11;
+    const std::vector<uint8_t> runs = EndOfBandRuns(ComponentBlocks(256, 192, sampling, luma_sampling));
     JpegWriter more;
     more.HuffmanTable(1, 0, AcRunTable());
-    const int sampling = component == 1 ? 0x22 : 0x11;
-    const std::vector<uint8_t> runs = EndOfBandRuns(ComponentBlocks(256, 192, sampling, 0x22));
     for (int i = 0; i < repeats; ++i) more.Scan({component}, 1, 63, 0, 0).Data(runs);
-    std::vector<uint8_t> bytes(photo.begin(), photo.end() - 2);  // without its end marker
     const std::vector<uint8_t> scans = more.End();
-    bytes.insert(bytes.end(), scans.begin() + 2, scans.end());  // without the second start marker
-    return bytes;
+    // The photo without its end marker, the scans without their start marker.
+    std::vector<uint8_t> joined(bytes.begin(), bytes.end() - 2);
+    joined.insert(joined.end(), scans.begin() + 2, scans.end());
+    return joined;
   };
   const struct {
     const char* name;
     std::vector<uint8_t> jpeg;
+    std::vector<uint8_t> photo;
     const char* words;
   } cases[] = {
-      {"luma", with_scans(1, 60),
-       "scans that pass over the picture's blocks more than 24 times: shown as far as its "
-       "first 38 scans"},
-      {"chroma", with_scans(2, 150), "a picture of more than 100 scans: shown as far as its first 100 scans"},
+      {"luma", with_scans(0x22, 1, 60), with_scans(0x22, 1, 0),
+       "scans that pass over the picture's blocks more than 16 times: shown as far as its first 26 scans"},
+      {"chroma", with_scans(0x42, 2, 150), with_scans(0x42, 2, 0),
+       "a picture of more than 100 scans: shown as far as its first 100 scans"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PixmapPtr picture;
     const std::vector<std::string> said = MessagesOf(c.jpeg, 1, &picture);
     ASSERT_TRUE(picture);
+    const PixmapPtr whole = DecodeJpegRgba(c.photo.data(), std::ssize(c.photo), 1);
+    ASSERT_TRUE(whole);
     ExpectSamePixels(*picture, *whole);
     EXPECT_TRUE(Says(said, c.words)) << testing::PrintToString(said);
   }
