@@ -47,6 +47,6 @@ constexpr int64_t kJpegCoefficientFloor = int64_t{64} * 1024 * 1024;
 constexpr int64_t kJpegCoefficientBytesPerFileByte = 16;
 
 // Whether a JPEG whose cost only its declared size bounds (`kind` names why:
-// "in several scans", "arithmetic-coded") fits the picture byte limit; a
+// "in several scans", "coded arithmetically") fits the picture byte limit; a
 // refusal is reported with the decoder's words.
 bool FitsJpegDeclaredSize(int64_t width, int64_t height, const std::string& kind);
