@@ -1,12 +1,13 @@
 // Time and peak memory of one decode of image records whose few bytes declare
 // an enormous picture (run-length coded BMPs ending at once or in busy runs, a
-// 1-bit PNG of zeros), and of pools of large photo-like PNGs and BMPs, the way
+// 1-bit PNG of zeros, crafted JPEGs beside plain photos of the same shown
+// size), and of pools of large photo-like PNGs and BMPs, the way
 // the player loads them (an image record read at texture level 4, 1024
 // pixels) and the way the show packer reads a picture for its small icons (a
 // size hint of 64). Each measurement runs in a child process of its own; its
 // peak is the growth of the resident set (VmHWM, reset first) over what the
 // child held before the decode, its free heap handed back to the system:
-//   build/bench/bench_picture_records [runs (3)]
+//   build/bench/bench_picture_records [runs (3)] [only the rows whose name has this text]
 #include <FreeImage.h>
 #include <malloc.h>
 #include <sys/wait.h>
@@ -29,6 +30,7 @@
 #include "platform/pictures/picture_orientation.h"
 #include "platform/pictures/pixmap.h"
 #include "player/pictures/picture_loading.h"
+#include "tests/support/crafted_jpeg.h"
 
 namespace {
 
@@ -44,6 +46,30 @@ std::vector<uint8_t> PhotoPng(int width, int height) {
 
 std::vector<uint8_t> PhotoBmp(int width, int height) {
   return EncodeAndUnload(MakePhotoBitmap(width, height), FIF_BMP, 0);
+}
+
+// --- crafted JPEGs ------------------------------------------------------------
+
+// The worst record of each class a stranger's JPEG can be, and plain photos
+// shown at the same size. 11585^2 is the largest square a picture of several
+// scans or arithmetic coding may declare.
+std::vector<HugeRecord> JpegRecords() {
+  constexpr int kPhotoSide = 5700;
+  constexpr int kCeilingSide = 11585;
+  return {
+      {"plain photo JPEG, 5700^2, quality 90", MakePhotoJpeg(kPhotoSide, kPhotoSide, 90)},
+      {"plain photo JPEG, progressive, 5700^2", MakePhotoJpeg(kPhotoSide, kPhotoSide, 90 | JPEG_PROGRESSIVE)},
+      {"progressive, empty DC scan x3000, 5700^2", RepeatedEmptyDcScans(kPhotoSide, 3000)},
+      {"progressive, end-of-band AC scan x3000, 5700^2", RepeatedEndOfBandScans(kPhotoSide, 3000)},
+      {"arithmetic, no data, 46000^2", ArithmeticWithoutData(46000, 46000, false)},
+      {"arithmetic, no data, 11585^2", ArithmeticWithoutData(kCeilingSide, kCeilingSide, false)},
+      {"arithmetic progressive, no data, 11585^2", ArithmeticWithoutData(kCeilingSide, kCeilingSide, true)},
+      {"arithmetic progressive, no data, DC scan x3000, 11585^2",
+       ArithmeticWithoutData(kCeilingSide, kCeilingSide, true, 3, 0, 3000)},
+      {"arithmetic Adobe CMYK, no data, 46000^2", ArithmeticWithoutData(46000, 46000, false, 4)},
+      {"arithmetic Adobe YCCK, no data, 11585^2", ArithmeticWithoutData(kCeilingSide, kCeilingSide, false, 4, 2)},
+      {"restart every MCU, data stops at a comment, 46000^2", RestartsUntilComment(46000, 46000, 4)},
+  };
 }
 
 // --- one measurement in a child ------------------------------------------------
@@ -109,7 +135,10 @@ PixmapPtr PackerLoad(const std::vector<uint8_t>& bytes) {
   return DecodeUprightPixmap(bytes.data(), std::ssize(bytes), kPackerHint);
 }
 
+std::string g_only;
+
 void Measure(const std::string& name, int runs, const std::function<PixmapPtr()>& work) {
+  if (name.find(g_only) == std::string::npos) return;
   std::vector<double> times;
   double peak = 0.0;
   Figures last;
@@ -129,6 +158,7 @@ void Measure(const std::string& name, int runs, const std::function<PixmapPtr()>
 int main(int argc, char** argv) {
   StartLikeThePlayer(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  if (argc > 2) g_only = argv[2];
   std::printf("making the records...\n");
   std::fflush(stdout);
   const std::vector<HugeRecord> records = HugeRecords();
@@ -144,6 +174,11 @@ int main(int argc, char** argv) {
   std::printf("the packer, a size hint of %d:\n", kPackerHint);
   for (const HugeRecord& record : records) {
     Measure(record.name, runs, [&record] { return PackerLoad(record.bytes); });
+  }
+  std::printf("the player, JPEGs at texture level %d:\n", kPlayerLevel);
+  for (const HugeRecord& record : JpegRecords()) {
+    Measure(record.name + " (" + std::to_string(record.bytes.size()) + " B)", runs,
+            [&record] { return PlayerLoad(record.bytes); });
   }
   std::printf("the player, a pool of %d photo-like pictures of 5120 x 2880 at level %d:\n", kPoolPictures,
               kPlayerLevel);

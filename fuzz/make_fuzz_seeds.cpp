@@ -22,8 +22,10 @@
 #include "player/content/custom_shape.h"
 #include "show_packer.h"
 #include "tests/support/bmp_file.h"
+#include "tests/support/crafted_jpeg.h"
 #include "tests/support/encoded_bitmap.h"
 #include "tests/support/exif_jpeg.h"
+#include "tests/support/libjpeg_file.h"
 #include "wav_clips_support.h"
 
 namespace fs = std::filesystem;
@@ -128,6 +130,17 @@ std::vector<Picture> Pictures() {
       {"core-header.bmp", CoreHeaderBmp()},
       {"turned.jpg", WithExifOrientation(EncodeBitmap(rgb, FIF_JPEG, JPEG_QUALITYNORMAL), 6)},
       {"rgba.bmp", EncodeBitmap(rgba, FIF_BMP)},
+      // The JPEG codings and colour models FreeImage does not write, and
+      // small crafted records: many scans, data that stops at a marker,
+      // arithmetic coding without data.
+      {"arithmetic.jpg", LibjpegEncode(12, 8, {.arithmetic = true})},
+      {"arithmetic-progressive.jpg", LibjpegEncode(12, 8, {.progressive = true, .arithmetic = true})},
+      {"restarts-progressive.jpg", LibjpegEncode(20, 18, {.progressive = true, .restart_rows = 1})},
+      {"cmyk.jpg", LibjpegEncode(12, 8, {.colour = JCS_CMYK})},
+      {"ycck-progressive.jpg", LibjpegEncode(12, 8, {.colour = JCS_CMYK, .stored = JCS_YCCK, .progressive = true})},
+      {"end-of-band-scans.jpg", RepeatedEndOfBandScans(64, 8)},
+      {"restarts-until-comment.jpg", RestartsUntilComment(64, 16, 3)},
+      {"arithmetic-without-data.jpg", ArithmeticWithoutData(40, 24, true, 4, 2)},
   };
   for (FIBITMAP* bitmap : {rgba, rgb, palette, grey}) FreeImage_Unload(bitmap);
   std::erase_if(pictures, [](const Picture& p) { return p.bytes.empty(); });

@@ -1,19 +1,21 @@
 // The direct JPEG decoder and header probe. libjpeg reports fatal errors
 // through a callback that must not return: it jumps back to the one function
-// that calls libjpeg, which holds no object with a destructor of its own.
+// that calls libjpeg, and no function between holds an object with a
+// destructor across a libjpeg call.
 #include "platform/pictures/jpeg_decoder.h"
 
 // clang-format off
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <jpeglib.h>
+#include <jpegint.h>  // the input controller, to end the input where a decode stops
 #include <jerror.h>
 // clang-format on
 
-#include <algorithm>
 #include <csetjmp>
 #include <string>
 
 #include "platform/pictures/decoder_messages.h"
+#include "platform/pictures/jpeg_coefficient_store.h"
 #include "platform/pictures/picture_limits.h"
 
 namespace {
@@ -22,74 +24,18 @@ struct JpegErrors {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
   void (*emit_message)(j_common_ptr, int) = nullptr;  // libjpeg's own
-  bool data_ended = false;                            // the Huffman decoder ran out of the scan's data
+  bool ran_short = false;                             // the Huffman decoder lacked data since this was cleared
   bool file_ended = false;                            // and no byte of the file is left
 };
 
 // Notes the warnings libjpeg gives when its Huffman decoder runs out of data
-// (a marker cuts the scan short) and when the file itself ends, then lets
+// (a marker cuts the data short) and when the file itself ends, then lets
 // libjpeg count and pass on the message as it does.
 void NoteMessage(j_common_ptr info, int level) {
   auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-  if (level < 0 && info->err->msg_code == JWRN_HIT_MARKER) errors->data_ended = true;
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) errors->file_ended = errors->data_ended = true;
+  if (level < 0 && info->err->msg_code == JWRN_HIT_MARKER) errors->ran_short = true;
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) errors->file_ended = errors->ran_short = true;
   errors->emit_message(info, level);
-}
-
-// From the moment a single-scan Huffman-coded picture runs out of data,
-// libjpeg decodes every block left from zero coefficients: mid-grey. Once the
-// band of rows where that happened has come out, the rest is filled with that
-// grey at once; a small file that declares an enormous picture would otherwise
-// cost a walk over every block it lacks. (A restart marker could bring real
-// data back unless the file, or the picture's data, has ended; other scans
-// could add to the blocks.)
-constexpr int kEndOfImage = 0xD9;  // the marker
-bool RestIsGrey(jpeg_decompress_struct& info, const JpegErrors& errors) {
-  const auto band_rows = static_cast<JDIMENSION>(info.max_v_samp_factor * info.min_DCT_scaled_size);
-  const bool no_more_data = errors.file_ended || info.unread_marker == kEndOfImage;
-  return errors.data_ended && (info.restart_interval == 0 || no_more_data) && !info.arith_code &&
-         !jpeg_has_multiple_scans(&info) && info.output_scanline % band_rows == 0;
-}
-
-// A picture of several scans (a progressive one) keeps every coefficient of
-// every block until its last scan is in: libjpeg reserves and clears that for
-// the whole picture before the first row comes out, whatever size it is asked
-// for. A photo holds at least a byte of file for every few dozen of those
-// bytes (a smooth 24-megapixel one about one for a hundred); a few hundred
-// bytes declaring twenty thousand pixels square would cost a gigabyte and
-// seconds, so past this share of the file, and the floor, it is refused.
-constexpr int64_t kCoefficientBytesPerFileByte = 128;
-constexpr int64_t kCoefficientBytesFloor = int64_t{64} * 1024 * 1024;
-
-int64_t CoefficientBytes(const jpeg_decompress_struct& info) {
-  int64_t bytes = 0;
-  for (int c = 0; c < info.num_components; ++c) {
-    const jpeg_component_info& component = info.comp_info[c];
-    bytes += int64_t{component.width_in_blocks} * component.height_in_blocks * DCTSIZE2 * int64_t{sizeof(JCOEF)};
-  }
-  return bytes;
-}
-
-// False, with the decoder's words, for a picture of several scans whose
-// coefficients its file cannot account for.
-bool ScansFitTheFile(jpeg_decompress_struct& info, int64_t file_bytes) {
-  if (!jpeg_has_multiple_scans(&info)) return true;
-  const int64_t budget = std::max(kCoefficientBytesFloor, kCoefficientBytesPerFileByte * file_bytes);
-  if (CoefficientBytes(info) <= std::min(budget, PictureByteLimit())) return true;
-  ReportDecoderMessage("a picture of " + std::to_string(info.image_width) + " x " + std::to_string(info.image_height) +
-                       " pixels in several scans, far more than its " + std::to_string(file_bytes) + " bytes can hold");
-  return false;
-}
-
-void FillGrey(TPixmap& picture, int from_row) {
-  constexpr uint8_t kMidGrey = 128;
-  for (int y = from_row; y < picture.Height(); ++y) {
-    uint8_t* p = picture.PixelAt(0, y);
-    for (int x = 0; x < picture.Width(); ++x, p += 4) {
-      p[0] = p[1] = p[2] = kMidGrey;
-      p[3] = 255;
-    }
-  }
 }
 
 [[noreturn]] void JumpOnError(j_common_ptr info) {
@@ -104,6 +50,195 @@ void ForwardMessage(j_common_ptr info) {
 
 void IgnoreMessage(j_common_ptr) {}
 
+// --- where the data ends ----------------------------------------------------------
+
+constexpr int kFirstRestart = 0xD0;  // the markers RST0 to RST7
+constexpr int kLastRestart = 0xD7;
+
+// Whether the scan's data has ended: the Huffman decoder lacked bits since the
+// last look, and no restart marker can bring data back (there are none, the
+// file has ended, or what stopped the data is another marker: a restart
+// would only find it again, and every block after would be decoded from
+// nothing, each with a warning). Arithmetic coding reads zeros past its data
+// by design: a flat picture's last rows may come from them, so its data never
+// counts as ended.
+bool ScanDataEnded(const jpeg_decompress_struct& info, const JpegErrors& errors) {
+  if (!errors.ran_short || info.arith_code) return false;
+  const int marker = info.unread_marker;
+  return info.restart_interval == 0 || errors.file_ended ||
+         (marker != 0 && (marker < kFirstRestart || marker > kLastRestart));
+}
+
+// libjpeg takes its input as ended where it is: the picture comes out of the
+// coefficients read so far, and the output pass reads no more of the file.
+void EndInputHere(jpeg_decompress_struct& info) {
+  info.inputctl->eoi_reached = TRUE;
+  info.input_iMCU_row = info.total_iMCU_rows;
+}
+
+// --- colour -------------------------------------------------------------------------
+
+bool IsCmyk(const jpeg_decompress_struct& info) {
+  return info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+}
+
+// libjpeg gives CMYK (and turns YCCK into it) as Adobe files store it,
+// inverted: 255 is no ink. Each colour is its inverted ink scaled by the
+// inverted key, as FreeImage turns them into RGB.
+void CmykToRgb(uint8_t* pixel, int count) {
+  for (int i = 0; i < count; ++i, pixel += 4) {
+    const int key = pixel[3];
+    pixel[0] = static_cast<uint8_t>(key * pixel[0] / 255);
+    pixel[1] = static_cast<uint8_t>(key * pixel[1] / 255);
+    pixel[2] = static_cast<uint8_t>(key * pixel[2] / 255);
+    pixel[3] = 255;
+  }
+}
+
+// The colour of a block without data (all coefficients zero): mid-level in
+// every component, through the colour conversion.
+void ColourOfNoData(const jpeg_decompress_struct& info, uint8_t pixel[4]) {
+  constexpr uint8_t kMidLevel = 128;
+  pixel[0] = pixel[1] = pixel[2] = pixel[3] = kMidLevel;
+  if (!IsCmyk(info)) {
+    pixel[3] = 255;
+    return;
+  }
+  // YCCK's mid-level luma with no chroma is CMY 255 - 128.
+  if (info.jpeg_color_space == JCS_YCCK) pixel[0] = pixel[1] = pixel[2] = 255 - kMidLevel;
+  CmykToRgb(pixel, 1);
+}
+
+void FillFrom(TPixmap& picture, int from_row, const uint8_t colour[4]) {
+  for (int y = from_row; y < picture.Height(); ++y) {
+    uint8_t* p = picture.PixelAt(0, y);
+    for (int x = 0; x < picture.Width(); ++x, p += 4) {
+      p[0] = colour[0];
+      p[1] = colour[1];
+      p[2] = colour[2];
+      p[3] = colour[3];
+    }
+  }
+}
+
+void ReadRow(jpeg_decompress_struct& info, TPixmap& picture) {
+  JSAMPROW row = picture.PixelAt(0, static_cast<int>(info.output_scanline));
+  jpeg_read_scanlines(&info, &row, 1);
+  if (IsCmyk(info)) CmykToRgb(row, picture.Width());
+}
+
+// --- one scan -------------------------------------------------------------------------
+
+// A picture of one scan, row by row. From the moment a Huffman-coded scan's
+// data has ended, libjpeg decodes every block left from nothing: once the
+// band of rows where that happened has come out (what was decoded is kept
+// exactly), the rest is filled with the colour of no data at once; a small
+// file that declares an enormous picture would otherwise cost a walk over
+// every block it lacks.
+bool ReadSequential(jpeg_decompress_struct& info, JpegErrors& errors, TPixmap& picture) {
+  jpeg_start_decompress(&info);
+  const auto band_rows = static_cast<JDIMENSION>(info.max_v_samp_factor * info.min_DCT_scaled_size);
+  errors.ran_short = false;
+  while (info.output_scanline < info.output_height) {
+    ReadRow(info, picture);
+    if (info.output_scanline == info.output_height || info.output_scanline % band_rows != 0) continue;
+    if (ScanDataEnded(info, errors)) {
+      uint8_t colour[4];
+      ColourOfNoData(info, colour);
+      FillFrom(picture, static_cast<int>(info.output_scanline), colour);
+      jpeg_abort_decompress(&info);
+      return true;
+    }
+    errors.ran_short = false;
+  }
+  jpeg_finish_decompress(&info);
+  return true;
+}
+
+// --- several scans ----------------------------------------------------------------------
+
+int64_t PictureBlocks(const jpeg_decompress_struct& info) {
+  int64_t blocks = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    blocks += int64_t{info.comp_info[c].width_in_blocks} * info.comp_info[c].height_in_blocks;
+  }
+  return blocks;
+}
+
+// The blocks the scan libjpeg has just started passes over.
+int64_t ScanBlocks(const jpeg_decompress_struct& info) {
+  if (info.comps_in_scan == 1) {
+    return int64_t{info.cur_comp_info[0]->width_in_blocks} * info.cur_comp_info[0]->height_in_blocks;
+  }
+  return int64_t{info.MCUs_per_row} * info.MCU_rows_in_scan * info.blocks_in_MCU;
+}
+
+int64_t CoefficientBytes(const jpeg_decompress_struct& info) {
+  return PictureBlocks(info) * int64_t{sizeof(JBLOCK)};
+}
+
+// Says why the scans stop before the picture's end; false, for the caller to
+// return.
+bool StopScans(const std::string& why, int scans_read) {
+  ReportDecoderMessage(why + ": shown as far as its first " + std::to_string(scans_read) + " scans");
+  return false;
+}
+
+// Reads the scans into the coefficients, one row of blocks at a time; true
+// when the picture's end came. It stops, false, at the first scan whose data
+// runs out (the rest of the file is no more of the picture), at a scan past
+// the scan limit, at one that would pass the limit of passes over the blocks,
+// and when the coefficients outgrow what the file's bytes account for.
+bool ConsumeScans(jpeg_decompress_struct& info, JpegErrors& errors, const JpegCoefficientStore& store,
+                  int64_t store_limit) {
+  const int64_t pass_limit = kJpegBlockPasses * PictureBlocks(info);
+  int64_t visits = ScanBlocks(info);
+  errors.ran_short = false;
+  for (;;) {
+    const int status = jpeg_consume_input(&info);
+    if (status == JPEG_REACHED_EOI) return true;
+    if (status == JPEG_SUSPENDED) return false;
+    if (status == JPEG_REACHED_SOS) {
+      const int read = info.input_scan_number - 1;
+      if (info.input_scan_number > kJpegScanLimit) {
+        return StopScans("a picture of more than " + std::to_string(kJpegScanLimit) + " scans", read);
+      }
+      visits += ScanBlocks(info);
+      if (visits > pass_limit) {
+        return StopScans(
+            "scans that pass over the picture's blocks more than " + std::to_string(kJpegBlockPasses) + " times", read);
+      }
+    } else if (status == JPEG_ROW_COMPLETED && ScanDataEnded(info, errors)) {
+      return false;
+    }
+    errors.ran_short = false;
+    if (store.Bytes() > store_limit) {
+      return StopScans("coefficients far more than its bytes hold", info.input_scan_number);
+    }
+  }
+}
+
+// A picture of several scans (a progressive one), in libjpeg's buffered-image
+// mode: the scans are read first, then the picture comes out of their
+// coefficients as libjpeg's own decode gives it. The coefficients may take
+// the floor and a share of the file's bytes: when libjpeg's arrays would pass
+// that, they are kept compact.
+bool ReadScans(jpeg_decompress_struct& info, JpegErrors& errors, JpegCoefficientStore& store, int64_t file_bytes,
+               TPixmap& picture) {
+  const int64_t store_limit = kJpegCoefficientFloor + kJpegCoefficientBytesPerFileByte * file_bytes;
+  info.buffered_image = TRUE;
+  if (CoefficientBytes(info) > store_limit) store.Use();
+  jpeg_start_decompress(&info);
+  if (!ConsumeScans(info, errors, store, store_limit)) EndInputHere(info);
+  jpeg_start_output(&info, info.input_scan_number);
+  while (info.output_scanline < info.output_height) ReadRow(info, picture);
+  jpeg_finish_output(&info);
+  jpeg_abort_decompress(&info);
+  return true;
+}
+
+// --- the decode -------------------------------------------------------------------------
+
 // The header steps; a libjpeg error comes back here as false.
 bool ReadJpegHeader(jpeg_decompress_struct& info, JpegErrors& errors, int& width, int& height) {
   if (setjmp(errors.jump)) return false;
@@ -113,41 +248,34 @@ bool ReadJpegHeader(jpeg_decompress_struct& info, JpegErrors& errors, int& width
   return width > 0 && height > 0;
 }
 
+// Whether the declared size is within what a picture whose cost it alone
+// bounds may declare (said when not).
+bool FitsDeclaredSize(jpeg_decompress_struct& info) {
+  if (jpeg_has_multiple_scans(&info) && !FitsJpegDeclaredSize(info.image_width, info.image_height, "in several scans"))
+    return false;
+  return !info.arith_code || FitsJpegDeclaredSize(info.image_width, info.image_height, "coded arithmetically");
+}
+
 // The decoding steps; a libjpeg error comes back here as false. picture is
 // the caller's, so it stays valid after the jump.
-bool ReadJpeg(jpeg_decompress_struct& info, JpegErrors& errors, int64_t file_bytes, int denominator, PixmapPtr& picture,
-              bool& other_colour_model) {
+bool ReadJpeg(jpeg_decompress_struct& info, JpegErrors& errors, JpegCoefficientStore& store, int64_t file_bytes,
+              int denominator, PixmapPtr& picture) {
   if (setjmp(errors.jump)) return false;
   jpeg_read_header(&info, TRUE);
-  // Before the colour model: FreeImage would reserve the same for CMYK.
-  if (!ScansFitTheFile(info, file_bytes)) return false;
-  if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
-    other_colour_model = true;
-    return false;
-  }
+  if (!FitsDeclaredSize(info)) return false;
   info.scale_num = 1;
   info.scale_denom = static_cast<unsigned>(denominator);
   // FreeImage's defaults, so the pixels are the ones it would give.
   info.dct_method = JDCT_IFAST;
   info.do_fancy_upsampling = FALSE;
-  info.out_color_space = JCS_EXT_RGBA;
+  info.out_color_space = IsCmyk(info) ? JCS_CMYK : JCS_EXT_RGBA;
   jpeg_calc_output_dimensions(&info);
   const int64_t width = info.output_width;
   const int64_t height = info.output_height;
-  if (width < 1 || height < 1 || width * height * TPixmap::kBytesPerPixel > PictureByteLimit()) return false;
+  if (width < 1 || height < 1 || RgbaBytes(width, height) > PictureByteLimit()) return false;
   picture = TPixmap::Create(static_cast<int>(width), static_cast<int>(height), false);
-  jpeg_start_decompress(&info);
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = picture->PixelAt(0, static_cast<int>(info.output_scanline));
-    jpeg_read_scanlines(&info, &row, 1);
-    if (info.output_scanline < info.output_height && RestIsGrey(info, errors)) {
-      FillGrey(*picture, static_cast<int>(info.output_scanline));
-      jpeg_abort_decompress(&info);
-      return true;
-    }
-  }
-  jpeg_finish_decompress(&info);
-  return true;
+  if (jpeg_has_multiple_scans(&info)) return ReadScans(info, errors, store, file_bytes, *picture);
+  return ReadSequential(info, errors, *picture);
 }
 
 }  // namespace
@@ -167,8 +295,7 @@ bool ProbeJpegSize(const uint8_t* data, int64_t size, int& width, int& height) {
   return read;
 }
 
-PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator, bool& other_colour_model) {
-  other_colour_model = false;
+PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator) {
   if (!data || size <= 0) return nullptr;
   jpeg_decompress_struct info;
   JpegErrors errors;
@@ -178,9 +305,10 @@ PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator, boo
   errors.emit_message = errors.manager.emit_message;
   errors.manager.emit_message = NoteMessage;
   jpeg_create_decompress(&info);
+  JpegCoefficientStore store(info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   PixmapPtr picture;
-  const bool done = ReadJpeg(info, errors, size, denominator, picture, other_colour_model);
+  const bool done = ReadJpeg(info, errors, store, size, denominator, picture);
   jpeg_destroy_decompress(&info);
   if (!done) return nullptr;
   picture->SetHasAlpha(false);

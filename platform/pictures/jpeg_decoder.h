@@ -1,6 +1,8 @@
 // JPEG pictures decoded by libjpeg-turbo straight into a pooled RGBA picture,
 // at the DCT scale and quality of FreeImage's own loader (same pixels), but
-// without FreeImage's fresh bitmap per picture and its copy into RGBA.
+// without FreeImage's fresh bitmap per picture and its copy into RGBA. Every
+// colour model a JPEG has comes this way (CMYK and YCCK turned into RGB as
+// FreeImage turns them), so every limit applies to every JPEG.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +13,13 @@
 // false when they are damaged or hold no frame.
 bool ProbeJpegSize(const uint8_t* data, int64_t size, int& width, int& height);
 
-// Decodes at 1/denominator of the picture's size (1, 2, 4 or 8). Null when
-// this decoder cannot read it: a colour model it does not turn into RGB (CMYK,
-// YCCK: other_colour_model is set, and the caller leaves the picture to
-// FreeImage, which reads those), damage, a picture past the byte limit, or a
-// picture of several scans (progressive) far larger than its file can hold,
-// which would cost its whole size in memory however small it is asked for.
-PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator, bool& other_colour_model);
+// Decodes at 1/denominator of the picture's size (1, 2, 4 or 8). Null when it
+// is damaged past its headers' start, is of a colour model with no RGB (two
+// components), its scaled picture passes the byte limit, or it is of several
+// scans or arithmetic-coded and declares more than the limit (their cost
+// follows the declared size, however small the file). Data that ends early
+// ends the decode: the rest of a single scan comes out mid-grey, and a picture
+// of several scans shows the scans that came; so do those with more scans or
+// passes over their blocks than any encoder writes (picture_limits.h), with
+// the decoder's words.
+PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator);

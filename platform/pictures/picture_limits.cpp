@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/platform_log.h"
+#include "platform/pictures/decoder_messages.h"
 #include "platform/pictures/pixmap.h"
 
 namespace {
@@ -24,5 +25,13 @@ int64_t PictureByteLimit() {
 bool FitsPictureBytes(int64_t width, int64_t height, int64_t limit) {
   if (RgbaBytes(width, height) <= limit) return true;
   PlatformLog("Picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is too large", 5);
+  return false;
+}
+
+bool FitsJpegDeclaredSize(int64_t width, int64_t height, const std::string& kind) {
+  if (RgbaBytes(width, height) <= PictureByteLimit()) return true;
+  ReportDecoderMessage("a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels " + kind +
+                       ", more than the " + std::to_string(PictureByteLimit() / TPixmap::kBytesPerPixel) +
+                       " pixels such a picture may have");
   return false;
 }

@@ -1,6 +1,5 @@
 // The picture loader: the format from the first bytes, the size from the
-// header, the limits, then the BMP, PNG or JPEG decoder (and FreeImage for the
-// JPEG colour models libjpeg-turbo leaves).
+// header, the limits, then the BMP, PNG or JPEG decoder.
 #include "platform/pictures/picture_loader.h"
 
 #include <FreeImage.h>
@@ -10,7 +9,6 @@
 
 #include "platform/core/stream.h"
 #include "platform/pictures/bmp_decoder.h"
-#include "platform/pictures/cmyk_jpeg.h"
 #include "platform/pictures/jpeg_decoder.h"
 #include "platform/pictures/picture_formats.h"
 #include "platform/pictures/picture_limits.h"
@@ -42,8 +40,7 @@ int JpegScaleDenominator(int width, int height, int size_hint) {
   return denominator;
 }
 
-// A JPEG at its DCT scale, by libjpeg-turbo; FreeImage reads the colour models
-// that decoder leaves (CMYK, YCCK), asked for the same scale.
+// A JPEG at its DCT scale, by libjpeg-turbo, whatever its colour model.
 PixmapPtr DecodeJpeg(const uint8_t* data, int64_t size, int width, int height, int size_hint) {
   const int denominator = JpegScaleDenominator(width, height, size_hint);
   const int64_t scaled_width = ReducedSide(width, denominator);
@@ -52,11 +49,7 @@ PixmapPtr DecodeJpeg(const uint8_t* data, int64_t size, int width, int height, i
   // Toward a size, a JPEG that passes the cap even at its smallest scale (more
   // than two thousand million pixels) is refused rather than made that large.
   if (size_hint > 0 && !FitsPictureBytes(scaled_width, scaled_height, kReducedDecodeByteCap)) return nullptr;
-  bool other_colour_model = false;
-  if (PixmapPtr picture = DecodeJpegRgba(data, size, denominator, other_colour_model)) return picture;
-  // Damage stays damage: FreeImage's libjpeg would only meet it again.
-  if (!other_colour_model) return nullptr;
-  return DecodeCmykJpeg(data, size, size_hint > 0 ? std::max(width, height) / denominator : 0);
+  return DecodeJpegRgba(data, size, denominator);
 }
 
 }  // namespace

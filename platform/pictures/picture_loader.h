@@ -22,7 +22,8 @@ bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height
 // resolution for it (a JPEG that passes the cap at 1/8 is refused). Null when
 // the bytes are no JPEG, PNG or BMP picture, are damaged, or the picture passes
 // the byte limit (a PNG or BMP by the size it declares, a JPEG by the size of
-// its scale).
+// its scale, and by the size it declares when in several scans or
+// arithmetic-coded).
 PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint = 0);
 // The same from a file address that TStream opens (a path or "incbin::" name).
 PixmapPtr LoadPixmap(const std::string& address, int size_hint = 0);

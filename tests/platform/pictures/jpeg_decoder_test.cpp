@@ -1,22 +1,31 @@
 // The direct JPEG decoder: the same pixels as FreeImage's loader at every DCT
-// scale, colour and grey; CMYK pictures and damage are left to FreeImage; a
-// picture cut short is read as far as it goes, with the decoder's words.
+// scale, for every coding (sequential, progressive, arithmetic, restarts) and
+// colour model (colour, grey, CMYK, YCCK); a picture cut short is read as far
+// as it goes, with the decoder's words; and the records a stranger's file can
+// be (scans repeated thousands of times, data stopping at a marker, arithmetic
+// coding with no data at all) cost no more than the picture they show.
 #include "platform/pictures/jpeg_decoder.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
-#include <array>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/pictures/decoder_messages.h"
+#include "platform/pictures/picture_limits.h"
 #include "platform/pictures/picture_loader.h"
+#include "support/crafted_jpeg.h"
 #include "support/encoded_bitmap.h"
 #include "support/exif_jpeg.h"
+#include "support/freeimage_reading.h"
+#include "support/libjpeg_file.h"
+#include "support/pixel_compare.h"
 
 namespace {
 
@@ -37,123 +46,147 @@ std::vector<uint8_t> GradientJpeg(int width, int height, int components, bool pr
   return EncodeAndUnload(bitmap, FIF_JPEG, JPEG_QUALITYGOOD | (progressive ? JPEG_PROGRESSIVE : 0));
 }
 
-// A CMYK JPEG written by libjpeg, in one scan or, progressive, in several.
-std::vector<uint8_t> CmykJpeg(int width, int height, bool progressive = false) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &out, &size);
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 4;
-  info.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&info);
-  if (progressive) jpeg_simple_progression(&info);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(width) * 4, 60);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW line = row.data();
-    jpeg_write_scanlines(&info, &line, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::vector<uint8_t> bytes(out, out + size);
-  jpeg_destroy_compress(&info);
-  std::free(out);
-  return bytes;
-}
-
-// FreeImage's decode with a size hint (for a longer side n, n / d gives 1/d).
-FIBITMAP* FreeImageDecode(const std::vector<uint8_t>& jpeg, int size_hint) {
+// FreeImage's decode with a size hint (for a longer side n, n / d gives 1/d),
+// as an RGBA picture.
+PixmapPtr FreeImageAt(const std::vector<uint8_t>& jpeg, int size_hint) {
   FIMEMORY* memory = FreeImage_OpenMemory(const_cast<BYTE*>(jpeg.data()), static_cast<DWORD>(jpeg.size()));
   FIBITMAP* bitmap = FreeImage_LoadFromMemory(FIF_JPEG, memory, size_hint << 16);
   FreeImage_CloseMemory(memory);
-  return bitmap;
+  if (!bitmap) return nullptr;
+  PixmapPtr picture = RgbaCopyOfBitmap(bitmap);
+  FreeImage_Unload(bitmap);
+  return picture;
 }
+
+// The decoder's picture is FreeImage's, pixel for pixel; when FreeImage
+// refuses the bytes, so does the decoder.
+void ExpectFreeImagesPixels(const std::vector<uint8_t>& jpeg, int longer_side, int denominator) {
+  const PixmapPtr picture = DecodeJpegRgba(jpeg.data(), std::ssize(jpeg), denominator);
+  const PixmapPtr expected = FreeImageAt(jpeg, longer_side / denominator);
+  ASSERT_EQ(picture != nullptr, expected != nullptr);
+  if (!expected) return;
+  EXPECT_FALSE(picture->HasAlpha());
+  ExpectSamePixels(*picture, *expected);
+}
+
+std::vector<std::string> MessagesOf(const std::vector<uint8_t>& jpeg, int denominator, PixmapPtr* picture = nullptr) {
+  DecoderMessages messages;
+  const PixmapPtr decoded = DecodeJpegRgba(jpeg.data(), std::ssize(jpeg), denominator);
+  if (picture) *picture = decoded;
+  return messages.Take();
+}
+
+bool Says(const std::vector<std::string>& said, const std::string& words) {
+  for (const std::string& message : said) {
+    if (message.find(words) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Sets the picture byte limit for one test.
+class PictureByteLimitFor {
+ public:
+  explicit PictureByteLimitFor(int64_t bytes) : saved_(PictureByteLimit()) { SetPictureByteLimit(bytes); }
+  ~PictureByteLimitFor() { SetPictureByteLimit(saved_); }
+
+ private:
+  int64_t saved_;
+};
+
+const Rgba kMidGrey = {128, 128, 128, 255};
 
 }  // namespace
 
-TEST(JpegDecoder, GivesFreeImagesPixelsAtEveryScale) {
-  for (const auto& [components, progressive] : {std::pair{3, false}, std::pair{1, false}, std::pair{3, true}}) {
-    const std::vector<uint8_t> jpeg = GradientJpeg(203, 157, components, progressive);
+TEST(JpegDecoder, GivesFreeImagesPixelsInEveryCodingAndColourModelAtEveryScale) {
+  const LibjpegOptions cmyk{.colour = JCS_CMYK};
+  const LibjpegOptions ycck{.colour = JCS_CMYK, .stored = JCS_YCCK};
+  const struct {
+    const char* name;
+    std::vector<uint8_t> jpeg;
+  } cases[] = {
+      {"colour", GradientJpeg(203, 157, 3)},
+      {"grey", GradientJpeg(203, 157, 1)},
+      {"colour, progressive", GradientJpeg(203, 157, 3, true)},
+      {"grey, progressive", LibjpegEncode(203, 157, {.colour = JCS_GRAYSCALE, .progressive = true})},
+      {"4:4:4, progressive", LibjpegEncode(203, 157, {.progressive = true, .luma_sampling = 0x11, .quality = 95})},
+      {"arithmetic", LibjpegEncode(203, 157, {.arithmetic = true, .quality = 30})},
+      {"arithmetic, progressive", LibjpegEncode(203, 157, {.progressive = true, .arithmetic = true})},
+      {"restarts every row", LibjpegEncode(203, 157, {.restart_rows = 1})},
+      {"restarts, progressive", LibjpegEncode(203, 157, {.progressive = true, .restart_rows = 2})},
+      {"CMYK", LibjpegEncode(203, 157, cmyk)},
+      {"CMYK, progressive", LibjpegEncode(203, 157, {.colour = JCS_CMYK, .progressive = true})},
+      {"YCCK", LibjpegEncode(203, 157, ycck)},
+      {"YCCK, arithmetic", LibjpegEncode(203, 157, {.colour = JCS_CMYK, .stored = JCS_YCCK, .arithmetic = true})},
+  };
+  for (const auto& c : cases) {
     for (const int denominator : {1, 2, 4, 8}) {
-      SCOPED_TRACE(testing::Message() << components << " components" << (progressive ? ", progressive" : "") << ", 1/"
-                                      << denominator);
-      bool other_colour_model = true;
-      const PixmapPtr picture = DecodeJpegRgba(jpeg.data(), std::ssize(jpeg), denominator, other_colour_model);
-      EXPECT_FALSE(other_colour_model);
-      ASSERT_TRUE(picture);
-      FIBITMAP* expected = FreeImageDecode(jpeg, 203 / denominator);
-      ASSERT_EQ(FreeImage_GetWidth(expected), static_cast<unsigned>(picture->Width()));
-      ASSERT_EQ(FreeImage_GetHeight(expected), static_cast<unsigned>(picture->Height()));
-      EXPECT_FALSE(picture->HasAlpha());
-      const int height = picture->Height();
-      int differences = 0;
-      for (int y = 0; y < height; ++y) {
-        const BYTE* line = FreeImage_GetScanLine(expected, height - 1 - y);
-        for (int x = 0; x < picture->Width(); ++x) {
-          const uint8_t* p = picture->PixelAt(x, y);
-          const uint8_t red = components == 3 ? line[x * 3 + FI_RGBA_RED] : line[x];
-          const uint8_t blue = components == 3 ? line[x * 3 + FI_RGBA_BLUE] : line[x];
-          differences += (p[0] != red) + (p[2] != blue) + (p[3] != 255);
-        }
-      }
-      EXPECT_EQ(0, differences);
-      FreeImage_Unload(expected);
+      SCOPED_TRACE(testing::Message() << c.name << ", 1/" << denominator);
+      ExpectFreeImagesPixels(c.jpeg, 203, denominator);
     }
   }
 }
 
-TEST(JpegDecoder, LeavesCmykAndWhatIsNoJpegToTheCaller) {
-  const std::vector<uint8_t> cmyk = CmykJpeg(40, 30);
-  bool other_colour_model = false;
-  EXPECT_FALSE(DecodeJpegRgba(cmyk.data(), std::ssize(cmyk), 1, other_colour_model));
-  EXPECT_TRUE(other_colour_model);
-  // The pixmap decoder still reads it, through FreeImage.
-  const PixmapPtr decoded = DecodePixmap(cmyk.data(), std::ssize(cmyk));
-  ASSERT_TRUE(decoded);
-  EXPECT_EQ(40, decoded->Width());
-
-  const std::vector<uint8_t> text = {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'};
-  EXPECT_FALSE(DecodeJpegRgba(text.data(), std::ssize(text), 1, other_colour_model));
-  EXPECT_FALSE(other_colour_model);
-  EXPECT_FALSE(DecodeJpegRgba(nullptr, 0, 1, other_colour_model));
+// Pictures of 12 megapixels in several scans (72 MB of coefficients) whose
+// smooth content takes a few hundred kilobytes (a coefficient guard once
+// refused them; their coefficients are kept compact now, or they are few
+// enough for libjpeg's arrays), and a flat
+// arithmetic-coded one whose data ends long before its blocks do: arithmetic
+// coding reads zeros past its data by design, and its last rows come from
+// them. Each gives the pixels libjpeg's own decode gives.
+TEST(JpegDecoder, LargeSmoothPicturesOfFewBytesShowWhole) {
+  const auto sky = [](int x, int y, int c) {
+    return static_cast<uint8_t>(c == 2 ? 255 - y / 40 : (x / 50 + y / 30 + c * 40) & 255);
+  };
+  const auto flat = [](int, int, int c) { return static_cast<uint8_t>(c == 0 ? 200 : c == 1 ? 40 : 90); };
+  const struct {
+    const char* name;
+    std::vector<uint8_t> jpeg;
+    int longer_side;
+  } cases[] = {
+      {"sky, progressive", LibjpegEncode(4000, 3000, {.progressive = true, .luma_sampling = 0x11}, sky), 4000},
+      {"sky, arithmetic progressive", LibjpegEncode(4000, 3000, {.progressive = true, .arithmetic = true}, sky), 4000},
+      {"flat, arithmetic", LibjpegEncode(2048, 2048, {.arithmetic = true}, flat), 2048},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << ", " << c.jpeg.size() << " bytes");
+    ASSERT_LT(c.jpeg.size(), 400u * 1024);
+    DecoderMessages messages;
+    ASSERT_TRUE(DecodeJpegRgba(c.jpeg.data(), std::ssize(c.jpeg), 4));
+    EXPECT_TRUE(messages.Take().empty());
+    ExpectFreeImagesPixels(c.jpeg, c.longer_side, 4);
+  }
 }
 
-// Once a JPEG's data ends, the rest of it is filled in one go with the grey
-// libjpeg would make block by block: the pixels are FreeImage's all the same.
+// Once a JPEG's data ends, the rest of it comes out as libjpeg would make it
+// block by block (the grey of no data, through CMYK's conversion too), in one
+// go for a single scan; a picture of several scans shows the scans that came.
+// The pixels are FreeImage's all the same.
 TEST(JpegDecoder, ACutJpegGivesFreeImagesPixelsAtEveryScale) {
-  for (const int components : {3, 1}) {
-    const std::vector<uint8_t> whole = GradientJpeg(203, 157, components);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> jpeg;
+  } cases[] = {
+      {"colour", GradientJpeg(203, 157, 3)},
+      {"grey", GradientJpeg(203, 157, 1)},
+      {"colour, progressive", GradientJpeg(203, 157, 3, true)},
+      {"CMYK", LibjpegEncode(203, 157, {.colour = JCS_CMYK})},
+      {"YCCK, progressive", LibjpegEncode(203, 157, {.colour = JCS_CMYK, .stored = JCS_YCCK, .progressive = true})},
+  };
+  for (const auto& c : cases) {
     for (const int share : {3, 6, 9}) {
-      const std::vector<uint8_t> cut(whole.begin(), whole.begin() + std::ssize(whole) * share / 10);
+      const std::vector<uint8_t> cut(c.jpeg.begin(), c.jpeg.begin() + std::ssize(c.jpeg) * share / 10);
       for (const int denominator : {1, 2, 8}) {
-        SCOPED_TRACE(testing::Message() << components << " components, cut at " << share << "/10, 1/" << denominator);
-        bool other_colour_model = true;
-        const PixmapPtr picture = DecodeJpegRgba(cut.data(), std::ssize(cut), denominator, other_colour_model);
-        ASSERT_TRUE(picture);
-        FIBITMAP* expected = FreeImageDecode(cut, 203 / denominator);
-        ASSERT_TRUE(expected);
-        ASSERT_EQ(FreeImage_GetHeight(expected), static_cast<unsigned>(picture->Height()));
-        const int height = picture->Height();
-        int differences = 0;
-        for (int y = 0; y < height; ++y) {
-          const BYTE* line = FreeImage_GetScanLine(expected, height - 1 - y);
-          for (int x = 0; x < picture->Width(); ++x) {
-            const uint8_t* p = picture->PixelAt(x, y);
-            const uint8_t red = components == 3 ? line[x * 3 + FI_RGBA_RED] : line[x];
-            const uint8_t green = components == 3 ? line[x * 3 + FI_RGBA_GREEN] : line[x];
-            const uint8_t blue = components == 3 ? line[x * 3 + FI_RGBA_BLUE] : line[x];
-            differences += (p[0] != red) + (p[1] != green) + (p[2] != blue) + (p[3] != 255);
-          }
-        }
-        EXPECT_EQ(0, differences);
-        FreeImage_Unload(expected);
+        SCOPED_TRACE(testing::Message() << c.name << ", cut at " << share << "/10, 1/" << denominator);
+        ExpectFreeImagesPixels(cut, 203, denominator);
       }
     }
   }
+}
+
+TEST(JpegDecoder, RefusesWhatIsNoJpeg) {
+  const std::vector<uint8_t> text = {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'};
+  EXPECT_FALSE(DecodeJpegRgba(text.data(), std::ssize(text), 1));
+  EXPECT_FALSE(DecodeJpegRgba(nullptr, 0, 1));
 }
 
 // The JPEG with its frame header made to declare width x height: its data
@@ -185,49 +218,125 @@ TEST(JpegDecoder, AJpegDeclaringMoreThanItsDataHoldsIsGreyBeyondItOrRefused) {
   EXPECT_EQ(picture->Width(), 2000);
   EXPECT_EQ(picture->Height(), 1500);
   for (const auto& [x, y] : {std::pair{1000, 1000}, std::pair{1999, 1499}, std::pair{0, 1499}}) {
-    const uint8_t* p = picture->PixelAt(x, y);
-    EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}), (std::array<int, 4>{128, 128, 128, 255})) << x << "," << y;
+    EXPECT_EQ(At(*picture, x, y), kMidGrey) << x << "," << y;
   }
   const std::vector<uint8_t> enormous = DeclaringJpeg(65000, 40000);
   EXPECT_FALSE(DecodePixmap(enormous.data(), std::ssize(enormous), 64));
 }
 
-// A progressive JPEG keeps every coefficient of the whole picture until its
-// last scan, whatever size it is decoded at: one whose few bytes declare a
-// gigabyte of them is refused before anything is reserved (CMYK ones included,
-// which FreeImage would decode the same way), with the decoder's words.
-TEST(JpegDecoder, AProgressiveJpegDeclaringFarMoreThanItsFileHoldsIsRefused) {
+// A JPEG whose cost only its declared size bounds (several scans keep every
+// coefficient of the picture; arithmetic coding decodes any number of blocks
+// from no bits) may declare as many pixels as the byte limit holds, CMYK ones
+// included, however small it is asked for; past that it is refused with the
+// decoder's words. A sequential Huffman-coded one is bounded by its scaled
+// picture alone.
+TEST(JpegDecoder, AJpegOfSeveralScansOrArithmeticCodingDeclaresAtMostTheLimit) {
+  const PictureByteLimitFor limit(int64_t{1024} * 1024 * 4);
   const struct {
     const char* name;
-    std::vector<uint8_t> jpeg;
+    std::function<std::vector<uint8_t>(int width)> jpeg;
+    const char* words;
   } cases[] = {
-      {"colour", Declaring(GradientJpeg(64, 64, 3, true), 17490, 18760)},
-      {"CMYK", Declaring(CmykJpeg(64, 64, true), 17490, 18760)},
+      {"progressive", [](int width) { return Declaring(GradientJpeg(64, 64, 3, true), width, 1024); },
+       "in several scans"},
+      {"arithmetic", [](int width) { return ArithmeticWithoutData(width, 1024, false); }, "coded arithmetically"},
+      {"arithmetic CMYK", [](int width) { return ArithmeticWithoutData(width, 1024, false, 4); },
+       "coded arithmetically"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const int denominator : {1, 8}) {
-      DecoderMessages messages;
-      bool other_colour_model = true;
-      EXPECT_FALSE(DecodeJpegRgba(c.jpeg.data(), std::ssize(c.jpeg), denominator, other_colour_model));
-      EXPECT_FALSE(other_colour_model);
-      const std::vector<std::string> said = messages.Take();
-      ASSERT_EQ(said.size(), 1u);
-      EXPECT_NE(said[0].find("17490 x 18760 pixels in several scans"), std::string::npos) << said[0];
-    }
-    EXPECT_FALSE(DecodePixmap(c.jpeg.data(), std::ssize(c.jpeg), 1024));
+    PixmapPtr picture;
+    EXPECT_FALSE(Says(MessagesOf(c.jpeg(1024), 8, &picture), "such a picture may have"));
+    EXPECT_TRUE(picture);
+    const std::vector<std::string> said = MessagesOf(c.jpeg(1025), 8, &picture);
+    EXPECT_FALSE(picture);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "a picture of 1025 x 1024 pixels " + std::string(c.words) +
+                           ", more than the 1048576 pixels such a picture may have");
   }
-  // The same picture as large as its file can account for decodes.
-  const std::vector<uint8_t> fitting = Declaring(GradientJpeg(64, 64, 3, true), 2000, 1500);
-  EXPECT_TRUE(DecodePixmap(fitting.data(), std::ssize(fitting), 1024));
+  const std::vector<uint8_t> sequential = DeclaringJpeg(4096, 4096);
+  EXPECT_TRUE(DecodePixmap(sequential.data(), std::ssize(sequential), 512));
+}
+
+// The progressive record of a few kilobytes declaring 5700 x 5700 pixels whose
+// one DC scan, with no data, comes hundreds of times: the decode stops where
+// the data does, at the first.
+TEST(JpegDecoder, ADcScanWithoutDataRepeatedEndsTheDecodeAtTheFirst) {
+  PixmapPtr picture;
+  const std::vector<std::string> said = MessagesOf(RepeatedEmptyDcScans(5700, 300), 8, &picture);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->Width(), 713);
+  EXPECT_EQ(At(*picture, 700, 700), kMidGrey);
+  EXPECT_EQ(said, std::vector<std::string>{"Corrupt JPEG data: premature end of data segment"});
+}
+
+// Scans past the number any encoder writes, or that pass over the blocks more
+// often than any encoder's do (an AC scan of end-of-band runs is a pass for a
+// few bytes), are not read: the picture shows the scans before them, exactly.
+TEST(JpegDecoder, ScansPastTheLimitsAreLeftOutAndThePictureShowsThoseBefore) {
+  // Photos of their own ten scans, then end-of-band scans of luma (two thirds
+  // of the blocks each in 4:2:0) or of blue chroma (a tenth when luma is
+  // sampled four times across and twice down).
+  const auto with_scans = [](int luma_sampling, uint8_t component, int repeats) {
+    const std::vector<uint8_t> bytes = LibjpegEncode(256, 192, {.progressive = true, .luma_sampling = luma_sampling});
+    const int sampling = component == 1 ? luma_sampling : 0x11;
+    const std::vector<uint8_t> runs = EndOfBandRuns(ComponentBlocks(256, 192, sampling, luma_sampling));
+    JpegWriter more;
+    more.HuffmanTable(1, 0, AcRunTable());
+    for (int i = 0; i < repeats; ++i) more.Scan({component}, 1, 63, 0, 0).Data(runs);
+    const std::vector<uint8_t> scans = more.End();
+    // The photo without its end marker, the scans without their start marker.
+    std::vector<uint8_t> joined(bytes.begin(), bytes.end() - 2);
+    joined.insert(joined.end(), scans.begin() + 2, scans.end());
+    return joined;
+  };
+  const struct {
+    const char* name;
+    std::vector<uint8_t> jpeg;
+    std::vector<uint8_t> photo;
+    const char* words;
+  } cases[] = {
+      {"luma", with_scans(0x22, 1, 60), with_scans(0x22, 1, 0),
+       "scans that pass over the picture's blocks more than 16 times: shown as far as its first 26 scans"},
+      {"chroma", with_scans(0x42, 2, 150), with_scans(0x42, 2, 0),
+       "a picture of more than 100 scans: shown as far as its first 100 scans"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PixmapPtr picture;
+    const std::vector<std::string> said = MessagesOf(c.jpeg, 1, &picture);
+    ASSERT_TRUE(picture);
+    const PixmapPtr whole = DecodeJpegRgba(c.photo.data(), std::ssize(c.photo), 1);
+    ASSERT_TRUE(whole);
+    ExpectSamePixels(*picture, *whole);
+    EXPECT_TRUE(Says(said, c.words)) << testing::PrintToString(said);
+  }
+}
+
+// A sequential JPEG with a restart marker after every block whose data stops
+// at a comment: libjpeg would walk every block after it, looking for the
+// restart marker each time, with a warning each. The band where the data
+// stopped comes out as decoded; the rest is the grey of no data, at once.
+TEST(JpegDecoder, DataStoppingAtAMarkerAmidRestartsEndsTheDecode) {
+  const std::vector<uint8_t> jpeg = RestartsUntilComment(2048, 2048, 4);
+  PixmapPtr picture;
+  const std::vector<std::string> said = MessagesOf(jpeg, 1, &picture);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(At(*picture, 0, 0), kMidGrey);
+  EXPECT_EQ(At(*picture, 100, 0), kMidGrey);
+  for (const auto& [x, y] : {std::pair{0, 8}, std::pair{100, 100}, std::pair{2047, 2047}}) {
+    EXPECT_EQ(At(*picture, x, y), kMidGrey) << x << "," << y;
+  }
+  EXPECT_EQ(said.size(), 1u);
 }
 
 // FreeImage's EXIF reader follows a damaged directory out of its block (a
 // crash the picture fuzz target found): the size is read, and the picture
-// decoded, without it, the CMYK pictures FreeImage still decodes included.
+// decoded, without it, CMYK pictures included.
 TEST(JpegDecoder, ADamagedExifBlockNeverReachesFreeImage) {
   for (const bool cmyk : {false, true}) {
-    const std::vector<uint8_t> good = WithExifOrientation(cmyk ? CmykJpeg(40, 30) : GradientJpeg(40, 30, 3), 1);
+    const std::vector<uint8_t> good =
+        WithExifOrientation(cmyk ? LibjpegEncode(40, 30, {.colour = JCS_CMYK}) : GradientJpeg(40, 30, 3), 1);
     // The TIFF block's first directory offset is at 16, its entry count at 20.
     for (const auto& [at, damage] : {std::pair<size_t, std::vector<uint8_t>>{16, {1, 0, 0, 0}},
                                      std::pair<size_t, std::vector<uint8_t>>{20, {0xFF, 0xFF, 0, 1}}}) {
