@@ -8,6 +8,7 @@
 #include "player/pictures/picture_loading.h"
 #include "player/show/image_set.h"
 #include "player/show/scene_cameras.h"
+#include "player/show/set_progress.h"
 #include "player/ui/hud_wheel.h"
 
 void InitPlayerModules() {
@@ -23,6 +24,14 @@ void InitPlayerModules() {
 
 void SwitchToolSetToNextSet() {
   if (ToolSet) ToolSet->SwitchToNextSet();
+}
+
+void StartShow(const TSetProgress& progress) {
+  // The tool set's pictures are counted in the budget before any set's are,
+  // as its own switch would have it.
+  if (ToolSet && ToolSet->toolSetPrepared == 0) PrepareToolSet(ToolSet);
+  if (ResumeSet(progress)) return;
+  SwitchToolSetToNextSet();
 }
 
 void FreeWheels() {

@@ -35,7 +35,8 @@ constexpr int32_t kActiveTimeout = 3600000;
 constexpr int32_t kKioskActiveTimeout = 60000;
 constexpr int kStartLogLevel = 10;
 
-// One play cycle; returns true when another cycle should follow.
+}  // namespace
+
 bool PlayCycle(const std::string& path) {
   CopySettingsToGlobals();
   ContentHeader = LoadWrapper(path);
@@ -47,7 +48,7 @@ bool PlayCycle(const std::string& path) {
   if (KIOSK_BUILD) HideMouse();  // End3D shows it again
   InstallKeyEventHook();
   BuildOSD(200);
-  SwitchToolSetToNextSet();
+  StartShow(ReturnPoint ? ReturnPoint->set : TSetProgress{});
   const int result = RunLoop();
   RemoveKeyEventHook();
   DraggedWheel = nullptr;
@@ -57,8 +58,6 @@ bool PlayCycle(const std::string& path) {
   if (result == 2) return ShowDetailsBox(DetailsElement) != 0;
   return false;
 }
-
-}  // namespace
 
 void CopySettingsToGlobals() {
   if (!Settings) return;

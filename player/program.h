@@ -10,6 +10,9 @@ constexpr const char* kTestContentFile = "Test2.qlw";
 void ProgramEntry(int argc, char** argv);
 int MainBody();
 void InitCore();
+// One play cycle: the content file loaded, 3D started, the run loop, 3D ended
+// and the box asked for; true when the box's "Play" asks for another cycle.
+bool PlayCycle(const std::string& path);
 // Steps of a play cycle: copies the settings into the globals, each only when
 // it is set; opens the display with the settings' mode, else the desktop's.
 void CopySettingsToGlobals();

@@ -4,6 +4,7 @@
 // the graphics lock), so they are called outside it.
 #include "player/ui/run_loop.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/api.h"
@@ -27,6 +28,7 @@
 #include "player/ui/overlay_2d.h"
 
 std::shared_ptr<TImageSet> SavedSet;
+std::optional<TReturnPoint> ReturnPoint;
 
 namespace {
 
@@ -85,11 +87,18 @@ struct LoopState {
   int64_t lastSetLoads = 0;  // SetLoads at the previous frame
   int32_t lastShape = 0;
   int32_t dragShape = 0;
+  // A picture to activate again once its set has it, at this level and with
+  // this time left before the camera.
   std::shared_ptr<TElement> reactivate;
+  int32_t reactivateLevel = 0;
+  float reactivateTime = 0.0f;
   std::shared_ptr<TOSDITem> bar;
-  // The picture whose details button was clicked: the box shows it even when
-  // the picture goes back to the shape in the loop's last frame.
+  // The picture whose details button was clicked, with its level and time left
+  // then: the box shows it, and the show gives it back, even when the picture
+  // goes back to the shape in the loop's last frame.
   std::shared_ptr<TElement> detailsClicked;
+  int32_t detailsLevel = 0;
+  float detailsTime = 0.0f;
 };
 
 void ShowItem(int32_t id) {
@@ -207,6 +216,8 @@ void RunItemAction(LoopState& state, const std::shared_ptr<TOSDITem>& item) {
     case kDetailsItem:
       if (!DetailsElement) return;  // no picture to show the details of
       state.detailsClicked = DetailsElement;
+      state.detailsLevel = DetailsElement->active;
+      state.detailsTime = DetailsElement->changeTime;
       StopLoop(state, item, 0, 255, 0, 2);
       return;
     case kPauseItem: SetPaused(state, 1); return;
@@ -388,18 +399,56 @@ bool SamePicture(const TElement& a, const TElement& b) {
   return a.picturePath == b.picturePath && a.name == b.name && a.detailText == b.detailText;
 }
 
-// Activates the remembered picture again once its set has loaded it.
+// Activates the remembered picture again once its set has loaded it. Only
+// pictures the set's update has taken in count: one that joined since gets its
+// fly-in time there, which would send it back to the shape at once.
 void Reactivate(LoopState& state) {
-  if (!state.reactivate) return;
-  for (const auto& element : PicturesOf(CurrentSet)) {
+  if (!state.reactivate || !CurrentSet) return;
+  const auto pictures = PicturesOf(CurrentSet);
+  const size_t counted = std::min(pictures.size(), static_cast<size_t>(std::max(CurrentSet->lastSpriteCount, 0)));
+  for (size_t i = 0; i < counted; ++i) {
+    const auto& element = pictures[i];
     if (!element || !SamePicture(*element, *state.reactivate)) continue;
-    while (state.reactivate->active > 0) {
-      element->MakeActive(MainCamera, nullptr, 0);
-      --state.reactivate->active;
+    for (int32_t level = state.reactivateLevel; level > 0; --level) element->MakeActive(MainCamera, nullptr, 0);
+    // Its time before the camera goes on; a picture whose time was up when the
+    // viewer left gets a clicked picture's time.
+    if (state.reactivateLevel > 0) {
+      element->changeTime = state.reactivateTime > 0.0f ? state.reactivateTime : static_cast<float>(activeTimeout);
     }
     state.reactivate = nullptr;
     return;
   }
+}
+
+// Back from a box: the pause, the speed and the active picture the viewer had.
+void Resume(LoopState& state) {
+  if (!ReturnPoint) return;
+  state.speed = ReturnPoint->speed;
+  SetPaused(state, ReturnPoint->paused);
+  if (DetailsElement && ReturnPoint->pictureLevel > 0) {
+    state.reactivate = DetailsElement;
+    state.reactivateLevel = ReturnPoint->pictureLevel;
+    state.reactivateTime = ReturnPoint->pictureTime;
+  }
+  ReturnPoint.reset();
+}
+
+// Leaving for a box: what the next play cycle is to give back.
+void KeepReturnPoint(const LoopState& state) {
+  ReturnPoint.reset();
+  if (state.result != 1 && state.result != 2) return;
+  TReturnPoint point;
+  if (CurrentSet) point.set = TakeSetProgress(*CurrentSet);
+  if (state.result == 2) {
+    point.pictureLevel = state.detailsLevel;
+    point.pictureTime = state.detailsTime;
+  } else if (DetailsElement) {
+    point.pictureLevel = DetailsElement->active;
+    point.pictureTime = DetailsElement->changeTime;
+  }
+  point.paused = state.paused;
+  point.speed = state.speed;
+  ReturnPoint = point;
 }
 
 // The details button stands for the first active picture, and shows only when
@@ -454,14 +503,7 @@ void StartLoop(LoopState& state) {
     UpdateFrameDelta();
   }
   TitleAlpha = 10.0f;
-  state.reactivate = DetailsElement;
-  if (!SavedSet) return;
-  for (const auto& set : SetList) {
-    if (!set || set->name != SavedSet->name) continue;
-    set->LoadSet();
-    SavedSet = set;
-    return;
-  }
+  Resume(state);
 }
 
 void RunFrame(LoopState& state) {
@@ -547,6 +589,7 @@ int32_t RunLoop() {
   StartLoop(state);
   while (state.running != 0) RunFrame(state);
   if (state.result == 2) DetailsElement = state.detailsClicked;
+  KeepReturnPoint(state);
   Log("Ended run...", 3);
   return state.result;
 }

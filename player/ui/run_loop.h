@@ -6,13 +6,29 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/display/input.h"
+#include "player/show/set_progress.h"
 
 class TImageSet;
 
-// The set that was shown when the last run loop ended; the next one goes back to it.
+// The set the run loop last found on screen.
 extern std::shared_ptr<TImageSet> SavedSet;
+
+// What the viewer had when the last run loop ended for a box; the next play
+// cycle gives it back: the set where it stood (the play cycle loads it), and
+// the active picture (DetailsElement) with its level and time left before the
+// camera, the pause and the speed (the run loop's start). Empty when the run
+// loop ended otherwise, and once the next run loop has started from it.
+struct TReturnPoint {
+  TSetProgress set;
+  int32_t pictureLevel = 0;
+  float pictureTime = 0.0f;
+  int32_t paused = 0;
+  float speed = 1.0f;
+};
+extern std::optional<TReturnPoint> ReturnPoint;
 
 // 0 quit, 1 info box, 2 details box.
 int32_t RunLoop();

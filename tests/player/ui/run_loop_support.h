@@ -161,6 +161,7 @@ class RunLoopGL : public ::testing::Test {
     ToolSet->name = "Tools";
     ToolSet->nextSet = "Sky";
     SavedSet = nullptr;
+    ReturnPoint.reset();
     DetailsElement = nullptr;
     // Opening a link ends the program: here it is a failure of its own.
     SetSpawner([](const std::vector<std::string>& argv) -> bool {
@@ -180,6 +181,7 @@ class RunLoopGL : public ::testing::Test {
     FreeWheels();
     End3D();
     SavedSet = nullptr;
+    ReturnPoint.reset();
     DetailsElement = nullptr;
     SetSpawner(nullptr);
     ResetInput();

@@ -1,0 +1,31 @@
+// How far a set's visit had come, as plain values that outlive the set: the
+// shape on screen with its view time left, and the shapes and view times still
+// to come. A play cycle that ends for a box takes it; the next one, after the
+// content file is read again, puts the same set back where it stood.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TImageSet;
+
+struct TSetProgress {
+  std::string name;                               // "" = no set to go back to
+  std::vector<int32_t> shapes;                    // the set's shape list (a shape button makes it one shape)
+  std::vector<int32_t> stepShapes;                // shapes still to come in this visit
+  std::optional<std::vector<int32_t>> stepTimes;  // their view times, for a set with times
+  int32_t activeShape = 0;                        // 0: the visit starts afresh
+  int32_t viewDuration = 0;
+  int32_t timeLeft = 0;
+};
+
+// The set's progress now. A set that is leaving or has ended keeps only its name
+// and shapes: its pictures would come back only to leave again.
+TSetProgress TakeSetProgress(const TImageSet& set);
+// Loads the listed set of that name and puts it back on the shape and view time
+// it had, the camera at the start of that shape's motion. Null when no listed
+// set has the name (nothing is loaded then).
+std::shared_ptr<TImageSet> ResumeSet(const TSetProgress& progress);

@@ -1,0 +1,152 @@
+// A set's progress taken from one visit and given to the same set read again:
+// the shape on screen, the view time left, the shapes and times to come and the
+// shape list a shape button left; a set that was leaving starts afresh.
+#include "player/show/set_progress.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "engine/api.h"
+#include "player/app/shared_state.h"
+#include "player/content/shape_table.h"
+#include "player/show/image_set.h"
+#include "player/show/scene_cameras.h"
+
+namespace {
+
+std::vector<int32_t> Values(const std::shared_ptr<TList<intobject>>& list) {
+  std::vector<int32_t> values;
+  if (!list) return values;
+  for (const auto& item : *list) values.push_back(item->value);
+  return values;
+}
+
+std::shared_ptr<TList<intobject>> List(const std::vector<int32_t>& values) {
+  auto list = std::make_shared<TList<intobject>>();
+  for (const int32_t value : values) list->AddLast(intobject::NewValue(value));
+  return list;
+}
+
+class SetProgressTest : public ::testing::Test {
+ protected:
+  // The camera answers each new shape; scene nodes without a display suffice.
+  void SetUp() override {
+    ResetSharedState();
+    SetList.Clear();
+    ToolSet = std::make_shared<TImageSet>();
+    ToolSet->toolSetPrepared = 1;
+    CurrentSet.reset();
+    CameraPivot = CreatePivot();
+    TrackCentre = CreatePivot();
+    LookPivot = CreatePivot();
+  }
+  void TearDown() override {
+    if (CurrentSet) CurrentSet->DeactivateSet();
+    CurrentSet.reset();
+    SetList.Clear();
+    ToolSet = std::make_shared<TImageSet>();
+    for (auto* node : {&CameraPivot, &TrackCentre, &LookPivot}) {
+      FreeEntity(*node);
+      node->reset();
+    }
+    ResetSharedState();
+  }
+
+  // The set "Coast" as the content file lists it: shapes 1, 8 and 4 with times.
+  static std::shared_ptr<TImageSet> ReadCoast() {
+    auto set = std::make_shared<TImageSet>();
+    set->name = "Coast";
+    set->shapesQue = List({1, 8, 4});
+    set->timesQue = List({5000, 6000, 7000});
+    SetList.AddLast(set);
+    return set;
+  }
+};
+
+TEST_F(SetProgressTest, TheSetReadAgainGoesOnFromTheShapeAndViewTimeItHad) {
+  struct Case {
+    const char* what;
+    std::function<void(TImageSet&)> viewer;  // what happened in the first visit
+    int32_t shape;
+    int32_t viewDuration;
+    int32_t timeLeft;
+    std::vector<int32_t> toCome;
+    std::vector<int32_t> timesToCome;
+    std::vector<int32_t> shapes;  // the set's shape list for later visits
+  };
+  const std::vector<Case> cases = {
+      {"on the second shape with time gone",
+       [](TImageSet& set) {
+         set.AdvanceShape(0, 0);
+         set.timeLeft = 2500;
+       },
+       8,
+       6000,
+       2500,
+       {4},
+       {7000},
+       {1, 8, 4}},
+      {"a shape forced by a key",
+       [](TImageSet& set) {
+         set.ForceShape(3);
+         set.timeLeft = 900;
+       },
+       3,
+       6000,
+       900,
+       {8, 4},
+       {7000},
+       {1, 8, 4}},
+      {"a shape button, which leaves the set that one shape",
+       [](TImageSet& set) {
+         set.ForceShape(6);
+         set.shapesQue = List({6});
+       },
+       6,
+       6000,
+       6000,
+       {8, 4},
+       {7000},
+       {6}},
+      {"leaving", [](TImageSet& set) { set.Deconstruct(); }, 1, 5000, 5000, {8, 4}, {6000, 7000}, {1, 8, 4}},
+      {"ended", [](TImageSet& set) { set.expired = 1; }, 1, 5000, 5000, {8, 4}, {6000, 7000}, {1, 8, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadCoast()->LoadSet();
+    c.viewer(*CurrentSet);
+    const TSetProgress progress = TakeSetProgress(*CurrentSet);
+    CurrentSet->DeactivateSet();
+    CurrentSet.reset();
+    SetList.Clear();
+
+    const auto again = ReadCoast();
+    EXPECT_EQ(ResumeSet(progress), again);
+    EXPECT_EQ(CurrentSet, again);
+    EXPECT_EQ(again->activeShape, c.shape);
+    EXPECT_EQ(again->viewDuration, c.viewDuration);
+    EXPECT_EQ(again->timeLeft, c.timeLeft);
+    EXPECT_EQ(Values(again->stepShapes), c.toCome);
+    EXPECT_EQ(Values(again->stepTimes), c.timesToCome);
+    EXPECT_EQ(Values(again->shapesQue), c.shapes);
+    EXPECT_EQ(ViewMode, c.shape);  // the camera follows the shape
+    CurrentSet->DeactivateSet();
+    CurrentSet.reset();
+    SetList.Clear();
+  }
+}
+
+TEST_F(SetProgressTest, ASetTheContentFileNoLongerHasIsNotLoaded) {
+  ReadCoast()->LoadSet();
+  const TSetProgress progress = TakeSetProgress(*CurrentSet);
+  CurrentSet->DeactivateSet();
+  CurrentSet.reset();
+  SetList.Clear();
+  EXPECT_EQ(ResumeSet(progress), nullptr);
+  EXPECT_EQ(ResumeSet(TSetProgress{}), nullptr);
+  EXPECT_EQ(CurrentSet, nullptr);
+}
+
+}  // namespace
