@@ -21,6 +21,7 @@
 #include "player/content_bytes_support.h"
 #include "player/content_model_support.h"
 #include "player/pictures/element.h"
+#include "player/vorbis_clips_support.h"
 #include "player/wav_clips_support.h"
 #include "support/temp_folder.h"
 
@@ -202,9 +203,17 @@ TEST_F(Audio, ClipsDeclaringWhatTheMixerCannotTakeAreRefused) {
   file.Int(2);
   std::vector<int32_t> refused;
   // No channels (the mixer divides by the count), more than the mixer's eight,
-  // and rates no sound is recorded at (the mixer's buffer sizes overflow).
-  for (const auto& [channels, rate] :
-       {std::pair{0u, 22050u}, {31u, 4194560u}, {2u, 4194560u}, {9u, 22050u}, {2u, 0u}, {1u, 384001u}}) {
+  // and rates no sound is recorded at: above, the mixer's buffer sizes
+  // overflow; below, it stretches each buffer into gigabytes (an 8 KB clip at
+  // 1 sample a second took 1.9 GB and froze the show for 27 s).
+  for (const auto& [channels, rate] : {std::pair{0u, 22050u},
+                                       {31u, 4194560u},
+                                       {2u, 4194560u},
+                                       {9u, 22050u},
+                                       {2u, 0u},
+                                       {1u, 1u},
+                                       {1u, 7999u},
+                                       {1u, 384001u}}) {
     refused.push_back(file.Pos());
     file.Audio(1, WavDeclaring(channels, rate));
   }
@@ -238,6 +247,23 @@ TEST_F(Audio, CraftedClipsLeaveTheMixerStanding) {
     EXPECT_EQ(sound != nullptr, c.twin.has_value());
     if (!sound) continue;
     PlayMusic(sound);
+    SDL_Delay(60);
+  }
+  PauseMusic();
+}
+
+// The same for Ogg Vorbis clips, each started on the channel as an activated
+// picture starts it: a codebook of millions of entries overflowed the stack
+// there, and 255 codebooks of half a million cost 1.4 GB. A clip at the
+// lowest and the highest rate plays.
+TEST_F(Audio, CraftedOggClipsLeaveTheMixerStanding) {
+  for (const CraftedOggClip& c : CraftedOggClips()) {
+    SCOPED_TRACE(c.what);
+    const auto sound = TSound::FromBytes(c.clip, SoundKind::kOggVorbis);
+    EXPECT_EQ(sound != nullptr, c.fault.empty());
+    if (!sound) continue;
+    PlayMusic(sound);
+    EXPECT_EQ(IsMusicPlaying(), 1);
     SDL_Delay(60);
   }
   PauseMusic();

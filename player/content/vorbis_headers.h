@@ -1,0 +1,25 @@
+// The check an Ogg Vorbis clip passes before the mixer is given it. The Vorbis
+// decoder trusts the codebooks a stream's setup header declares and builds
+// each one's tables in full (partly on the stack) when the clip starts: one
+// codebook of millions of entries, declared in a few bytes, takes the player
+// down, and a few hundred of them cost gigabytes. So every Vorbis stream of
+// the clip (a chained file has one per part) is read here from its pages with
+// libogg, which checks each page's checksum as the decoder's reader does, and
+// its three headers are walked bit by bit, no length trusted:
+// - identification: Vorbis version 0, 1 to 8 channels, a rate the mixer plays
+//   without stretching a buffer into gigabytes, block sizes of 64 to 8192
+//   samples (the short one not the longer);
+// - comment: the vendor text and every comment inside the packet;
+// - setup: codebooks, floors, residues, mappings and modes, each field as the
+//   decoder reads it and each reference to another part in range, with
+//   codebooks no bigger than real encoders come near and a bound on what the
+//   decoder allocates for all of them together.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Why the clip must not reach the mixer ("a codebook of 4194304 entries; it
+// plays up to 65536"), or "" when every Vorbis stream in it passes.
+std::string OggVorbisFault(const std::vector<uint8_t>& clip);
