@@ -9,10 +9,12 @@
 #include <ogg/ogg.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <tuple>
 
 #include "media_synth.h"
+#include "platform/core/fatal_signals.h"
 #include "platform/core/stream.h"
 #include "player/app/log.h"
 #include "player/content/content_records.h"
@@ -399,6 +401,36 @@ TEST_F(Audio, OnlyTheKindARecordDeclaresIsDecoded) {
     bytes.Save(folder_ / name);
     EXPECT_EQ(LoadAudio(folder_ / name) != nullptr, plays) << name;
   }
+}
+
+volatile bool keep_recursing = true;
+
+// Recurses until the stack runs out; each frame keeps an array the compiler
+// cannot drop.
+int Recurse(int depth) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(depth);
+  if (keep_recursing) return Recurse(depth + 1) + frame[0];
+  return frame[0];
+}
+
+// An effect on the mixer's output whose stack runs out a few buffers in,
+// once the mixer has called back on its thread.
+void RunOutOfStackLater(int, void*, int, void*) {
+  static int buffers = 0;
+  if (++buffers == 4) Recurse(0);
+}
+
+// The mixer's thread dies as the player's own threads do: named.
+TEST(AudioDeathTest, TheMixersThreadIsNamedWhenItsStackRunsOut) {
+  EXPECT_EXIT(
+      {
+        InstallFatalSignalHandlers();
+        InitAudio();
+        Mix_RegisterEffect(MIX_CHANNEL_POST, RunOutOfStackLater, nullptr, nullptr);
+        SDL_Delay(5000);
+      },
+      testing::ExitedWithCode(128 + SIGSEGV), "Fatal signal: SIGSEGV");
 }
 
 TEST_F(Audio, UnreadableSoundsAreNull) {
