@@ -226,6 +226,11 @@ int64_t DecoderBytes(const Codebook& book) {
   return entries * (1 + kDecodeBytesPerEntry + 4 * int64_t{book.dimensions}) + 8 * static_cast<int64_t>(book.values);
 }
 
+std::string BudgetFault(int64_t decoder_bytes) {
+  if (decoder_bytes <= kMaxDecoderBytes) return "";
+  return "codebooks that would take the decoder over " + Number(kMaxDecoderBytes >> 20) + " MB";
+}
+
 // --- floors, residues, mappings, modes ------------------------------------------------
 
 struct Setup {
@@ -388,17 +393,21 @@ std::string ReadSection(BitReader& bits, int count_bits, uint32_t& count, ReadPa
   return "";
 }
 
+// Walks the setup header; decoder_bytes holds what the clip's streams before
+// it take and grows by what this one takes.
 std::string SetupFault(const std::vector<uint8_t>& packet, uint32_t channels, int64_t& decoder_bytes) {
   BitReader bits(packet);
   bits.Skip(7 * 8);
   Setup setup;
+  setup.decoder_bytes = decoder_bytes;
   uint32_t count = 0;
   std::string fault = ReadSection(bits, 8, count, [&](uint32_t i) {
     Codebook book;
-    std::string why = ReadCodebook(bits, i, book);
+    const std::string why = ReadCodebook(bits, i, book);
     setup.books.push_back(book);
     setup.decoder_bytes += DecoderBytes(book);
-    return why;
+    // Stopped as soon as it is past the budget: the rest is not worth a walk.
+    return why.empty() ? BudgetFault(setup.decoder_bytes) : why;
   });
   if (fault.empty()) {
     fault = ReadSection(bits, 6, count, [&](uint32_t i) {
@@ -414,7 +423,8 @@ std::string SetupFault(const std::vector<uint8_t>& packet, uint32_t channels, in
   }
   if (fault.empty()) fault = ReadSection(bits, 6, count, [&](uint32_t i) { return ReadMode(bits, i, setup); });
   if (fault.empty() && bits.Read(1) != 1) fault = Damage(bits, "no framing bit");
-  decoder_bytes += setup.decoder_bytes;
+  if (fault.empty()) fault = BudgetFault(setup.decoder_bytes);
+  decoder_bytes = setup.decoder_bytes;
   return fault;
 }
 
@@ -501,12 +511,7 @@ class ClipCheck {
   std::string Header(const PendingStream& stream, const std::vector<uint8_t>& packet) {
     if (stream.headers == 1) return IsHeader(packet, kComment) ? CommentFault(packet) : "no comment header";
     if (!IsHeader(packet, kSetup)) return "no setup header";
-    std::string fault = SetupFault(packet, stream.channels, decoder_bytes_);
-    if (fault.empty() && decoder_bytes_ > kMaxDecoderBytes) {
-      fault = "codebooks the decoder would take " + Number(static_cast<uint64_t>(decoder_bytes_ >> 20)) +
-              " MB for; it takes up to " + Number(kMaxDecoderBytes >> 20);
-    }
-    return fault;
+    return SetupFault(packet, stream.channels, decoder_bytes_);
   }
 
   std::map<int, PendingStream> pending_;

@@ -244,6 +244,16 @@ std::vector<CraftedOggClip> CraftedOggClips() {
   const auto pages = Pages(clean);
   lost_page.erase(lost_page.begin() + static_cast<std::ptrdiff_t>(pages[1].first),
                   lost_page.begin() + static_cast<std::ptrdiff_t>(pages[1].second));
+  // Chained streams, each of which would pass alone.
+  std::vector<uint8_t> chain_over_budget;
+  std::vector<uint8_t> long_chain;
+  for (int serial = 1; serial <= 257; ++serial) {
+    const auto stream = [serial](const CraftedSetup& setup) {
+      return OggStreamOf({IdentificationHeader(1, 22050), CommentHeader(), SetupHeader(setup)}, 1, serial);
+    };
+    if (serial <= 14) chain_over_budget = Joined(chain_over_budget, stream(largest));
+    long_chain = Joined(long_chain, stream(plain));
+  }
   std::vector<uint8_t> bad_checksum = clean;
   bad_checksum[22] ^= 0xFF;
   const std::string ends_early = "a setup header that ends early";
@@ -251,13 +261,17 @@ std::vector<CraftedOggClip> CraftedOggClips() {
       {"a crafted stream of one small codebook", clean, ""},
       {"a real clip", SynthOgg(0.2f, 440, 880, 8000), ""},
       {"a codebook of 65536 entries", CraftedOgg(largest), ""},
+      {"two chained streams",
+       Joined(clean, OggStreamOf({IdentificationHeader(2, 44100), CommentHeader(), SetupHeader(plain)}, 8, 2)), ""},
       {"a codebook of 4194304 entries (a stack overflow in the decoder)", CraftedOgg(one_huge),
        "a codebook of 4194304 entries; it plays up to 65536"},
       {"255 codebooks of 524288 entries (1.4 GB)", CraftedOgg(many_large),
        "a codebook of 524288 entries; it plays up to 65536"},
-      {"256 codebooks of 65536 entries", CraftedOgg(over_budget),
-       "codebooks the decoder would take 592 MB for; it takes up to 32"},
+      {"256 codebooks of 65536 entries", CraftedOgg(over_budget), "codebooks that would take the decoder over 32 MB"},
       {"a codebook of 65 dimensions", CraftedOgg(deep), "a codebook of 65 dimensions; it plays up to 64"},
+      {"14 chained streams of a codebook of 65536 entries", chain_over_budget,
+       "codebooks that would take the decoder over 32 MB"},
+      {"257 chained streams", long_chain, "more than 256 Vorbis streams"},
       {"a second chained stream with a codebook of 4194304 entries",
        Joined(clean, OggStreamOf({IdentificationHeader(1, 22050), CommentHeader(), SetupHeader(one_huge)}, 8, 2)),
        "a codebook of 4194304 entries; it plays up to 65536"},
