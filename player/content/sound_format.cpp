@@ -261,8 +261,10 @@ std::vector<uint8_t> MixerClip(std::vector<uint8_t> bytes, SoundKind kind, std::
   }
   std::string why;
   if (kind == SoundKind::kOggVorbis) {
-    why = OggVorbisFault(bytes);
+    size_t first_part = 0;
+    why = OggVorbisFault(bytes, &first_part);
     if (!why.empty()) return Refuse(fault, "an Ogg Vorbis sound the player cannot play (" + why + ")");
+    bytes.resize(first_part);
     return bytes;
   }
   std::vector<uint8_t> wav = CanonicalWav(bytes, &why);

@@ -1,8 +1,9 @@
 // The two kinds of clip the player plays, told by their first bytes, and what
 // the mixer is given for a clip: an Ogg Vorbis clip as it is once its headers
-// pass (vorbis_headers.h), a WAV clip only as a WAV the player rebuilds itself
-// from the clip's checked format and sound data. The mixer's WAV reader trusts every chunk a file carries (loop counts,
-// tag lengths, rates), so no other chunk of a clip ever reaches it.
+// pass (vorbis_headers.h; only the first part of a chained one), a WAV clip
+// only as a WAV the player rebuilds itself from the clip's checked format and
+// sound data. The mixer's WAV reader trusts every chunk a file carries (loop
+// counts, tag lengths, rates), so no other chunk of a clip ever reaches it.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +41,8 @@ std::optional<SoundKind> SoundKindOf(const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> CanonicalWav(const std::vector<uint8_t>& clip, std::string* fault = nullptr);
 
 // The bytes the mixer is given for a clip declared to be of that kind: the Ogg
-// Vorbis clip unchanged when its headers pass, or the WAV clip rebuilt by
+// Vorbis clip when its headers pass (only its first part when it is a chained
+// file), or the WAV clip rebuilt by
 // CanonicalWav. Empty when the clip is refused; then *fault says why, as a
 // show maker is told it ("not a WAV sound", "a WAV sound the player cannot
 // play (two format chunks)", "an Ogg Vorbis sound the player cannot play (a

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "player/content/clip_limits.h"
 
@@ -458,21 +459,36 @@ struct PendingStream {
   int headers = 1;  // the identification header opens it
 };
 
-// The streams of a clip as its pages come, each Vorbis stream checked once
-// its three headers are whole.
+// The streams of the clip's first part as its pages come, each Vorbis stream
+// checked once its three headers are whole. A part opens with the first pages
+// of all its streams; a first page after other pages begins the next part of
+// a chained file, which the mixer is not given. The first part must open as
+// the decoder expects: a Vorbis stream in it, whose headers are whole, and
+// every page of a stream the part began.
 class ClipCheck {
  public:
   std::string Page(ogg_page& page) {
     const int serial = ogg_page_serialno(&page);
-    if (ogg_page_bos(&page) != 0) return FirstPage(serial, page);
+    if (ogg_page_bos(&page) != 0) {
+      if (began_ && !opening_) {
+        next_part_ = true;
+        return End();
+      }
+      return FirstPage(serial, page);
+    }
+    opening_ = false;
+    if (!streams_of_part_.contains(serial)) return "a page of a stream that has not begun";
     const auto pending = pending_.find(serial);
     if (pending == pending_.end()) return "";
     pending->second.stream->Add(page);
     return MoreHeaders(pending);
   }
 
+  // The first page of a second part has come: the first part ended before it.
+  bool NextPartBegan() const { return next_part_; }
+
   std::string End() const {
-    if (streams_ == 0) return "no Vorbis stream";
+    if (vorbis_streams_ == 0) return "no Vorbis stream";
     return pending_.empty() ? "" : "a Vorbis stream that ends in its headers";
   }
 
@@ -482,16 +498,17 @@ class ClipCheck {
   // A stream starts with a page of its own; it is a Vorbis stream when its
   // first packet is a Vorbis identification header.
   std::string FirstPage(int serial, ogg_page& page) {
-    pending_.erase(serial);
+    began_ = true;
+    if (!streams_of_part_.insert(serial).second) return "two streams of one serial number";
     auto stream = std::make_unique<OggStream>(serial);
     stream->Add(page);
     std::vector<uint8_t> packet;
     if (stream->Next(packet) != 1 || !IsHeader(packet, kIdentification)) return "";
-    if (++streams_ > kMaxVorbisStreams) return "more than " + Number(kMaxVorbisStreams) + " Vorbis streams";
+    if (++vorbis_streams_ > kMaxVorbisStreams) return "more than " + Number(kMaxVorbisStreams) + " Vorbis streams";
     PendingStream started;
     if (std::string fault = IdentificationFault(packet, started.channels); !fault.empty()) return fault;
     started.stream = std::move(stream);
-    return MoreHeaders(pending_.insert_or_assign(serial, std::move(started)).first);
+    return MoreHeaders(pending_.emplace(serial, std::move(started)).first);
   }
 
   std::string MoreHeaders(Pending pending) {
@@ -515,8 +532,12 @@ class ClipCheck {
   }
 
   std::map<int, PendingStream> pending_;
-  int streams_ = 0;
-  int64_t decoder_bytes_ = 0;  // all streams together
+  std::set<int> streams_of_part_;  // their serial numbers
+  bool began_ = false;             // a first page has come
+  bool opening_ = true;            // and only first pages so far
+  bool next_part_ = false;
+  int vorbis_streams_ = 0;
+  int64_t decoder_bytes_ = 0;  // all Vorbis streams together
 };
 
 // The page reader's state, freed on every way out.
@@ -535,9 +556,10 @@ class OggSync {
 
 }  // namespace
 
-std::string OggVorbisFault(const std::vector<uint8_t>& clip) {
+std::string OggVorbisFault(const std::vector<uint8_t>& clip, size_t* first_part) {
   OggSync sync;
   ClipCheck check;
+  size_t read = 0;  // the bytes of the clip the page reader has gone past
   for (size_t at = 0; at < clip.size(); at += kFeedBytes) {
     const size_t size = std::min(kFeedBytes, clip.size() - at);
     char* buffer = ogg_sync_buffer(sync.get(), static_cast<long>(size));
@@ -545,10 +567,19 @@ std::string OggVorbisFault(const std::vector<uint8_t>& clip) {
     std::memcpy(buffer, clip.data() + at, size);
     ogg_sync_wrote(sync.get(), static_cast<long>(size));
     ogg_page page;
-    for (int got; (got = ogg_sync_pageout(sync.get(), &page)) != 0;) {
-      if (got < 0) continue;  // bytes between pages, skipped as the decoder skips them
-      if (std::string fault = check.Page(page); !fault.empty()) return fault;
+    for (long got; (got = ogg_sync_pageseek(sync.get(), &page)) != 0;) {
+      // Bytes between pages are skipped, as the decoder skips them.
+      const size_t page_at = read;
+      read += static_cast<size_t>(got < 0 ? -got : got);
+      if (got < 0) continue;
+      std::string fault = check.Page(page);
+      if (check.NextPartBegan()) {
+        if (first_part != nullptr) *first_part = page_at;
+        return fault;
+      }
+      if (!fault.empty()) return fault;
     }
   }
+  if (first_part != nullptr) *first_part = clip.size();
   return check.End();
 }

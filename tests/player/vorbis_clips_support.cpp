@@ -102,6 +102,21 @@ std::vector<uint8_t> Joined(const std::vector<uint8_t>& a, const std::vector<uin
   return out;
 }
 
+// Streams multiplexed into one part: the first page of each, then the other
+// pages of each in turn.
+std::vector<uint8_t> Multiplexed(const std::vector<std::vector<uint8_t>>& streams) {
+  std::vector<uint8_t> out;
+  for (const auto& stream : streams) {
+    const auto first = Pages(stream).at(0);
+    out.insert(out.end(), stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(first.second));
+  }
+  for (const auto& stream : streams) {
+    const auto first = Pages(stream).at(0);
+    out.insert(out.end(), stream.begin() + static_cast<std::ptrdiff_t>(first.second), stream.end());
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<uint8_t> IdentificationHeader(uint32_t channels, uint32_t rate, int short_exponent, int long_exponent,
@@ -244,16 +259,18 @@ std::vector<CraftedOggClip> CraftedOggClips() {
   const auto pages = Pages(clean);
   lost_page.erase(lost_page.begin() + static_cast<std::ptrdiff_t>(pages[1].first),
                   lost_page.begin() + static_cast<std::ptrdiff_t>(pages[1].second));
-  // Chained streams, each of which would pass alone.
-  std::vector<uint8_t> chain_over_budget;
-  std::vector<uint8_t> long_chain;
+  // Streams of one part, each of which would pass alone.
+  std::vector<std::vector<uint8_t>> over_budget_streams;
+  std::vector<std::vector<uint8_t>> many_streams;
   for (int serial = 1; serial <= 257; ++serial) {
     const auto stream = [serial](const CraftedSetup& setup) {
       return OggStreamOf({IdentificationHeader(1, 22050), CommentHeader(), SetupHeader(setup)}, 1, serial);
     };
-    if (serial <= 14) chain_over_budget = Joined(chain_over_budget, stream(largest));
-    long_chain = Joined(long_chain, stream(plain));
+    if (serial <= 14) over_budget_streams.push_back(stream(largest));
+    many_streams.push_back(stream(plain));
   }
+  std::vector<uint8_t> one_serial_twice(clean.begin(), clean.begin() + static_cast<std::ptrdiff_t>(pages[0].second));
+  one_serial_twice = Joined(one_serial_twice, clean);
   std::vector<uint8_t> bad_checksum = clean;
   bad_checksum[22] ^= 0xFF;
   const std::string ends_early = "a setup header that ends early";
@@ -261,20 +278,24 @@ std::vector<CraftedOggClip> CraftedOggClips() {
       {"a crafted stream of one small codebook", clean, ""},
       {"a real clip", SynthOgg(0.2f, 440, 880, 8000), ""},
       {"a codebook of 65536 entries", CraftedOgg(largest), ""},
-      {"two chained streams",
-       Joined(clean, OggStreamOf({IdentificationHeader(2, 44100), CommentHeader(), SetupHeader(plain)}, 8, 2)), ""},
+      {"two chained parts: the first is given",
+       Joined(clean, OggStreamOf({IdentificationHeader(2, 44100), CommentHeader(), SetupHeader(plain)}, 8, 2)), "",
+       clean.size()},
       {"a codebook of 4194304 entries (a stack overflow in the decoder)", CraftedOgg(one_huge),
        "a codebook of 4194304 entries; it plays up to 65536"},
       {"255 codebooks of 524288 entries (1.4 GB)", CraftedOgg(many_large),
        "a codebook of 524288 entries; it plays up to 65536"},
       {"256 codebooks of 65536 entries", CraftedOgg(over_budget), "codebooks that would take the decoder over 32 MB"},
       {"a codebook of 65 dimensions", CraftedOgg(deep), "a codebook of 65 dimensions; it plays up to 64"},
-      {"14 chained streams of a codebook of 65536 entries", chain_over_budget,
+      {"14 streams of a codebook of 65536 entries in one part", Multiplexed(over_budget_streams),
        "codebooks that would take the decoder over 32 MB"},
-      {"257 chained streams", long_chain, "more than 256 Vorbis streams"},
-      {"a second chained stream with a codebook of 4194304 entries",
-       Joined(clean, OggStreamOf({IdentificationHeader(1, 22050), CommentHeader(), SetupHeader(one_huge)}, 8, 2)),
-       "a codebook of 4194304 entries; it plays up to 65536"},
+      {"257 streams in one part", Multiplexed(many_streams), "more than 256 Vorbis streams"},
+      {"a second chained part with no Vorbis stream: the first is given",
+       Joined(clean, OggStreamOf({{'x', 'y', 'z'}}, 0, 9)), "", clean.size()},
+      {"two first pages of one serial number", one_serial_twice, "two streams of one serial number"},
+      {"a second chained part with a codebook of 4194304 entries: the first is given",
+       Joined(clean, OggStreamOf({IdentificationHeader(1, 22050), CommentHeader(), SetupHeader(one_huge)}, 8, 2)), "",
+       clean.size()},
       {"1 sample a second", WithOggRate(clean, 1), "a rate of 1 samples a second; it plays 8000 to 384000"},
       {"7999 samples a second", WithOggRate(clean, 7999), "a rate of 7999 samples a second; it plays 8000 to 384000"},
       {"8000 samples a second", WithOggRate(clean, 8000), ""},
@@ -299,6 +320,6 @@ std::vector<CraftedOggClip> CraftedOggClips() {
        "a Vorbis stream that ends in its headers"},
       {"the page of the comment and setup headers lost", lost_page,
        "a page missing from the headers of a Vorbis stream"},
-      {"a first page whose checksum is wrong", bad_checksum, "no Vorbis stream"},
+      {"a first page whose checksum is wrong", bad_checksum, "a page of a stream that has not begun"},
   };
 }

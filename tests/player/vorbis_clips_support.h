@@ -52,5 +52,6 @@ struct CraftedOggClip {
   std::string what;
   std::vector<uint8_t> clip;
   std::string fault;  // the player's reason; "" for a clip it plays
+  size_t part = 0;    // then the bytes the mixer is given, when not all (a chained file's first part)
 };
 std::vector<CraftedOggClip> CraftedOggClips();

@@ -128,13 +128,15 @@ TEST(MixerClip, OggPassesAsItIsAndRefusalsSayWhy) {
     EXPECT_TRUE(MixerClip(c.bytes, c.kind, &fault).empty());
     EXPECT_EQ(fault, c.fault);
   }
-  // An Ogg Vorbis clip passes as it is once its headers do.
+  // An Ogg Vorbis clip passes as it is once its headers do (a chained file as
+  // its first part).
   for (const CraftedOggClip& c : CraftedOggClips()) {
     SCOPED_TRACE(c.what);
     std::string fault;
     const std::vector<uint8_t> given = MixerClip(c.clip, SoundKind::kOggVorbis, &fault);
     if (c.fault.empty()) {
-      EXPECT_EQ(given, c.clip);
+      const size_t part = c.part != 0 ? c.part : c.clip.size();
+      EXPECT_EQ(given, std::vector<uint8_t>(c.clip.begin(), c.clip.begin() + static_cast<std::ptrdiff_t>(part)));
     } else {
       EXPECT_TRUE(given.empty());
       EXPECT_EQ(fault, "an Ogg Vorbis sound the player cannot play (" + c.fault + ")");

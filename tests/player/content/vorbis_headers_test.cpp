@@ -1,6 +1,7 @@
 // The Vorbis header check: clips crafted to cost the decoder what no real clip
-// costs are refused with their reason, and every stream libvorbis's encoder
-// writes passes, whatever its quality, rate and channels.
+// costs are refused with their reason, a chained file passes as its first
+// part, and every stream libvorbis's encoder writes passes, whatever its
+// quality, rate and channels.
 #include "player/content/vorbis_headers.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,11 @@ namespace {
 TEST(OggVorbisFault, CraftedClipsAreRefusedWithTheirReason) {
   for (const CraftedOggClip& c : CraftedOggClips()) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(OggVorbisFault(c.clip), c.fault);
+    size_t first_part = 0;
+    EXPECT_EQ(OggVorbisFault(c.clip, &first_part), c.fault);
+    if (c.fault.empty()) {
+      EXPECT_EQ(first_part, c.part != 0 ? c.part : c.clip.size());
+    }
   }
 }
 
