@@ -144,6 +144,8 @@ std::vector<ClipClass> Classes() {
        CraftedOgg(Books(255, 2))},
       {"Ogg: 256 codebooks of 65536 entries", SoundKind::kOggVorbis, CraftedOgg(Books(256, 65536)),
        CraftedOgg(Books(256, 2))},
+      {"Ogg: 13 codebooks of 65536 (the most that plays)", SoundKind::kOggVorbis, CraftedOgg(Books(13, 65536)),
+       CraftedOgg(Books(13, 2))},
       {"Ogg: 1 sample a second (0.1 s at 8000)", SoundKind::kOggVorbis, WithOggRate(ogg, 1), ogg},
       {"WAV: 1 sample a second (8 KB, 16-bit mono)", SoundKind::kWav, MonoWav(1, 8192), MonoWav(8000, 8192)},
       {"WAV: 7999 samples a second (8 KB)", SoundKind::kWav, MonoWav(7999, 8192), MonoWav(8000, 8192)},
@@ -156,10 +158,10 @@ int main(int argc, char** argv) {
   StartLikeThePlayer(argc, argv);
   std::printf("time from the load to the mixer's %dth buffer, and peak memory growth; each a fresh process\n",
               kBuffersToStart);
-  std::printf("%-44s %-7s %7s  %-34s %-34s\n", "class", "clip", "bytes", "before", "after");
+  std::printf("%-50s %-5s %6s  %-34s %-34s\n", "class", "clip", "bytes", "before", "after");
   for (const ClipClass& c : Classes()) {
     for (const auto& [label, clip] : {std::pair{"worst", &c.worst}, std::pair{"plain", &c.plain}}) {
-      std::printf("%-44s %-7s %7zu  %-34s %-34s\n", c.name.c_str(), label, clip->size(),
+      std::printf("%-50s %-5s %6zu  %-34s %-34s\n", c.name.c_str(), label, clip->size(),
                   Measure(*clip, c.kind, true).c_str(), Measure(*clip, c.kind, false).c_str());
       std::fflush(stdout);
     }
