@@ -23,10 +23,11 @@ namespace {
 // partly on the stack, far below a thread's stack.
 constexpr uint32_t kMaxCodebookEntries = 65536;
 constexpr uint32_t kMaxCodebookDimensions = 64;
-// What the decoder may allocate for the codebooks of all the clip's streams.
+// What the decoder may allocate for the codebooks of all the streams checked
+// (13 codebooks of 65536 entries take 9 MB and 130 ms more to start).
 constexpr int64_t kMaxDecoderBytes = int64_t{32} << 20;
-// The decoder reads the headers of every part of a chained file when it
-// opens it, one level of recursion each.
+// Vorbis streams side by side in one part: the decoder plays the first, but
+// each is checked, so their number is bounded too.
 constexpr int kMaxVorbisStreams = 256;
 // Decode tables of one codebook entry: its code, its index, its sorted place
 // and its length, heap and stack together.
@@ -547,7 +548,6 @@ class OggSync {
   ~OggSync() { ogg_sync_clear(&state_); }
   OggSync(const OggSync&) = delete;
   OggSync& operator=(const OggSync&) = delete;
-  ogg_sync_state* operator->() { return &state_; }
   ogg_sync_state* get() { return &state_; }
 
  private:
