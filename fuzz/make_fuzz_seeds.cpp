@@ -26,6 +26,7 @@
 #include "tests/support/encoded_bitmap.h"
 #include "tests/support/exif_jpeg.h"
 #include "tests/support/libjpeg_file.h"
+#include "vorbis_clips_support.h"
 #include "wav_clips_support.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +34,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// The longest clip seed, as long as the longest crafted WAV clip.
+constexpr size_t kLongestClipSeed = 4184;
 
 void WriteSeed(const fs::path& folder, const std::string& name, const void* data, size_t size) {
   fs::create_directories(folder);
@@ -330,6 +334,23 @@ int main(int argc, char** argv) {
   for (const auto& clip : CraftedClips()) {
     WriteSeed(out / "audio_record", "crafted" + std::to_string(++crafted) + ".wav", clip.clip);
   }
+  // And against the Vorbis decoder's trust in a setup header's codebooks; the
+  // few long ones (hundreds of streams) would make every mutation as long.
+  for (const auto& clip : CraftedOggClips()) {
+    if (clip.clip.size() > kLongestClipSeed) continue;
+    WriteSeed(out / "audio_record", "crafted" + std::to_string(++crafted) + ".ogg", clip.clip);
+  }
+  // Clips that froze the show for many seconds before the player refused
+  // them: scripts/fuzz --ci runs each alone and fails when one is slow again.
+  CraftedSetup many_codebooks;
+  many_codebooks.books.assign(255, {524288, 1});
+  WriteSeed(out / "audio_record", "known-slow-255-codebooks.ogg", CraftedOgg(many_codebooks));
+  // At 1 sample a second, of blocks of 4096 samples (the mixer stretches a
+  // block at a time) and of 4096 samples.
+  WriteSeed(out / "audio_record", "known-slow-1-hz.ogg",
+            OggStreamOf({IdentificationHeader(1, 1, 8, 13), CommentHeader(), SetupHeader(CraftedSetup{})}));
+  WriteSeed(out / "audio_record", "known-slow-1-hz.wav",
+            RiffWave({WavChunk("fmt ", FormatBody(1, 1, 1, 8)), WavChunk("data", SoundBytes(4096))}));
   WriteSeed(out / "settings", "version1.cfg", SettingsFile({1, 1920, 1080, 60, 2, 134217728, 5000}));
   WriteSeed(out / "settings", "defaults.cfg", SettingsFile({1, 0, 0, 0, 0, 0, 0}));
   WriteSeed(out / "settings", "version2.cfg", SettingsFile({2, 640, 480, 75, 4, 67108864, 1000}));

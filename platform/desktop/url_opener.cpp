@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <thread>
 
+#include "platform/core/fatal_signals.h"
 #include "platform/core/platform_log.h"
 #include "platform/desktop/file_system.h"
 
@@ -60,6 +61,7 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   // xdg-open may stay until the browser closes: reap it on a thread of its
   // own so the program never waits for it and leaves no zombie behind.
   std::thread([pid] {
+    const FatalSignalStack signal_stack;
     int status = 0;
     waitpid(pid, &status, 0);
   }).detach();

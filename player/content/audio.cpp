@@ -7,6 +7,7 @@
 
 #include <mutex>
 
+#include "platform/core/fatal_signals.h"
 #include "player/app/log.h"
 
 namespace {
@@ -17,9 +18,18 @@ bool channel_allocated = false;
 int32_t paused_flag = 0;
 std::shared_ptr<TSound> channel_sound;  // the clip on the channel, kept alive while there
 
+// The mixer decodes the clips on SDL's audio thread, which SDL starts: it
+// makes its signal stack the first time the mixer calls back on it.
+void GiveTheMixerThreadASignalStack(void*, Uint8*, int) {
+  thread_local const FatalSignalStack signal_stack;
+}
+
 bool OpenMixer() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) == 0) return true;
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) == 0) {
+    Mix_SetPostMix(GiveTheMixerThreadASignalStack, nullptr);
+    return true;
+  }
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return false;
 }

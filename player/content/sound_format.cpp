@@ -3,10 +3,11 @@
 
 #include <cstring>
 
+#include "player/content/clip_limits.h"
+#include "player/content/vorbis_headers.h"
+
 namespace {
 
-constexpr uint32_t kMaxChannels = 8;         // the mixer's limit
-constexpr uint32_t kMaxSampleRate = 384000;  // the highest rate in use
 constexpr size_t kChunkHeader = 8;
 constexpr size_t kFirstChunk = 12;  // after "RIFF", its length and "WAVE"
 constexpr size_t kPlainFormatSize = 16;
@@ -149,12 +150,12 @@ std::string FormatFault(const WavFormat& format) {
     return "format " + std::to_string(format.tag) + " with " + std::to_string(format.bits) +
            "-bit samples, which it does not play";
   }
-  if (format.channels < 1 || format.channels > kMaxChannels) {
-    return std::to_string(format.channels) + " channels; it plays 1 to " + std::to_string(kMaxChannels);
+  if (format.channels < 1 || format.channels > kMaxClipChannels) {
+    return std::to_string(format.channels) + " channels; it plays 1 to " + std::to_string(kMaxClipChannels);
   }
-  if (format.rate < 1 || format.rate > kMaxSampleRate) {
-    return "a rate of " + std::to_string(format.rate) + " samples a second; it plays 1 to " +
-           std::to_string(kMaxSampleRate);
+  if (format.rate < kMinClipRate || format.rate > kMaxClipRate) {
+    return "a rate of " + std::to_string(format.rate) + " samples a second; it plays " + std::to_string(kMinClipRate) +
+           " to " + std::to_string(kMaxClipRate);
   }
   if (format.block != format.channels * format.bits / 8) return "a block size that does not fit its channels and bits";
   if (format.byte_rate != static_cast<uint64_t>(format.rate) * format.block) {
@@ -258,8 +259,14 @@ std::vector<uint8_t> MixerClip(std::vector<uint8_t> bytes, SoundKind kind, std::
   if (SoundKindOf(bytes) != kind) {
     return Refuse(fault, kind == SoundKind::kWav ? "not a WAV sound" : "not an Ogg Vorbis sound");
   }
-  if (kind == SoundKind::kOggVorbis) return bytes;
   std::string why;
+  if (kind == SoundKind::kOggVorbis) {
+    size_t first_part = 0;
+    why = OggVorbisFault(bytes, &first_part);
+    if (!why.empty()) return Refuse(fault, "an Ogg Vorbis sound the player cannot play (" + why + ")");
+    bytes.resize(first_part);
+    return bytes;
+  }
   std::vector<uint8_t> wav = CanonicalWav(bytes, &why);
   if (wav.empty()) return Refuse(fault, "a WAV sound the player cannot play (" + why + ")");
   return wav;

@@ -1,8 +1,9 @@
 // The two kinds of clip the player plays, told by their first bytes, and what
-// the mixer is given for a clip: an Ogg Vorbis clip as it is, a WAV clip only
-// as a WAV the player rebuilds itself from the clip's checked format and sound
-// data. The mixer's WAV reader trusts every chunk a file carries (loop counts,
-// tag lengths, rates), so no other chunk of a clip ever reaches it.
+// the mixer is given for a clip: an Ogg Vorbis clip as it is once its headers
+// pass (vorbis_headers.h; only the first part of a chained one), a WAV clip
+// only as a WAV the player rebuilds itself from the clip's checked format and
+// sound data. The mixer's WAV reader trusts every chunk a file carries (loop
+// counts, tag lengths, rates), so no other chunk of a clip ever reaches it.
 #pragma once
 
 #include <cstdint>
@@ -33,13 +34,17 @@ std::optional<SoundKind> SoundKindOf(const std::vector<uint8_t>& bytes);
 //   guess), as is one with no sound data or less than one sample frame of it.
 // - Encodings: integer PCM of 8, 16, 24 or 32 bits, IEEE float of 32 or 64
 //   bits, A-law and mu-law of 8 bits; the extensible format is rewritten to
-//   the plain tag of its sub-format. One to eight channels, 1 to 384000 samples
-//   a second, and a block size and byte rate that agree with them.
+//   the plain tag of its sub-format. One to eight channels, 8000 to 384000
+//   samples a second (clip_limits.h), and a block size and byte rate that
+//   agree with them.
 // Empty when the clip is refused; then *fault (when given) says why.
 std::vector<uint8_t> CanonicalWav(const std::vector<uint8_t>& clip, std::string* fault = nullptr);
 
 // The bytes the mixer is given for a clip declared to be of that kind: the Ogg
-// Vorbis clip unchanged, or the WAV clip rebuilt by CanonicalWav. Empty when
-// the clip is refused; then *fault says why, as a show maker is told it
-// ("not a WAV sound", "a WAV sound the player cannot play (two format chunks)").
+// Vorbis clip when its headers pass (only its first part when it is a chained
+// file), or the WAV clip rebuilt by
+// CanonicalWav. Empty when the clip is refused; then *fault says why, as a
+// show maker is told it ("not a WAV sound", "a WAV sound the player cannot
+// play (two format chunks)", "an Ogg Vorbis sound the player cannot play (a
+// codebook of 4194304 entries; it plays up to 65536)").
 std::vector<uint8_t> MixerClip(std::vector<uint8_t> bytes, SoundKind kind, std::string* fault = nullptr);

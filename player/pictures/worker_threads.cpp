@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/fatal_signals.h"
 #include "platform/core/millisecs.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
@@ -78,6 +79,7 @@ void StartCountedThread(std::function<void()> body, bool is_pool_loader) {
   if (is_pool_loader) ++PoolThreadCount;
   auto counted_out = std::make_shared<std::atomic<bool>>(false);
   std::thread thread([body = std::move(body), is_pool_loader, counted_out]() mutable {
+    const FatalSignalStack signal_stack;
     body();
     // What the work holds (pools, elements and the entities and sounds they
     // own) goes before the thread counts itself out: a wait that ends on the

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/api.h"
+#include "platform/core/fatal_signals.h"
 #include "platform/core/program_error.h"
 #include "platform/core/random.h"
 #include "platform/core/stream.h"
@@ -573,7 +574,10 @@ void WatchFolderThread(const std::string& folder) {
 
 void StartWatchPass(const std::string& folder) {
   watch_pass_done = 0;
-  WatchThread = std::make_shared<std::thread>([folder] { WatchFolderThread(folder); });
+  WatchThread = std::make_shared<std::thread>([folder] {
+    const FatalSignalStack signal_stack;
+    WatchFolderThread(folder);
+  });
 }
 
 bool WatchPassEnded() { return watch_pass_done != 0; }

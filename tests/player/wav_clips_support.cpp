@@ -138,8 +138,9 @@ std::vector<CraftedClip> CraftedClips() {
       {"an odd chunk padded with a blank",
        RiffWave({WavChunk("LIST", info("INAM", 3, "ABC"), false), Bytes(" "), format, data}), clean},
       {"two format chunks, the second at rate 0x7FFFFFFF", RiffWave({format, WavChunk("fmt ", wild_format), data}),
-       std::nullopt},
-      {"two data chunks", RiffWave({format, data, WavChunk("data", SoundBytes(1600))}), std::nullopt},
+       std::nullopt, "two format chunks"},
+      {"two data chunks", RiffWave({format, data, WavChunk("data", SoundBytes(1600))}), std::nullopt,
+       "two data chunks"},
       {"the format after the data", RiffWave({data, format}), clean},
       {"data declared past the end of the file, cut inside a sample frame",
        RiffWave({format, WavChunk("data", SoundBytes(801), false, 100000)}), clean},
@@ -156,10 +157,10 @@ std::vector<CraftedClip> CraftedClips() {
          return clip;
        }(),
        clean},
-      {"no data chunk", RiffWave({format, WavChunk("LIST", Bytes("INFO"))}), std::nullopt},
-      {"no format chunk", RiffWave({data}), std::nullopt},
-      {"data of no length", RiffWave({format, WavChunk("data", {})}), std::nullopt},
-      {"less than one sample frame of data", RiffWave({format, WavChunk("data", {1})}), std::nullopt},
+      {"no data chunk", RiffWave({format, WavChunk("LIST", Bytes("INFO"))}), std::nullopt, "no sound data"},
+      {"no format chunk", RiffWave({data}), std::nullopt, "no format chunk"},
+      {"data of no length", RiffWave({format, WavChunk("data", {})}), std::nullopt, "no sound data"},
+      {"less than one sample frame of data", RiffWave({format, WavChunk("data", {1})}), std::nullopt, "no sound data"},
       {"a format chunk of 14 bytes",
        RiffWave({WavChunk("fmt ",
                           [] {
@@ -168,7 +169,7 @@ std::vector<CraftedClip> CraftedClips() {
                             return body;
                           }()),
                  data}),
-       std::nullopt},
+       std::nullopt, "a format chunk shorter than 16 bytes"},
   };
 }
 

@@ -26,6 +26,7 @@ struct CraftedClip {
   std::string what;
   std::vector<uint8_t> clip;
   std::optional<std::vector<uint8_t>> twin;  // the clean clip it plays as; none: refused
+  std::string fault = "";                    // then why, as CanonicalWav says it
 };
 std::vector<CraftedClip> CraftedClips();
 

@@ -31,6 +31,7 @@
 #include "player/pictures/element_pool.h"
 #include "player/show/content_file.h"
 #include "player/show/image_set.h"
+#include "player/vorbis_clips_support.h"
 #include "support/bmp_file.h"
 #include "support/encoded_bitmap.h"
 #include "support/exif_jpeg.h"
@@ -66,8 +67,8 @@ std::string SavedAs(Saved saved, const std::string& utf8) {
   return bytes;
 }
 
-// A WAV clip of four silent samples.
-std::string TinyWav() {
+// A WAV clip of four silent samples (at 8000 samples a second unless told).
+std::string TinyWav(uint32_t rate = 8000) {
   std::string wav = "RIFF";
   const auto put = [&wav](uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<char>(value >> (8 * i)));
@@ -77,8 +78,8 @@ std::string TinyWav() {
   put(16, 4);
   put(1, 2);     // PCM
   put(1, 2);     // one channel
-  put(8000, 4);  // samples a second
-  put(8000, 4);  // bytes a second
+  put(rate, 4);  // samples a second
+  put(rate, 4);  // bytes a second
   put(1, 2);
   put(8, 2);  // bits a sample
   wav += "data";
@@ -234,13 +235,18 @@ TEST_F(ShowFolder, SideFilesAndLinksThatCannotBeUsedAreReported) {
   Picture("a.png");
   Picture("b.png");
   Picture("c.png");
+  Picture("d.png");
   File("a.ogg", "OggS and then no Vorbis at all");
+  CraftedSetup huge;
+  huge.books = {{4194304, 1}};
+  File("b.ogg", AsText(CraftedOgg(huge)));
   File("a.txt", "Details of a");
   File("a.wav", TinyWav());
   File("b.wav", "ID3\x03 an MP3 named .wav");
   std::string two_formats = TinyWav();
   two_formats.insert(36, two_formats.substr(12, 24));
   File("c.wav", two_formats);
+  File("d.wav", TinyWav(1));
   File("y.url", "https://example.org/");
   File("z.txt", "Details of a picture that is not there");
   File("c.png.txt", "Details meant for c.png");
@@ -259,10 +265,14 @@ TEST_F(ShowFolder, SideFilesAndLinksThatCannotBeUsedAreReported) {
   EXPECT_EQ(skipped,
             (Pairs{
                 {"Pictures/Sea/a.ogg", "not an Ogg Vorbis sound"},
+                {"Pictures/Sea/b.ogg",
+                 "an Ogg Vorbis sound the player cannot play (a codebook of 4194304 entries; it plays up to 65536)"},
                 {"Pictures/Sea/b.wav", "not a WAV sound"},
                 {"Pictures/Sea/c.wav", "a WAV sound the player cannot play (two format chunks)"},
                 {"Pictures/Sea/c.png.txt",
                  "a side file takes its picture's name without the extension: \"c.txt\" for \"c.png\""},
+                {"Pictures/Sea/d.wav",
+                 "a WAV sound the player cannot play (a rate of 1 samples a second; it plays 8000 to 384000)"},
                 {"Pictures/Sea/y.url", "there is no picture named \"y\" (.jpg, .jpeg, .png or .bmp) beside it"},
                 {"Pictures/Sea/z.txt", "there is no picture named \"z\" (.jpg, .jpeg, .png or .bmp) beside it"},
                 {"Pictures/Sea/links.pbl line 3", "\"a.png\" has its sub-picture on line 1"},
@@ -272,13 +282,14 @@ TEST_F(ShowFolder, SideFilesAndLinksThatCannotBeUsedAreReported) {
             }));
   Load();
   const auto data = ElementDataList.ToArray();
-  ASSERT_EQ(data.size(), 3u);
+  ASSERT_EQ(data.size(), 4u);
   EXPECT_EQ(data[0]->detailText, "Details of a");
   EXPECT_NE(data[0]->audioFile, "");
   EXPECT_NE(data[0]->subImageFile, "");
   EXPECT_EQ(data[1]->audioFile, "");
   EXPECT_EQ(data[2]->audioFile, "");
   EXPECT_EQ(data[2]->subImageFile, "");
+  EXPECT_EQ(data[3]->audioFile, "");
 }
 
 // Phone photos with every turn, pictures that live in their alpha, a BMP as

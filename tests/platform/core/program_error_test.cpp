@@ -5,12 +5,24 @@
 
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 #include "platform/core/fatal_signals.h"
 
 namespace {
 void SayGoodbye() {
   std::fputs("hook ran\n", stderr);
+}
+
+volatile bool keep_recursing = true;
+
+// Recurses until the stack runs out; each frame keeps an array the compiler
+// cannot drop.
+int Recurse(int depth) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(depth);
+  if (keep_recursing) return Recurse(depth + 1) + frame[0];
+  return frame[0];
 }
 }  // namespace
 
@@ -47,4 +59,24 @@ TEST(ProgramErrorDeathTest, FatalSignalsAreNamedAndEndWithTheShellsCodeForThem) 
         },
         testing::ExitedWithCode(128 + signal_number), std::string("Fatal signal: ") + name);
   }
+}
+
+// A stack that ran out leaves the handler no room on it: it runs on a stack of
+// its own, on the main thread and on a thread that made one.
+TEST(ProgramErrorDeathTest, AStackOverflowIsNamedToo) {
+  EXPECT_EXIT(
+      {
+        InstallFatalSignalHandlers();
+        Recurse(0);
+      },
+      testing::ExitedWithCode(128 + SIGSEGV), "Fatal signal: SIGSEGV");
+  EXPECT_EXIT(
+      {
+        InstallFatalSignalHandlers();
+        std::thread([] {
+          const FatalSignalStack stack;
+          Recurse(0);
+        }).join();
+      },
+      testing::ExitedWithCode(128 + SIGSEGV), "Fatal signal: SIGSEGV");
 }

@@ -9,10 +9,12 @@
 #include <ogg/ogg.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <tuple>
 
 #include "media_synth.h"
+#include "platform/core/fatal_signals.h"
 #include "platform/core/stream.h"
 #include "player/app/log.h"
 #include "player/content/content_records.h"
@@ -21,6 +23,7 @@
 #include "player/content_bytes_support.h"
 #include "player/content_model_support.h"
 #include "player/pictures/element.h"
+#include "player/vorbis_clips_support.h"
 #include "player/wav_clips_support.h"
 #include "support/temp_folder.h"
 
@@ -202,9 +205,17 @@ TEST_F(Audio, ClipsDeclaringWhatTheMixerCannotTakeAreRefused) {
   file.Int(2);
   std::vector<int32_t> refused;
   // No channels (the mixer divides by the count), more than the mixer's eight,
-  // and rates no sound is recorded at (the mixer's buffer sizes overflow).
-  for (const auto& [channels, rate] :
-       {std::pair{0u, 22050u}, {31u, 4194560u}, {2u, 4194560u}, {9u, 22050u}, {2u, 0u}, {1u, 384001u}}) {
+  // and rates no sound is recorded at: above, the mixer's buffer sizes
+  // overflow; below, it stretches each buffer into gigabytes (an 8 KB clip at
+  // 1 sample a second took 1.9 GB and froze the show for 27 s).
+  for (const auto& [channels, rate] : {std::pair{0u, 22050u},
+                                       {31u, 4194560u},
+                                       {2u, 4194560u},
+                                       {9u, 22050u},
+                                       {2u, 0u},
+                                       {1u, 1u},
+                                       {1u, 7999u},
+                                       {1u, 384001u}}) {
     refused.push_back(file.Pos());
     file.Audio(1, WavDeclaring(channels, rate));
   }
@@ -238,6 +249,23 @@ TEST_F(Audio, CraftedClipsLeaveTheMixerStanding) {
     EXPECT_EQ(sound != nullptr, c.twin.has_value());
     if (!sound) continue;
     PlayMusic(sound);
+    SDL_Delay(60);
+  }
+  PauseMusic();
+}
+
+// The same for Ogg Vorbis clips, each started on the channel as an activated
+// picture starts it: a codebook of millions of entries overflowed the stack
+// there, and 255 codebooks of half a million cost 1.4 GB. A clip at the
+// lowest and the highest rate plays.
+TEST_F(Audio, CraftedOggClipsLeaveTheMixerStanding) {
+  for (const CraftedOggClip& c : CraftedOggClips()) {
+    SCOPED_TRACE(c.what);
+    const auto sound = TSound::FromBytes(c.clip, SoundKind::kOggVorbis);
+    EXPECT_EQ(sound != nullptr, c.fault.empty());
+    if (!sound) continue;
+    PlayMusic(sound);
+    EXPECT_EQ(IsMusicPlaying(), 1);
     SDL_Delay(60);
   }
   PauseMusic();
@@ -373,6 +401,36 @@ TEST_F(Audio, OnlyTheKindARecordDeclaresIsDecoded) {
     bytes.Save(folder_ / name);
     EXPECT_EQ(LoadAudio(folder_ / name) != nullptr, plays) << name;
   }
+}
+
+volatile bool keep_recursing = true;
+
+// Recurses until the stack runs out; each frame keeps an array the compiler
+// cannot drop.
+int Recurse(int depth) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(depth);
+  if (keep_recursing) return Recurse(depth + 1) + frame[0];
+  return frame[0];
+}
+
+// An effect on the mixer's output whose stack runs out a few buffers in,
+// once the mixer has called back on its thread.
+void RunOutOfStackLater(int, void*, int, void*) {
+  static int buffers = 0;
+  if (++buffers == 4) Recurse(0);
+}
+
+// The mixer's thread dies as the player's own threads do: named.
+TEST(AudioDeathTest, TheMixersThreadIsNamedWhenItsStackRunsOut) {
+  EXPECT_EXIT(
+      {
+        InstallFatalSignalHandlers();
+        InitAudio();
+        Mix_RegisterEffect(MIX_CHANNEL_POST, RunOutOfStackLater, nullptr, nullptr);
+        SDL_Delay(5000);
+      },
+      testing::ExitedWithCode(128 + SIGSEGV), "Fatal signal: SIGSEGV");
 }
 
 TEST_F(Audio, UnreadableSoundsAreNull) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "media_synth.h"
+#include "player/vorbis_clips_support.h"
 #include "player/wav_clips_support.h"
 
 namespace {
@@ -14,9 +15,11 @@ namespace {
 TEST(CanonicalWav, CraftedClipsComeOutAsTheirCleanTwinOrNotAtAll) {
   for (const CraftedClip& c : CraftedClips()) {
     SCOPED_TRACE(c.what);
-    const std::vector<uint8_t> rebuilt = CanonicalWav(c.clip);
+    std::string fault;
+    const std::vector<uint8_t> rebuilt = CanonicalWav(c.clip, &fault);
     if (!c.twin) {
       EXPECT_TRUE(rebuilt.empty());
+      EXPECT_EQ(fault, c.fault);
       continue;
     }
     // The clean twins are already in the rebuilt layout: they come back as they are.
@@ -30,7 +33,8 @@ TEST(CanonicalWav, EncodingsTheMixerPlaysKeepTheirSamples) {
   struct Case {
     const char* what;
     std::vector<uint8_t> format;
-    uint16_t tag;  // after the rebuild; 0: refused
+    uint16_t tag;            // after the rebuild; 0: refused
+    std::string fault = "";  // then why
   };
   std::vector<uint8_t> unknown_sub_format = ExtensibleFormatBody(1, 2, 44100, 16);
   unknown_sub_format[30] = 0x11;
@@ -58,26 +62,37 @@ TEST(CanonicalWav, EncodingsTheMixerPlaysKeepTheirSamples) {
          return format;
        }(),
        3},
-      {"extensible of an unknown sub-format", unknown_sub_format, 0},
-      {"extensible with more valid bits than its samples hold", more_valid_bits, 0},
-      {"extensible cut to the plain size", FormatBody(0xFFFE, 2, 44100, 16), 0},
-      {"12-bit PCM", FormatBody(1, 1, 8000, 12), 0},
-      {"16-bit float", FormatBody(3, 1, 8000, 16), 0},
-      {"ADPCM", FormatBody(2, 1, 8000, 4), 0},
-      {"no channels", FormatBody(1, 0, 8000, 16), 0},
-      {"nine channels", FormatBody(1, 9, 8000, 16), 0},
-      {"a rate of 0", FormatBody(1, 1, 0, 16), 0},
-      {"a rate past 384000", FormatBody(1, 1, 384001, 16), 0},
-      {"a block size that disagrees", short_block, 0},
-      {"a byte rate that disagrees", slow_byte_rate, 0},
+      {"the lowest rate", FormatBody(1, 1, 8000, 16), 1},
+      {"the highest rate", FormatBody(1, 1, 384000, 16), 1},
+      {"extensible of an unknown sub-format", unknown_sub_format, 0, "an extensible format of an unknown sub-format"},
+      {"extensible with more valid bits than its samples hold", more_valid_bits, 0,
+       "more valid bits than its samples hold"},
+      {"extensible cut to the plain size", FormatBody(0xFFFE, 2, 44100, 16), 0,
+       "an extensible format chunk too short for its sub-format"},
+      {"12-bit PCM", FormatBody(1, 1, 8000, 12), 0, "format 1 with 12-bit samples, which it does not play"},
+      {"16-bit float", FormatBody(3, 1, 8000, 16), 0, "format 3 with 16-bit samples, which it does not play"},
+      {"ADPCM", FormatBody(2, 1, 8000, 4), 0, "format 2 with 4-bit samples, which it does not play"},
+      {"no channels", FormatBody(1, 0, 8000, 16), 0, "0 channels; it plays 1 to 8"},
+      {"nine channels", FormatBody(1, 9, 8000, 16), 0, "9 channels; it plays 1 to 8"},
+      {"a rate of 0", FormatBody(1, 1, 0, 16), 0, "a rate of 0 samples a second; it plays 8000 to 384000"},
+      {"a rate of 1", FormatBody(1, 1, 1, 16), 0, "a rate of 1 samples a second; it plays 8000 to 384000"},
+      {"a rate below telephone sound", FormatBody(1, 1, 7999, 16), 0,
+       "a rate of 7999 samples a second; it plays 8000 to 384000"},
+      {"a rate past 384000", FormatBody(1, 1, 384001, 16), 0,
+       "a rate of 384001 samples a second; it plays 8000 to 384000"},
+      {"a block size that disagrees", short_block, 0, "a block size that does not fit its channels and bits"},
+      {"a byte rate that disagrees", slow_byte_rate, 0, "a byte rate that does not fit its rate and block size"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // A sound cut inside its last sample frame keeps its whole frames.
     const std::vector<uint8_t> sound = SoundBytes(6 * 8 * 10 + 5);
-    const std::vector<uint8_t> rebuilt = CanonicalWav(RiffWave({WavChunk("fmt ", c.format), WavChunk("data", sound)}));
+    std::string fault;
+    const std::vector<uint8_t> rebuilt =
+        CanonicalWav(RiffWave({WavChunk("fmt ", c.format), WavChunk("data", sound)}), &fault);
     if (c.tag == 0) {
       EXPECT_TRUE(rebuilt.empty());
+      EXPECT_EQ(fault, c.fault);
       continue;
     }
     const WavLayout layout = ReadWavLayout(rebuilt);
@@ -112,6 +127,20 @@ TEST(MixerClip, OggPassesAsItIsAndRefusalsSayWhy) {
     std::string fault;
     EXPECT_TRUE(MixerClip(c.bytes, c.kind, &fault).empty());
     EXPECT_EQ(fault, c.fault);
+  }
+  // An Ogg Vorbis clip passes as it is once its headers do (a chained file as
+  // its first part).
+  for (const CraftedOggClip& c : CraftedOggClips()) {
+    SCOPED_TRACE(c.what);
+    std::string fault;
+    const std::vector<uint8_t> given = MixerClip(c.clip, SoundKind::kOggVorbis, &fault);
+    if (c.fault.empty()) {
+      const size_t part = c.part != 0 ? c.part : c.clip.size();
+      EXPECT_EQ(given, std::vector<uint8_t>(c.clip.begin(), c.clip.begin() + static_cast<std::ptrdiff_t>(part)));
+    } else {
+      EXPECT_TRUE(given.empty());
+      EXPECT_EQ(fault, "an Ogg Vorbis sound the player cannot play (" + c.fault + ")");
+    }
   }
 }
 

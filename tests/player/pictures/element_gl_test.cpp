@@ -19,11 +19,13 @@
 #include "platform/pictures/picture_encoding.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
+#include "player/content/audio.h"
 #include "player/pictures/element.h"
 #include "player/pictures/loading_bar.h"
 #include "player/pictures/picture_loading.h"
 #include "player/pictures/worker_threads.h"
 #include "player/program.h"
+#include "player/vorbis_clips_support.h"
 #include "support/frame_pixels.h"
 #include "support/temp_folder.h"
 
@@ -296,6 +298,36 @@ TEST_F(PicturesGL, ActivationBringsThePictureForwardAndBack) {
   while (ChildThreadCount.load() != 0) ServeTextureMailbox();
   e->Update(1.0f, 0);
   EXPECT_FALSE(e->qualityTextures[1]);
+}
+
+// A clip the player refuses (here one whose codebook overflowed the decoder's
+// stack as it started) is named in the log each time it is asked for, and
+// the picture comes forward without it.
+TEST_F(PicturesGL, APictureWhoseClipIsRefusedComesForwardSilently) {
+  const std::string path = WritePng(folder_, "p.png", 200, 100);
+  CraftedSetup huge;
+  huge.books = {{4194304, 1}};
+  const std::vector<uint8_t> clip = CraftedOgg(huge);
+  folder_.WriteFile("p.ogg", std::string(clip.begin(), clip.end()));
+  auto e = std::make_shared<TElement>();
+  ASSERT_EQ(e->init(LoadElementPixmap(path, 2, 0), path, 0, 0, path), 1);
+  e->audioFile = folder_ / "p.ogg";
+  SetLogLevel(1);
+  testing::internal::CaptureStdout();
+  e->InitChild();
+  e->MakeActive(MainCamera, nullptr, 0);
+  const std::string log = testing::internal::GetCapturedStdout();
+  SetLogLevel(0);
+  EXPECT_FALSE(e->audioData);
+  EXPECT_EQ(e->active, 1);
+  EXPECT_EQ(IsMusicPlaying(), 0);
+  const std::string line = "Audio failed: " + e->audioFile;
+  size_t lines = 0;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++lines;
+  EXPECT_EQ(lines, 2u) << log;  // loaded with its data, then at the activation
+  while (ChildThreadCount.load() != 0) ServeTextureMailbox();
+  e->Free(1);
+  CloseAudio();
 }
 
 TEST_F(PicturesGL, DeactivatingASubPictureDeactivatesTheStack) {
