@@ -48,14 +48,14 @@ TEST_F(RunLoopGL, AClickBelowTheAutoActivationButtonLeavesItAlone) {
   CurrentSet->autoActivate = 1;  // its button, item 350, is the one shown
   ShowItems();
   const auto [belowX, belowY] = ScreenPoint(GetOSDItem(355));
-  const auto [x, y] = ScreenPoint(GetOSDItem(350));
+  const auto button = ScreenPoint(GetOSDItem(350));
   ClickAt(belowX, belowY);
   int frames = 0;
   SetFlipObserver([&] {
     ++frames;
     if (frames == 1) {
       EXPECT_EQ(CurrentSet->autoActivate, 1);
-      ClickAt(x, y);
+      ClickAt(button.first, button.second);
     } else if (frames == 2) {
       EXPECT_EQ(CurrentSet->autoActivate, 0);
       PressEsc();
