@@ -1,6 +1,9 @@
 // Time and peak memory of one decode of image records whose few bytes declare
 // an enormous picture (run-length coded BMPs ending at once or in busy runs, a
-// 1-bit PNG of zeros), and of pools of large photo-like PNGs and BMPs, the way
+// 1-bit PNG of zeros), of the PNGs and BMPs whose declared size alone bounds
+// their cost (a grey PNG a pixel wide, 16-bit RGBA PNGs of zeros, 16- and
+// 32-bit BMPs with colour masks) beside plain pictures shown at the same size,
+// and of pools of large photo-like PNGs and BMPs, the way
 // the player loads them (an image record read at texture level 4, 1024
 // pixels) and the way the show packer reads a picture for its small icons (a
 // size hint of 64). Each measurement runs in a child process of its own; its
@@ -44,6 +47,30 @@ std::vector<uint8_t> PhotoPng(int width, int height) {
 
 std::vector<uint8_t> PhotoBmp(int width, int height) {
   return EncodeAndUnload(MakePhotoBitmap(width, height), FIF_BMP, 0);
+}
+
+// A BMP of 16 bits (RGB565) or 32 bits (with an alpha mask) with colour masks,
+// its pixels a pattern: every pixel goes through the masked path.
+std::vector<uint8_t> MaskedBmp(int bits, int width, int height) {
+  BmpFile bmp;
+  bmp.width = width;
+  bmp.height = height;
+  bmp.bits = bits;
+  bmp.compression = 3;
+  if (bits == 16) {
+    bmp.masks[0] = 0xF800;
+    bmp.masks[1] = 0x07E0;
+    bmp.masks[2] = 0x001F;
+  } else {
+    bmp.masks[0] = 0x00FF0000;
+    bmp.masks[1] = 0x0000FF00;
+    bmp.masks[2] = 0x000000FF;
+    bmp.masks[3] = 0xFF000000;
+  }
+  const int64_t row_bytes = (int64_t{width} * bits + 31) / 32 * 4;
+  bmp.pixels.resize(static_cast<size_t>(row_bytes * height));
+  for (size_t i = 0; i < bmp.pixels.size(); ++i) bmp.pixels[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+  return bmp.Bytes();
 }
 
 // --- one measurement in a child ------------------------------------------------
@@ -134,6 +161,9 @@ int main(int argc, char** argv) {
   const std::vector<HugeRecord> records = HugeRecords();
   const std::vector<uint8_t> png = PhotoPng(5120, 2880);
   const std::vector<uint8_t> bmp = PhotoBmp(5120, 2880);
+  const std::vector<HugeRecord> declared = DeclaredSizePngs();
+  const std::vector<HugeRecord> masked = {{"16-bit BMP (RGB565), 5120 x 2880", MaskedBmp(16, 5120, 2880)},
+                                          {"32-bit BMP with an alpha mask, 5120 x 2880", MaskedBmp(32, 5120, 2880)}};
 
   std::printf("median time and peak growth of %d runs, each a fresh process (name, bytes):\n", runs);
   std::printf("the player, an image record at texture level %d:\n", kPlayerLevel);
@@ -144,6 +174,19 @@ int main(int argc, char** argv) {
   std::printf("the packer, a size hint of %d:\n", kPackerHint);
   for (const HugeRecord& record : records) {
     Measure(record.name, runs, [&record] { return PackerLoad(record.bytes); });
+  }
+  std::printf("the player, at level %d: PNGs and BMPs bounded by their declared size, and plain pictures:\n",
+              kPlayerLevel);
+  for (const std::vector<HugeRecord>* list : {&declared, &masked}) {
+    for (const HugeRecord& record : *list) {
+      Measure(record.name + " (" + std::to_string(record.bytes.size() / 1024) + " KB)", runs,
+              [&record] { return PlayerLoad(record.bytes); });
+    }
+  }
+  for (const auto& [name, bytes] :
+       {std::pair{"plain PNG, 5120 x 2880", &png}, std::pair{"plain BMP, 5120 x 2880", &bmp}}) {
+    Measure(std::string(name) + " (" + std::to_string(bytes->size() / 1024) + " KB)", runs,
+            [bytes] { return PlayerLoad(*bytes); });
   }
   std::printf("the player, a pool of %d photo-like pictures of 5120 x 2880 at level %d:\n", kPoolPictures,
               kPlayerLevel);

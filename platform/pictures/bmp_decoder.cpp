@@ -433,8 +433,9 @@ bool ProbeBmpSize(const uint8_t* data, int64_t size, int& width, int& height) {
 
 PixmapPtr DecodeBmp(const uint8_t* data, int64_t size, int size_hint) {
   BmpHeader header;
-  if (!ReadHeader(data, size, header) || header.height > INT32_MAX) return nullptr;
-  if (header.width > PictureByteLimit() / TPixmap::kBytesPerPixel / header.height) return nullptr;
+  if (!ReadHeader(data, size, header)) return nullptr;
+  if (header.width > kLargestPictureSide || header.height > kLargestPictureSide) return nullptr;
+  if (RgbaBytes(header.width, header.height) > PictureByteLimit()) return nullptr;
   const int factor = ReductionFactor(header.width, header.height, size_hint);
   if (IsRunLength(header)) return DecodeRunLength(data, size, header, factor);
   if (!RowsFit(header, size - header.pixels_at)) return nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/platform_log.h"
+#include "platform/pictures/decoder_messages.h"
 #include "platform/pictures/pixmap.h"
 
 namespace {
@@ -24,5 +25,27 @@ int64_t PictureByteLimit() {
 bool FitsPictureBytes(int64_t width, int64_t height, int64_t limit) {
   if (RgbaBytes(width, height) <= limit) return true;
   PlatformLog("Picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is too large", 5);
+  return false;
+}
+
+namespace {
+
+std::string SizeText(int64_t width, int64_t height) {
+  return std::to_string(width) + " x " + std::to_string(height);
+}
+
+}  // namespace
+
+bool FitsPictureSides(int64_t width, int64_t height) {
+  if (width <= kLargestPictureSide && height <= kLargestPictureSide) return true;
+  ReportDecoderMessage("the picture declares " + SizeText(width, height) + " pixels, a side longer than the " +
+                       std::to_string(kLargestPictureSide) + " a picture may have");
+  return false;
+}
+
+bool FitsDeclaredPictureBytes(int64_t width, int64_t height) {
+  if (RgbaBytes(width, height) <= PictureByteLimit()) return true;
+  ReportDecoderMessage("the picture declares " + SizeText(width, height) + " pixels, more than the " +
+                       std::to_string(PictureByteLimit() / TPixmap::kBytesPerPixel) + " a picture may have");
   return false;
 }

@@ -9,8 +9,14 @@
 
 namespace {
 
-// A cell of f x f pixels of 255 each sums past 32 bits beyond this factor.
-constexpr int kLargestNarrowFactor = 4096;
+// A cell of f x f pixels of 255 x 255 (a colour weighted by its alpha) sums
+// past 32 bits beyond this factor.
+constexpr int kLargestNarrowFactor = 256;
+
+// Where each kind of sum of a cell lies among its kCellSums.
+constexpr int kPlain = 0;
+constexpr int kWeighted = 3;
+constexpr int kAlpha = 6;
 
 int64_t ReducedBytes(int64_t width, int64_t height, int64_t factor, int64_t pixel_bytes) {
   return ReducedSide(width, factor) * ReducedSide(height, factor) *
@@ -41,6 +47,68 @@ void SumPixels(const uint8_t* rgba, int64_t count, uint64_t* sums) {
   }
 }
 
+// Adds the count RGBA pixels at rgba to the colours weighted by alpha, in
+// 32-bit sums emptied before they could overflow.
+void SumWeighted(const uint8_t* rgba, int64_t count, uint64_t* weighted) {
+  constexpr int64_t kRunPixels = 65536;  // of 255 x 255 each, within 32 bits
+  while (count > 0) {
+    const int64_t run = std::min(count, kRunPixels);
+    uint32_t red = 0;
+    uint32_t green = 0;
+    uint32_t blue = 0;
+    for (int64_t i = 0; i < run; ++i, rgba += 4) {
+      const uint32_t alpha = rgba[3];
+      red += rgba[0] * alpha;
+      green += rgba[1] * alpha;
+      blue += rgba[2] * alpha;
+    }
+    weighted[0] += red;
+    weighted[1] += green;
+    weighted[2] += blue;
+    count -= run;
+  }
+}
+
+// Adds count RGBA pixels to the kCellSums of a cell. The weighted colours
+// follow from the plain sums where every pixel is opaque or every one clear,
+// as in most runs of most pictures.
+void AddToCell(const uint8_t* rgba, int64_t count, uint64_t* sums) {
+  uint64_t plain[4] = {};
+  SumPixels(rgba, count, plain);
+  for (int c = 0; c < 3; ++c) sums[kPlain + c] += plain[c];
+  sums[kAlpha] += plain[3];
+  if (plain[3] == static_cast<uint64_t>(count) * 255) {
+    for (int c = 0; c < 3; ++c) sums[kWeighted + c] += plain[c] * 255;
+  } else if (plain[3] != 0) {
+    SumWeighted(rgba, count, sums + kWeighted);
+  }
+}
+
+// The pixel of a cell from its sums over pixels: alpha the mean, colour the
+// mean weighted by alpha. An opaque cell's weighted mean is its plain mean, and
+// a cell with no alpha at all keeps the plain mean of the colours it hides.
+template <typename Sum>
+void WriteCell(const Sum* sums, int64_t pixels, const CellAverage& average, uint8_t* out) {
+  const uint64_t alpha = sums[kAlpha];
+  out[3] = average(alpha);
+  if (alpha == 0 || alpha == static_cast<uint64_t>(pixels) * 255) {
+    for (int c = 0; c < 3; ++c) out[c] = average(sums[kPlain + c]);
+    return;
+  }
+  for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>((sums[kWeighted + c] + alpha / 2) / alpha);
+}
+
+// Adds one RGBA pixel to the kCellSums of a cell.
+template <typename Sum>
+void AddPixel(const uint8_t* rgba, Sum* sums) {
+  const uint32_t alpha = rgba[3];
+  for (int c = 0; c < 3; ++c) {
+    sums[kPlain + c] += rgba[c];
+    sums[kWeighted + c] += rgba[c] * alpha;
+  }
+  sums[kAlpha] += alpha;
+}
+
 }  // namespace
 
 int ReductionFactor(int64_t width, int64_t height, int size_hint, int64_t pixel_bytes) {
@@ -64,7 +132,7 @@ RowReducer::RowReducer(int64_t width, int64_t height, int factor)
       factor_(factor),
       picture_(TPixmap::Create(static_cast<int>(ReducedSide(width, factor)),
                                static_cast<int>(ReducedSide(height, factor)), false)) {
-  if (factor_ > 1) sums_.assign(static_cast<size_t>(picture_->Width()) * 4, 0);
+  if (factor_ > 1) sums_.assign(static_cast<size_t>(picture_->Width()) * kCellSums, 0);
 }
 
 void RowReducer::Add(int64_t y, int64_t x, int64_t count, const uint8_t* rgba) {
@@ -80,11 +148,11 @@ void RowReducer::Add(int64_t y, int64_t x, int64_t count, const uint8_t* rgba) {
   }
   if (x == 0) ++rows_in_band_;
   const int64_t end = x + count;
-  uint64_t* cell_sums = &sums_[static_cast<size_t>(x / factor_) * 4];
+  uint64_t* cell_sums = &sums_[static_cast<size_t>(x / factor_) * kCellSums];
   for (int64_t stop = std::min(end, (x / factor_ + 1) * factor_); x < end; stop = std::min(end, stop + factor_)) {
-    SumPixels(rgba, stop - x, cell_sums);
+    AddToCell(rgba, stop - x, cell_sums);
     rgba += (stop - x) * 4;
-    cell_sums += 4;
+    cell_sums += kCellSums;
     x = stop;
   }
   const int64_t band_rows = std::min<int64_t>(factor_, height_ - band_ * factor_);
@@ -98,15 +166,15 @@ void RowReducer::Flush() {
   uint8_t* out = picture_->PixelAt(0, static_cast<int>(band_));
   const int64_t cells = picture_->Width();
   // Every cell but the last is as wide as the factor.
-  const CellAverage inner(CellPixels(width_, height_, factor_, 0, band_));
-  const CellAverage last(CellPixels(width_, height_, factor_, cells - 1, band_));
+  const int64_t inner_pixels = CellPixels(width_, height_, factor_, 0, band_);
+  const int64_t last_pixels = CellPixels(width_, height_, factor_, cells - 1, band_);
+  const CellAverage inner(inner_pixels);
+  const CellAverage last(last_pixels);
   for (int64_t cell = 0; cell < cells; ++cell, out += 4) {
-    const CellAverage& average = cell + 1 < cells ? inner : last;
-    uint64_t* cell_sums = &sums_[static_cast<size_t>(cell) * 4];
-    for (int c = 0; c < 4; ++c) {
-      out[c] = average(cell_sums[c]);
-      cell_sums[c] = 0;
-    }
+    const bool is_last = cell + 1 == cells;
+    uint64_t* cell_sums = &sums_[static_cast<size_t>(cell) * kCellSums];
+    WriteCell(cell_sums, is_last ? last_pixels : inner_pixels, is_last ? last : inner, out);
+    std::fill_n(cell_sums, kCellSums, 0);
   }
 }
 
@@ -119,7 +187,7 @@ GridReducer::GridReducer(int64_t width, int64_t height, int factor)
       reduced_width_(ReducedSide(width, factor)),
       picture_(
           TPixmap::Create(static_cast<int>(reduced_width_), static_cast<int>(ReducedSide(height, factor)), false)) {
-  const auto sums = static_cast<size_t>(picture_->Width()) * static_cast<size_t>(picture_->Height()) * 4;
+  const auto sums = static_cast<size_t>(picture_->Width()) * static_cast<size_t>(picture_->Height()) * kCellSums;
   if (factor_ > kLargestNarrowFactor) {
     wide_sums_.assign(sums, 0);
   } else if (factor_ > 1) {
@@ -132,11 +200,11 @@ void GridReducer::Add(int64_t x, int64_t y, const uint8_t* rgba) {
     std::memcpy(picture_->PixelAt(static_cast<int>(x), static_cast<int>(y)), rgba, 4);
     return;
   }
-  const size_t at = static_cast<size_t>((y / factor_) * reduced_width_ + x / factor_) * 4;
+  const size_t at = static_cast<size_t>((y / factor_) * reduced_width_ + x / factor_) * kCellSums;
   if (!sums_.empty()) {
-    for (int c = 0; c < 4; ++c) sums_[at + c] += rgba[c];
+    AddPixel(rgba, &sums_[at]);
   } else {
-    for (int c = 0; c < 4; ++c) wide_sums_[at + c] += rgba[c];
+    AddPixel(rgba, &wide_sums_[at]);
   }
 }
 
@@ -144,12 +212,19 @@ PixmapPtr GridReducer::Finish() {
   if (factor_ == 1) return picture_;
   for (int64_t row = 0; row < picture_->Height(); ++row) {
     uint8_t* out = picture_->PixelAt(0, static_cast<int>(row));
-    const CellAverage inner(CellPixels(width_, height_, factor_, 0, row));
-    const CellAverage last(CellPixels(width_, height_, factor_, reduced_width_ - 1, row));
+    const int64_t inner_pixels = CellPixels(width_, height_, factor_, 0, row);
+    const int64_t last_pixels = CellPixels(width_, height_, factor_, reduced_width_ - 1, row);
+    const CellAverage inner(inner_pixels);
+    const CellAverage last(last_pixels);
     for (int64_t cell = 0; cell < reduced_width_; ++cell, out += 4) {
-      const CellAverage& average = cell + 1 < reduced_width_ ? inner : last;
-      const size_t at = static_cast<size_t>(row * reduced_width_ + cell) * 4;
-      for (int c = 0; c < 4; ++c) out[c] = average(sums_.empty() ? wide_sums_[at + c] : sums_[at + c]);
+      const bool is_last = cell + 1 == reduced_width_;
+      const int64_t pixels = is_last ? last_pixels : inner_pixels;
+      const size_t at = static_cast<size_t>(row * reduced_width_ + cell) * kCellSums;
+      if (sums_.empty()) {
+        WriteCell(&wide_sums_[at], pixels, is_last ? last : inner, out);
+      } else {
+        WriteCell(&sums_[at], pixels, is_last ? last : inner, out);
+      }
     }
   }
   return picture_;

@@ -2,7 +2,9 @@
 // read, and the box filter that does it (each output pixel the average of an
 // f x f cell of the picture; cells at the right and bottom edges average what
 // they have), so a decode holds its output and a few rows, never the picture
-// its file declares.
+// its file declares. Colour is averaged weighted by alpha, so a see-through
+// pixel lends its cell none of the colour it hides; alpha is the plain mean,
+// and a cell with no alpha at all keeps the plain mean of its colours.
 #pragma once
 
 #include <bit>
@@ -54,6 +56,10 @@ class CellAverage {
   double inverse_;
 };
 
+// The running sums of a cell: red, green and blue plain, the same weighted by
+// alpha, and alpha.
+constexpr int kCellSums = 7;
+
 // Reduces a picture whose rows arrive one after the other, top-down or
 // bottom-up, each in one or more pieces. Holds one band of running sums.
 class RowReducer {
@@ -73,7 +79,7 @@ class RowReducer {
   int64_t height_;
   int factor_;
   PixmapPtr picture_;
-  std::vector<uint64_t> sums_;  // 4 a cell of the open band
+  std::vector<uint64_t> sums_;  // kCellSums a cell of the open band
   int64_t band_ = -1;           // the open band, -1 for none
   int64_t rows_in_band_ = 0;
 };
@@ -83,7 +89,7 @@ class RowReducer {
 class GridReducer {
  public:
   // Bytes a reduced pixel costs while the sums are held (picture and sums).
-  static constexpr int64_t kPixelBytes = TPixmap::kBytesPerPixel + 4 * sizeof(uint32_t);
+  static constexpr int64_t kPixelBytes = TPixmap::kBytesPerPixel + kCellSums * sizeof(uint32_t);
 
   GridReducer(int64_t width, int64_t height, int factor);
   void Add(int64_t x, int64_t y, const uint8_t* rgba);
@@ -96,7 +102,7 @@ class GridReducer {
   int factor_;
   int64_t reduced_width_;
   PixmapPtr picture_;
-  // 4 a reduced pixel; the wide sums only where a cell could pass 32 bits.
+  // kCellSums a reduced pixel; the wide sums only where a cell could pass 32 bits.
   std::vector<uint32_t> sums_;
   std::vector<uint64_t> wide_sums_;
 };

@@ -88,6 +88,55 @@ PixmapPtr FromWrappedBitmap(FIBITMAP* bitmap, bool has_alpha) {
   return pixmap;
 }
 
+// The average of the first count of the four pixels of block (count 1, 2 or
+// 4, 1 << shift): alpha the mean, colour the mean weighted by alpha, so a
+// see-through pixel lends none of the colour it hides; a block with no alpha
+// at all keeps the plain mean of its colours.
+void AverageBlock(const uint8_t* const (&block)[4], int count, int shift, uint8_t* out) {
+  const int rounding = count >> 1;
+  int alpha = 0;
+  for (int i = 0; i < count; ++i) alpha += block[i][3];
+  out[3] = static_cast<uint8_t>((alpha + rounding) >> shift);
+  const bool weigh = alpha != 0 && alpha != 255 * count;
+  for (int c = 0; c < 3; ++c) {
+    int sum = 0;
+    for (int i = 0; i < count; ++i) sum += weigh ? block[i][c] * block[i][3] : block[i][c];
+    out[c] = static_cast<uint8_t>(weigh ? (sum + alpha / 2) / alpha : (sum + rounding) >> shift);
+  }
+}
+
+// The colours of resized, a bilinear resampling of source, made again with
+// each source pixel weighted by its alpha (16-bit premultiplied samples), so a
+// see-through pixel lends its neighbours none of the colour it hides. Where the
+// resampled alpha is 0 the plain colours stay.
+void WeighColoursByAlpha(const TPixmap& source, TPixmap& resized) {
+  const BitmapPtr premultiplied(FreeImage_AllocateT(FIT_RGBA16, source.Width(), source.Height()));
+  if (!premultiplied) ProgramError("Out of memory while resizing a picture");
+  for (int y = 0; y < source.Height(); ++y) {
+    const uint8_t* in = source.PixelAt(0, y);
+    auto* out = reinterpret_cast<FIRGBA16*>(FreeImage_GetScanLine(premultiplied.get(), y));
+    for (int x = 0; x < source.Width(); ++x, in += 4, ++out) {
+      const int alpha = in[3];
+      *out = FIRGBA16{static_cast<WORD>(in[0] * alpha), static_cast<WORD>(in[1] * alpha),
+                      static_cast<WORD>(in[2] * alpha), static_cast<WORD>(255 * alpha)};
+    }
+  }
+  const BitmapPtr scaled(FreeImage_Rescale(premultiplied.get(), resized.Width(), resized.Height(), FILTER_BILINEAR));
+  if (!scaled) ProgramError("Out of memory while resizing a picture");
+  for (int y = 0; y < resized.Height(); ++y) {
+    const auto* in = reinterpret_cast<const FIRGBA16*>(FreeImage_GetScanLine(scaled.get(), y));
+    uint8_t* out = resized.PixelAt(0, y);
+    for (int x = 0; x < resized.Width(); ++x, ++in, out += 4) {
+      const uint32_t alpha = in->alpha;
+      if (alpha == 0) continue;
+      const uint32_t colours[3] = {in->red, in->green, in->blue};
+      for (int c = 0; c < 3; ++c) {
+        out[c] = static_cast<uint8_t>(std::min<uint32_t>(255, (colours[c] * 255 + alpha / 2) / alpha));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 // Pixel memory shared by a picture and its windows; goes back to the pool.
@@ -149,7 +198,9 @@ PixmapPtr TPixmap::Resized(int width, int height) const {
   if (!wrapped) ProgramError("Out of memory while resizing a picture");
   const BitmapPtr scaled(FreeImage_Rescale(wrapped.get(), width, height, FILTER_BILINEAR));
   if (!scaled) ProgramError("Out of memory while resizing a picture");
-  return FromWrappedBitmap(scaled.get(), has_alpha_);
+  PixmapPtr resized = FromWrappedBitmap(scaled.get(), has_alpha_);
+  if (has_alpha_) WeighColoursByAlpha(*this, *resized);
+  return resized;
 }
 
 PixmapPtr TPixmap::Halved() const {
@@ -160,17 +211,14 @@ PixmapPtr TPixmap::Halved() const {
   if (width * step_x != width_ || height * step_y != height_) return Resized(width, height);
   PixmapPtr half = Create(width, height, false);
   const int shift = (step_x == 2 ? 1 : 0) + (step_y == 2 ? 1 : 0);
-  const int rounding = (1 << shift) >> 1;
   for (int y = 0; y < height; ++y) {
     const uint8_t* top = PixelAt(0, y * step_y);
     const uint8_t* bottom = PixelAt(0, y * step_y + step_y - 1);
     uint8_t* out = half->PixelAt(0, y);
     for (int x = 0; x < width; ++x, top += 4 * step_x, bottom += 4 * step_x, out += 4) {
-      for (int c = 0; c < 4; ++c) {
-        int sum = top[c] + (step_x == 2 ? top[c + 4] : 0);
-        if (step_y == 2) sum += bottom[c] + (step_x == 2 ? bottom[c + 4] : 0);
-        out[c] = static_cast<uint8_t>((sum + rounding) >> shift);
-      }
+      const uint8_t* block[4] = {top, top + 4, bottom, bottom + 4};
+      if (step_x == 1) block[1] = bottom;  // a column: top and bottom
+      AverageBlock(block, 1 << shift, shift, out);
     }
   }
   half->has_alpha_ = has_alpha_;
