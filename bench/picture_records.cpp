@@ -9,7 +9,7 @@
 // size hint of 64). Each measurement runs in a child process of its own; its
 // peak is the growth of the resident set (VmHWM, reset first) over what the
 // child held before the decode, its free heap handed back to the system:
-//   build/bench/bench_picture_records [runs (3)]
+//   build/bench/bench_picture_records [runs (3)] [only the rows whose name holds this]
 #include <FreeImage.h>
 #include <malloc.h>
 #include <sys/wait.h>
@@ -136,7 +136,11 @@ PixmapPtr PackerLoad(const std::vector<uint8_t>& bytes) {
   return DecodeUprightPixmap(bytes.data(), std::ssize(bytes), kPackerHint);
 }
 
+// The rows to measure: those whose name holds this text (all when empty).
+std::string g_only;
+
 void Measure(const std::string& name, int runs, const std::function<PixmapPtr()>& work) {
+  if (name.find(g_only) == std::string::npos) return;
   std::vector<double> times;
   double peak = 0.0;
   Figures last;
@@ -156,6 +160,7 @@ void Measure(const std::string& name, int runs, const std::function<PixmapPtr()>
 int main(int argc, char** argv) {
   StartLikeThePlayer(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  if (argc > 2) g_only = argv[2];
   std::printf("making the records...\n");
   std::fflush(stdout);
   const std::vector<HugeRecord> records = HugeRecords();

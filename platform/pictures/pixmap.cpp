@@ -106,33 +106,30 @@ void AverageBlock(const uint8_t* const (&block)[4], int count, int shift, uint8_
 }
 
 // The colours of resized, a bilinear resampling of source, made again with
-// each source pixel weighted by its alpha (16-bit premultiplied samples), so a
+// each source pixel weighted by its alpha (premultiplied colours), so a
 // see-through pixel lends its neighbours none of the colour it hides. Where the
 // resampled alpha is 0 the plain colours stay.
 void WeighColoursByAlpha(const TPixmap& source, TPixmap& resized) {
-  const BitmapPtr premultiplied(FreeImage_AllocateT(FIT_RGBA16, source.Width(), source.Height()));
-  if (!premultiplied) ProgramError("Out of memory while resizing a picture");
+  const PixmapPtr premultiplied = TPixmap::Create(source.Width(), source.Height(), false);
   for (int y = 0; y < source.Height(); ++y) {
     const uint8_t* in = source.PixelAt(0, y);
-    auto* out = reinterpret_cast<FIRGBA16*>(FreeImage_GetScanLine(premultiplied.get(), y));
-    for (int x = 0; x < source.Width(); ++x, in += 4, ++out) {
-      const int alpha = in[3];
-      *out = FIRGBA16{static_cast<WORD>(in[0] * alpha), static_cast<WORD>(in[1] * alpha),
-                      static_cast<WORD>(in[2] * alpha), static_cast<WORD>(255 * alpha)};
+    uint8_t* out = premultiplied->PixelAt(0, y);
+    for (int x = 0; x < source.Width(); ++x, in += 4, out += 4) {
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>((in[c] * in[3] + 127) / 255);
+      out[3] = in[3];
     }
   }
-  const BitmapPtr scaled(FreeImage_Rescale(premultiplied.get(), resized.Width(), resized.Height(), FILTER_BILINEAR));
+  const BitmapPtr wrapped = WrapPixels(*premultiplied);
+  if (!wrapped) ProgramError("Out of memory while resizing a picture");
+  const BitmapPtr scaled(FreeImage_Rescale(wrapped.get(), resized.Width(), resized.Height(), FILTER_BILINEAR));
   if (!scaled) ProgramError("Out of memory while resizing a picture");
   for (int y = 0; y < resized.Height(); ++y) {
-    const auto* in = reinterpret_cast<const FIRGBA16*>(FreeImage_GetScanLine(scaled.get(), y));
+    const uint8_t* in = FreeImage_GetScanLine(scaled.get(), y);
     uint8_t* out = resized.PixelAt(0, y);
-    for (int x = 0; x < resized.Width(); ++x, ++in, out += 4) {
-      const uint32_t alpha = in->alpha;
+    for (int x = 0; x < resized.Width(); ++x, in += 4, out += 4) {
+      const int alpha = in[3];
       if (alpha == 0) continue;
-      const uint32_t colours[3] = {in->red, in->green, in->blue};
-      for (int c = 0; c < 3; ++c) {
-        out[c] = static_cast<uint8_t>(std::min<uint32_t>(255, (colours[c] * 255 + alpha / 2) / alpha));
-      }
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(std::min(255, (in[c] * 255 + alpha / 2) / alpha));
     }
   }
 }

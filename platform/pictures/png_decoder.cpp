@@ -243,48 +243,60 @@ class PngColours {
     return &bytes_[static_cast<size_t>((row[x / per_byte] * per_byte + x % per_byte) * 4)];
   }
 
+  // One loop a colour type, each over whole pieces.
   void ConvertBytes(const uint8_t* in, int64_t count, uint8_t* out) const {
-    for (; count > 0; --count, in += channels_, out += 4) {
-      switch (colour_type_) {
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
+    switch (colour_type_) {
+      case PNG_COLOR_TYPE_GRAY_ALPHA:
+        for (; count > 0; --count, in += 2, out += 4) {
           out[0] = out[1] = out[2] = in[0];
           out[3] = in[1];
-          break;
-        case PNG_COLOR_TYPE_RGB:
+        }
+        break;
+      case PNG_COLOR_TYPE_RGB:
+        for (; count > 0; --count, in += 3, out += 4) {
           std::memcpy(out, in, 3);
           out[3] = has_key_ && in[0] == key_[0] && in[1] == key_[1] && in[2] == key_[2] ? 0 : 255;
-          break;
-        default:
-          std::memcpy(out, in, 4);
-          break;
-      }
+        }
+        break;
+      default:
+        std::memcpy(out, in, static_cast<size_t>(count) * 4);
+        break;
     }
   }
 
   // 16-bit samples: the colour keeps the high byte; the transparent colour is
   // matched on the whole sample.
   void ConvertWords(const uint8_t* in, int64_t count, uint8_t* out) const {
-    for (; count > 0; --count, in += channels_ * 2, out += 4) {
-      const auto word = [in](int i) { return static_cast<uint16_t>((in[i * 2] << 8) | in[i * 2 + 1]); };
-      switch (colour_type_) {
-        case PNG_COLOR_TYPE_GRAY:
+    const auto word = [](const uint8_t* sample) { return static_cast<uint16_t>((sample[0] << 8) | sample[1]); };
+    switch (colour_type_) {
+      case PNG_COLOR_TYPE_GRAY:
+        for (; count > 0; --count, in += 2, out += 4) {
           out[0] = out[1] = out[2] = in[0];
-          out[3] = has_key_ && word(0) == key_[0] ? 0 : 255;
-          break;
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
+          out[3] = has_key_ && word(in) == key_[0] ? 0 : 255;
+        }
+        break;
+      case PNG_COLOR_TYPE_GRAY_ALPHA:
+        for (; count > 0; --count, in += 4, out += 4) {
           out[0] = out[1] = out[2] = in[0];
           out[3] = in[2];
-          break;
-        case PNG_COLOR_TYPE_RGB:
+        }
+        break;
+      case PNG_COLOR_TYPE_RGB:
+        for (; count > 0; --count, in += 6, out += 4) {
           out[0] = in[0];
           out[1] = in[2];
           out[2] = in[4];
-          out[3] = has_key_ && word(0) == key_[0] && word(1) == key_[1] && word(2) == key_[2] ? 0 : 255;
-          break;
-        default:
-          for (int c = 0; c < 4; ++c) out[c] = in[c * 2];
-          break;
-      }
+          out[3] = has_key_ && word(in) == key_[0] && word(in + 2) == key_[1] && word(in + 4) == key_[2] ? 0 : 255;
+        }
+        break;
+      default:
+        for (; count > 0; --count, in += 8, out += 4) {
+          out[0] = in[0];
+          out[1] = in[2];
+          out[2] = in[4];
+          out[3] = in[6];
+        }
+        break;
     }
   }
 
