@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/pictures/decoder_messages.h"
 #include "platform/pictures/picture_limits.h"
 #include "platform/pictures/picture_loader.h"
 #include "platform/pictures/pixmap.h"
@@ -332,6 +333,33 @@ TEST(Bmp, AHugePictureDeclaredByASmallFileIsRefusedBeforeDecoding) {
   EXPECT_EQ(width, 11585);
   EXPECT_EQ(height, 11585);
   EXPECT_FALSE(Decode(bytes));
+}
+
+// A BMP a pixel wide holds its every row, 4 bytes each, however long: past a
+// side of 65535 it is refused from its header, and the decoder says why; at
+// 65535 it shows.
+TEST(Bmp, ASidePastTheLongestAnyPictureMayHaveIsRefused) {
+  for (const int rows : {65535, 65536, 300000}) {
+    SCOPED_TRACE(rows);
+    BmpFile bmp;
+    bmp.width = 1;
+    bmp.height = -rows;  // top-down
+    bmp.bits = 32;
+    bmp.info_bytes = 40;
+    bmp.pixels.assign(static_cast<size_t>(rows) * 4, 0x60);
+    DecoderMessages messages;
+    const PixmapPtr picture = Decode(bmp.Bytes());
+    const std::vector<std::string> said = messages.Take();
+    if (rows == 65535) {
+      ASSERT_TRUE(picture);
+      EXPECT_EQ(picture->Height(), rows);
+      EXPECT_TRUE(said.empty());
+      continue;
+    }
+    EXPECT_FALSE(picture);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("a side longer than the 65535"), std::string::npos) << said[0];
+  }
 }
 
 }  // namespace
