@@ -109,6 +109,19 @@ void AddPixel(const uint8_t* rgba, Sum* sums) {
   sums[kAlpha] += alpha;
 }
 
+// Adds count pixels at the columns first, first + step, ... to the cells of
+// a row of cells; the cell and the place in it follow the columns without a
+// division each.
+template <typename Sum>
+void AddSpacedPixels(Sum* row_sums, int64_t first, int64_t step, int64_t factor, int64_t count, const uint8_t* rgba) {
+  Sum* cell_sums = row_sums + (first / factor) * kCellSums;
+  int64_t within = first % factor;
+  for (; count > 0; --count, rgba += 4) {
+    AddPixel(rgba, cell_sums);
+    for (within += step; within >= factor; within -= factor) cell_sums += kCellSums;
+  }
+}
+
 }  // namespace
 
 int ReductionFactor(int64_t width, int64_t height, int size_hint, int64_t pixel_bytes) {
@@ -195,16 +208,17 @@ GridReducer::GridReducer(int64_t width, int64_t height, int factor)
   }
 }
 
-void GridReducer::Add(int64_t x, int64_t y, const uint8_t* rgba) {
+void GridReducer::AddSpaced(int64_t y, int64_t first, int64_t step, int64_t count, const uint8_t* rgba) {
   if (factor_ == 1) {
-    std::memcpy(picture_->PixelAt(static_cast<int>(x), static_cast<int>(y)), rgba, 4);
+    uint8_t* out = picture_->PixelAt(static_cast<int>(first), static_cast<int>(y));
+    for (; count > 0; --count, rgba += 4, out += step * 4) std::memcpy(out, rgba, 4);
     return;
   }
-  const size_t at = static_cast<size_t>((y / factor_) * reduced_width_ + x / factor_) * kCellSums;
-  if (!sums_.empty()) {
-    AddPixel(rgba, &sums_[at]);
+  const size_t row = static_cast<size_t>((y / factor_) * reduced_width_) * kCellSums;
+  if (sums_.empty()) {
+    AddSpacedPixels(&wide_sums_[row], first, step, factor_, count, rgba);
   } else {
-    AddPixel(rgba, &wide_sums_[at]);
+    AddSpacedPixels(&sums_[row], first, step, factor_, count, rgba);
   }
 }
 

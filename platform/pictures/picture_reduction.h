@@ -92,7 +92,9 @@ class GridReducer {
   static constexpr int64_t kPixelBytes = TPixmap::kBytesPerPixel + kCellSums * sizeof(uint32_t);
 
   GridReducer(int64_t width, int64_t height, int factor);
-  void Add(int64_t x, int64_t y, const uint8_t* rgba);
+  // Adds count pixels of row y at the columns first, first + step, and so on
+  // (a row of one pass of an interlaced picture).
+  void AddSpaced(int64_t y, int64_t first, int64_t step, int64_t count, const uint8_t* rgba);
   // The reduced picture, once every pixel is in.
   PixmapPtr Finish();
 

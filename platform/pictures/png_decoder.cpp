@@ -374,10 +374,8 @@ void ReadPass(png_structp png, int pass, PngDecode& decode) {
         decode.rows->Add(y, x, count, decode.piece.data());
         continue;
       }
-      for (int64_t i = 0; i < count; ++i) {
-        const int64_t column = PNG_COL_FROM_PASS_COL(static_cast<png_uint_32>(x + i), pass);
-        decode.cells->Add(column, y, decode.piece.data() + i * 4);
-      }
+      const int64_t first = PNG_COL_FROM_PASS_COL(static_cast<png_uint_32>(x), pass);
+      decode.cells->AddSpaced(y, first, int64_t{1} << PNG_PASS_COL_SHIFT(pass), count, decode.piece.data());
     }
   }
 }

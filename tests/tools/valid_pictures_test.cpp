@@ -443,4 +443,29 @@ TEST_F(ValidPictures, ImageMagickBmps) {
   ExpectEveryPictureShowsAndPacks(rows);
 }
 
+// A PNG that lost its end chunk (a download stopped just short) has every row:
+// other viewers show it, and so do the player and the packer, which says what
+// it found.
+TEST_F(ValidPictures, APngWithoutItsEndChunkShowsAndPacksWithAWarning) {
+  const std::vector<Row> rows = {{"cut.png", Of(Content::kFading), Convert({}, "PNG32")}};
+  const std::vector<Made> made = MakePictures(rows, folder, pool);
+  const auto stream = TStream::OpenRead(made[0].path);
+  ASSERT_TRUE(stream);
+  std::vector<uint8_t> bytes(static_cast<size_t>(stream->Remaining()));
+  ASSERT_TRUE(stream->TryReadBytes(bytes.data(), static_cast<int64_t>(bytes.size())));
+  ASSERT_EQ(std::string(bytes.end() - 8, bytes.end() - 4), "IEND");
+  bytes.resize(bytes.size() - 12);
+  TStream::OpenWrite(made[0].path)->WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+
+  const PixmapPtr shown = LoadElementPixmap(made[0].path, 4, 0);
+  ASSERT_TRUE(shown);
+  ExpectSourceColours(*shown, rows[0].source, 1);
+  std::vector<std::string> warned;
+  PackOptions options;
+  options.warned = [&](const std::string& file, const std::string& said) { warned.push_back(file + ": " + said); };
+  ASSERT_EQ(PackShow(show, folder / "show.qlw", options), "");
+  EXPECT_EQ(warned, std::vector<std::string>{
+                        "Pictures/Valid/cut.png: the PNG file ends after its last row, without its end chunk"});
+}
+
 }  // namespace
