@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -260,6 +261,20 @@ struct Made {
   std::string path;
 };
 
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  const auto stream = TStream::OpenRead(path);
+  if (!stream) return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(stream->Remaining()));
+  if (!stream->TryReadBytes(bytes.data(), static_cast<int64_t>(bytes.size()))) return {};
+  return bytes;
+}
+
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const auto stream = TStream::OpenWrite(path);
+  ASSERT_TRUE(stream);
+  stream->WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+}
+
 // Makes every row's picture in the folder; a step that fails fails the test.
 std::vector<Made> MakePictures(const std::vector<Row>& rows, const TempFolder& work, const std::string& folder) {
   std::vector<Made> made;
@@ -282,12 +297,11 @@ std::vector<Made> MakePictures(const std::vector<Row>& rows, const TempFolder& w
       EXPECT_EQ(result.exit_code, 0) << row.name << ": " << argv[0] << " says " << result.err;
     }
     if (row.after) {
-      const auto stream = TStream::OpenRead(out);
-      std::vector<uint8_t> bytes(static_cast<size_t>(stream ? stream->Remaining() : 0));
-      if (stream) stream->TryReadBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+      std::vector<uint8_t> bytes = FileBytes(out);
+      EXPECT_FALSE(bytes.empty()) << row.name << " was not made";
+      if (bytes.empty()) continue;
       row.after(bytes);
-      const auto written = TStream::OpenWrite(out);
-      written->WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+      WriteFileBytes(out, bytes);
     }
     made.push_back({&row, out});
   }
@@ -316,8 +330,8 @@ class ValidPictures : public ::testing::Test {
     const std::vector<Made> made = MakePictures(rows, folder, pool);
     for (const Made& picture : made) {
       const Row& row = *picture.row;
-      const auto file = TStream::OpenRead(picture.path);
-      SCOPED_TRACE(row.name + " (" + std::to_string(file ? file->Remaining() : 0) + " bytes)");
+      std::error_code no_file;
+      SCOPED_TRACE(row.name + " (" + std::to_string(std::filesystem::file_size(picture.path, no_file)) + " bytes)");
       const PixmapPtr shown = LoadElementPixmap(picture.path, 4, 0);
       EXPECT_TRUE(shown) << "the player refuses it";
       if (!shown) continue;
@@ -449,13 +463,11 @@ TEST_F(ValidPictures, ImageMagickBmps) {
 TEST_F(ValidPictures, APngWithoutItsEndChunkShowsAndPacksWithAWarning) {
   const std::vector<Row> rows = {{"cut.png", Of(Content::kFading), Convert({}, "PNG32")}};
   const std::vector<Made> made = MakePictures(rows, folder, pool);
-  const auto stream = TStream::OpenRead(made[0].path);
-  ASSERT_TRUE(stream);
-  std::vector<uint8_t> bytes(static_cast<size_t>(stream->Remaining()));
-  ASSERT_TRUE(stream->TryReadBytes(bytes.data(), static_cast<int64_t>(bytes.size())));
+  std::vector<uint8_t> bytes = FileBytes(made[0].path);
+  ASSERT_GT(bytes.size(), 12u);
   ASSERT_EQ(std::string(bytes.end() - 8, bytes.end() - 4), "IEND");
   bytes.resize(bytes.size() - 12);
-  TStream::OpenWrite(made[0].path)->WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+  WriteFileBytes(made[0].path, bytes);
 
   const PixmapPtr shown = LoadElementPixmap(made[0].path, 4, 0);
   ASSERT_TRUE(shown);
