@@ -88,20 +88,44 @@ PixmapPtr FromWrappedBitmap(FIBITMAP* bitmap, bool has_alpha) {
   return pixmap;
 }
 
-// The average of the first count of the four pixels of block (count 1, 2 or
-// 4, 1 << shift): alpha the mean, colour the mean weighted by alpha, so a
-// see-through pixel lends none of the colour it hides; a block with no alpha
-// at all keeps the plain mean of its colours.
-void AverageBlock(const uint8_t* const (&block)[4], int count, int shift, uint8_t* out) {
-  const int rounding = count >> 1;
-  int alpha = 0;
-  for (int i = 0; i < count; ++i) alpha += block[i][3];
-  out[3] = static_cast<uint8_t>((alpha + rounding) >> shift);
-  const bool weigh = alpha != 0 && alpha != 255 * count;
-  for (int c = 0; c < 3; ++c) {
-    int sum = 0;
-    for (int i = 0; i < count; ++i) sum += weigh ? block[i][c] * block[i][3] : block[i][c];
-    out[c] = static_cast<uint8_t>(weigh ? (sum + alpha / 2) / alpha : (sum + rounding) >> shift);
+// Halves the rows of source into half, each pixel the average of a block of
+// Count pixels (1, 2 or 4: step_x and step_y are 2 or 1, as the sides allow):
+// alpha the mean, colour the mean weighted by alpha, so a see-through pixel
+// lends none of the colour it hides. A block with no alpha at all keeps the
+// plain mean of its colours, as an opaque one does.
+template <int Count>
+void HalveRows(const TPixmap& source, int step_x, int step_y, TPixmap& half) {
+  constexpr int kShift = Count == 4 ? 2 : Count == 2 ? 1 : 0;
+  constexpr int kRounding = Count >> 1;
+  // The block's other pixels from its top-left one: a row of two, a column of
+  // two, or 2 x 2.
+  const int64_t down = source.Pitch() * static_cast<int64_t>(step_y - 1);
+  const int64_t second = step_x == 2 ? 4 : down;
+  for (int y = 0; y < half.Height(); ++y) {
+    const uint8_t* in = source.PixelAt(0, y * step_y);
+    uint8_t* out = half.PixelAt(0, y);
+    for (int x = 0; x < half.Width(); ++x, in += 4 * step_x, out += 4) {
+      const uint8_t* p0 = in;
+      const uint8_t* p1 = in + second;
+      const uint8_t* p2 = in + down;
+      const uint8_t* p3 = in + down + 4;
+      // The sum of channel c over the block, each pixel's value weighed by w(pixel).
+      const auto sum = [&](int c, auto w) {
+        int total = p0[c] * w(p0);
+        if constexpr (Count >= 2) total += p1[c] * w(p1);
+        if constexpr (Count == 4) total += p2[c] * w(p2) + p3[c] * w(p3);
+        return total;
+      };
+      const auto plain = [](const uint8_t*) { return 1; };
+      const auto by_alpha = [](const uint8_t* p) { return static_cast<int>(p[3]); };
+      const int alpha = sum(3, plain);
+      out[3] = static_cast<uint8_t>((alpha + kRounding) >> kShift);
+      if (alpha == 0 || alpha == 255 * Count) {
+        for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>((sum(c, plain) + kRounding) >> kShift);
+      } else {
+        for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>((sum(c, by_alpha) + alpha / 2) / alpha);
+      }
+    }
   }
 }
 
@@ -207,16 +231,13 @@ PixmapPtr TPixmap::Halved() const {
   const int height = height_ / step_y;
   if (width * step_x != width_ || height * step_y != height_) return Resized(width, height);
   PixmapPtr half = Create(width, height, false);
-  const int shift = (step_x == 2 ? 1 : 0) + (step_y == 2 ? 1 : 0);
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* top = PixelAt(0, y * step_y);
-    const uint8_t* bottom = PixelAt(0, y * step_y + step_y - 1);
-    uint8_t* out = half->PixelAt(0, y);
-    for (int x = 0; x < width; ++x, top += 4 * step_x, bottom += 4 * step_x, out += 4) {
-      const uint8_t* block[4] = {top, top + 4, bottom, bottom + 4};
-      if (step_x == 1) block[1] = bottom;  // a column: top and bottom
-      AverageBlock(block, 1 << shift, shift, out);
-    }
+  const int count = step_x * step_y;
+  if (count == 4) {
+    HalveRows<4>(*this, step_x, step_y, *half);
+  } else if (count == 2) {
+    HalveRows<2>(*this, step_x, step_y, *half);
+  } else {
+    HalveRows<1>(*this, step_x, step_y, *half);
   }
   half->has_alpha_ = has_alpha_;
   return half;
