@@ -259,10 +259,10 @@ void SettleAlpha(TPixmap& picture, const AlphaSeen& seen) {
 }
 
 PixmapPtr DecodeRows(const uint8_t* data, const BmpHeader& header, int factor) {
-  RowReducer reducer(header.width, header.height, factor);
   const Palette palette = ReadPalette(data, header);
   const MaskedChannel channels[4] = {MaskedChannel(header.masks[0]), MaskedChannel(header.masks[1]),
                                      MaskedChannel(header.masks[2]), MaskedChannel(header.masks[3])};
+  RowReducer reducer(header.width, header.height, factor, channels[3].Present());
   const int64_t row_bytes = RowBytes(header);
   std::vector<uint8_t> piece(static_cast<size_t>(std::min(header.width, kPiecePixels)) * 4);
   AlphaSeen alpha;

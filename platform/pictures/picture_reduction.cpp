@@ -1,11 +1,12 @@
 // The reduction factor and the box filters that apply it while a picture is
 // read: row by row for pictures stored that way, cell by cell for interlaced ones.
-#include "platform/pictures/picture_limits.h"
 #include "platform/pictures/picture_reduction.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+
+#include "platform/pictures/picture_limits.h"
 
 namespace {
 
@@ -13,10 +14,14 @@ namespace {
 // past 32 bits beyond this factor.
 constexpr int kLargestNarrowFactor = 256;
 
-// Where each kind of sum of a cell lies among its kCellSums.
+// Where each kind of sum of a cell lies among its kCellSums: red, green, blue
+// and alpha plain, then for each colour what alpha takes from it, the sum of
+// colour x (alpha - 255). That is 0 for an opaque pixel, so an opaque picture
+// costs the plain sums alone; the colour weighted by alpha is 255 times the
+// plain sum plus it (kept modulo the sums' width, which holds the weighted sum).
 constexpr int kPlain = 0;
-constexpr int kWeighted = 3;
-constexpr int kAlpha = 6;
+constexpr int kAlpha = 3;
+constexpr int kTaken = 4;
 
 int64_t ReducedBytes(int64_t width, int64_t height, int64_t factor, int64_t pixel_bytes) {
   return ReducedSide(width, factor) * ReducedSide(height, factor) *
@@ -47,66 +52,62 @@ void SumPixels(const uint8_t* rgba, int64_t count, uint64_t* sums) {
   }
 }
 
-// Adds the count RGBA pixels at rgba to the colours weighted by alpha, in
-// 32-bit sums emptied before they could overflow.
-void SumWeighted(const uint8_t* rgba, int64_t count, uint64_t* weighted) {
-  constexpr int64_t kRunPixels = 65536;  // of 255 x 255 each, within 32 bits
-  while (count > 0) {
-    const int64_t run = std::min(count, kRunPixels);
-    uint32_t red = 0;
-    uint32_t green = 0;
-    uint32_t blue = 0;
-    for (int64_t i = 0; i < run; ++i, rgba += 4) {
-      const uint32_t alpha = rgba[3];
-      red += rgba[0] * alpha;
-      green += rgba[1] * alpha;
-      blue += rgba[2] * alpha;
-    }
-    weighted[0] += red;
-    weighted[1] += green;
-    weighted[2] += blue;
-    count -= run;
+// Adds what alpha takes from the colours of the count RGBA pixels at rgba.
+void SumTaken(const uint8_t* rgba, int64_t count, uint64_t* taken) {
+  int64_t red = 0;
+  int64_t green = 0;
+  int64_t blue = 0;
+  for (; count > 0; --count, rgba += 4) {
+    const int lost = rgba[3] - 255;
+    red += rgba[0] * lost;
+    green += rgba[1] * lost;
+    blue += rgba[2] * lost;
   }
+  taken[0] += static_cast<uint64_t>(red);
+  taken[1] += static_cast<uint64_t>(green);
+  taken[2] += static_cast<uint64_t>(blue);
 }
 
-// Adds count RGBA pixels to the kCellSums of a cell. The weighted colours
-// follow from the plain sums where every pixel is opaque or every one clear,
-// as in most runs of most pictures.
+// Adds count RGBA pixels to the kCellSums of a cell: the plain sums a word at
+// a time, and what alpha takes only where some pixel is not opaque (all of
+// each colour where every pixel is clear).
 void AddToCell(const uint8_t* rgba, int64_t count, uint64_t* sums) {
-  uint64_t plain[4] = {};
-  SumPixels(rgba, count, plain);
-  for (int c = 0; c < 3; ++c) sums[kPlain + c] += plain[c];
-  sums[kAlpha] += plain[3];
-  if (plain[3] == static_cast<uint64_t>(count) * 255) {
-    for (int c = 0; c < 3; ++c) sums[kWeighted + c] += plain[c] * 255;
-  } else if (plain[3] != 0) {
-    SumWeighted(rgba, count, sums + kWeighted);
-  }
-}
-
-// The pixel of a cell from its sums over pixels: alpha the mean, colour the
-// mean weighted by alpha. An opaque cell's weighted mean is its plain mean, and
-// a cell with no alpha at all keeps the plain mean of the colours it hides.
-template <typename Sum>
-void WriteCell(const Sum* sums, int64_t pixels, const CellAverage& average, uint8_t* out) {
-  const uint64_t alpha = sums[kAlpha];
-  out[3] = average(alpha);
-  if (alpha == 0 || alpha == static_cast<uint64_t>(pixels) * 255) {
-    for (int c = 0; c < 3; ++c) out[c] = average(sums[kPlain + c]);
+  const uint64_t before[4] = {sums[0], sums[1], sums[2], sums[3]};
+  SumPixels(rgba, count, sums + kPlain);
+  const uint64_t alpha = sums[kAlpha] - before[kAlpha];
+  if (alpha == static_cast<uint64_t>(count) * 255) return;
+  if (alpha != 0) {
+    SumTaken(rgba, count, sums + kTaken);
     return;
   }
-  for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>((sums[kWeighted + c] + alpha / 2) / alpha);
+  for (int c = 0; c < 3; ++c) sums[kTaken + c] -= (sums[kPlain + c] - before[kPlain + c]) * 255;
+}
+
+// Writes the pixel of a cell from its sums over pixels and tells whether some
+// of them are see-through: alpha the mean, colour the mean weighted by alpha.
+// An opaque cell's weighted mean is its plain mean, and a cell with no alpha
+// at all keeps the plain mean of the colours it hides.
+template <typename Sum>
+bool WriteCell(const Sum* sums, int64_t pixels, const CellAverage& average, uint8_t* out) {
+  for (int c = 0; c < 4; ++c) out[kPlain + c] = average(sums[kPlain + c]);
+  const uint64_t alpha = sums[kAlpha];
+  if (alpha == static_cast<uint64_t>(pixels) * 255) return false;
+  for (int c = 0; c < 3 && alpha != 0; ++c) {
+    const auto weighted = static_cast<Sum>(Sum{255} * sums[kPlain + c] + sums[kTaken + c]);
+    out[c] = static_cast<uint8_t>((weighted + alpha / 2) / alpha);
+  }
+  return true;
 }
 
 // Adds one RGBA pixel to the kCellSums of a cell.
 template <typename Sum>
 void AddPixel(const uint8_t* rgba, Sum* sums) {
-  const uint32_t alpha = rgba[3];
+  const int lost = rgba[3] - 255;
   for (int c = 0; c < 3; ++c) {
     sums[kPlain + c] += rgba[c];
-    sums[kWeighted + c] += rgba[c] * alpha;
+    sums[kTaken + c] += static_cast<Sum>(rgba[c] * lost);
   }
-  sums[kAlpha] += alpha;
+  sums[kAlpha] += rgba[3];
 }
 
 // Adds count pixels at the columns first, first + step, ... to the cells of
@@ -139,10 +140,11 @@ int64_t CellPixels(int64_t width, int64_t height, int64_t factor, int64_t column
 
 // --- rows ------------------------------------------------------------------------
 
-RowReducer::RowReducer(int64_t width, int64_t height, int factor)
+RowReducer::RowReducer(int64_t width, int64_t height, int factor, bool may_see_through)
     : width_(width),
       height_(height),
       factor_(factor),
+      may_see_through_(may_see_through),
       picture_(TPixmap::Create(static_cast<int>(ReducedSide(width, factor)),
                                static_cast<int>(ReducedSide(height, factor)), false)) {
   if (factor_ > 1) sums_.assign(static_cast<size_t>(picture_->Width()) * kCellSums, 0);
@@ -163,7 +165,11 @@ void RowReducer::Add(int64_t y, int64_t x, int64_t count, const uint8_t* rgba) {
   const int64_t end = x + count;
   uint64_t* cell_sums = &sums_[static_cast<size_t>(x / factor_) * kCellSums];
   for (int64_t stop = std::min(end, (x / factor_ + 1) * factor_); x < end; stop = std::min(end, stop + factor_)) {
-    AddToCell(rgba, stop - x, cell_sums);
+    if (may_see_through_) {
+      AddToCell(rgba, stop - x, cell_sums);
+    } else {
+      SumPixels(rgba, stop - x, cell_sums + kPlain);
+    }
     rgba += (stop - x) * 4;
     cell_sums += kCellSums;
     x = stop;
@@ -186,8 +192,15 @@ void RowReducer::Flush() {
   for (int64_t cell = 0; cell < cells; ++cell, out += 4) {
     const bool is_last = cell + 1 == cells;
     uint64_t* cell_sums = &sums_[static_cast<size_t>(cell) * kCellSums];
-    WriteCell(cell_sums, is_last ? last_pixels : inner_pixels, is_last ? last : inner, out);
-    std::fill_n(cell_sums, kCellSums, 0);
+    const CellAverage& average = is_last ? last : inner;
+    if (!may_see_through_) {
+      for (int c = 0; c < 4; ++c) out[c] = average(cell_sums[kPlain + c]);
+      std::fill_n(cell_sums, kTaken, 0);
+      continue;
+    }
+    const bool see_through = WriteCell(cell_sums, is_last ? last_pixels : inner_pixels, average, out);
+    // What alpha takes stays 0 where every pixel was opaque.
+    std::fill_n(cell_sums, see_through ? kCellSums : kTaken, 0);
   }
 }
 

@@ -56,15 +56,17 @@ class CellAverage {
   double inverse_;
 };
 
-// The running sums of a cell: red, green and blue plain, the same weighted by
-// alpha, and alpha.
+// The running sums of a cell: red, green, blue and alpha, and for each colour
+// what alpha takes from it (picture_reduction.cpp).
 constexpr int kCellSums = 7;
 
 // Reduces a picture whose rows arrive one after the other, top-down or
 // bottom-up, each in one or more pieces. Holds one band of running sums.
 class RowReducer {
  public:
-  RowReducer(int64_t width, int64_t height, int factor);
+  // may_see_through false: every pixel is known to be opaque, and the cells
+  // keep their plain sums alone.
+  RowReducer(int64_t width, int64_t height, int factor, bool may_see_through);
   // Adds count RGBA pixels of row y starting at column x. Rows come in order
   // (every piece of a row before the next row); a band is written out once
   // its last row is in.
@@ -78,6 +80,7 @@ class RowReducer {
   int64_t width_;
   int64_t height_;
   int factor_;
+  bool may_see_through_;
   PixmapPtr picture_;
   std::vector<uint64_t> sums_;  // kCellSums a cell of the open band
   int64_t band_ = -1;           // the open band, -1 for none

@@ -394,7 +394,8 @@ bool ReadRows(png_structp png, png_infop info, PngDecode& decode, MemorySource& 
   if (header.interlaced) {
     decode.cells = std::make_unique<GridReducer>(header.width, header.height, decode.factor);
   } else {
-    decode.rows = std::make_unique<RowReducer>(header.width, header.height, decode.factor);
+    decode.rows =
+        std::make_unique<RowReducer>(header.width, header.height, decode.factor, decode.colours.MaySeeThrough());
   }
   const auto width = static_cast<png_uint_32>(header.width);
   const auto height = static_cast<png_uint_32>(header.height);
