@@ -1,13 +1,16 @@
 // Time and peak memory of one decode of image records whose few bytes declare
 // an enormous picture (run-length coded BMPs ending at once or in busy runs, a
-// 1-bit PNG of zeros, crafted JPEGs beside plain photos of the same shown
-// size), and of pools of large photo-like PNGs and BMPs, the way
-// the player loads them (an image record read at texture level 4, 1024
-// pixels) and the way the show packer reads a picture for its small icons (a
-// size hint of 64). Each measurement runs in a child process of its own; its
-// peak is the growth of the resident set (VmHWM, reset first) over what the
-// child held before the decode, its free heap handed back to the system:
-//   build/bench/bench_picture_records [runs (3)] [only the rows whose name has this text]
+// 1-bit PNG of zeros), of the records whose declared size alone bounds their
+// cost (a grey PNG a pixel wide, 16-bit RGBA PNGs of zeros, 16- and 32-bit BMPs
+// with colour masks, crafted JPEGs of several scans or arithmetic coding)
+// beside plain pictures shown at the same size, and of pools of large
+// photo-like PNGs and BMPs, the way the player loads them (an image record read
+// at texture level 4, 1024 pixels) and the way the show packer reads a picture
+// for its small icons (a size hint of 64). Each measurement runs in a child
+// process of its own; its peak is the growth of the resident set (VmHWM, reset
+// first) over what the child held before the decode, its free heap handed back
+// to the system:
+//   build/bench/bench_picture_records [runs (3)] [only the rows whose name holds this]
 #include <FreeImage.h>
 #include <malloc.h>
 #include <sys/wait.h>
@@ -70,6 +73,30 @@ std::vector<HugeRecord> JpegRecords() {
       {"arithmetic Adobe YCCK, no data, 11585^2", ArithmeticWithoutData(kCeilingSide, kCeilingSide, false, 4, 2)},
       {"restart every MCU, data stops at a comment, 46000^2", RestartsUntilComment(46000, 46000, 4)},
   };
+}
+
+// A BMP of 16 bits (RGB565) or 32 bits (with an alpha mask) with colour masks,
+// its pixels a pattern: every pixel goes through the masked path.
+std::vector<uint8_t> MaskedBmp(int bits, int width, int height) {
+  BmpFile bmp;
+  bmp.width = width;
+  bmp.height = height;
+  bmp.bits = bits;
+  bmp.compression = 3;
+  if (bits == 16) {
+    bmp.masks[0] = 0xF800;
+    bmp.masks[1] = 0x07E0;
+    bmp.masks[2] = 0x001F;
+  } else {
+    bmp.masks[0] = 0x00FF0000;
+    bmp.masks[1] = 0x0000FF00;
+    bmp.masks[2] = 0x000000FF;
+    bmp.masks[3] = 0xFF000000;
+  }
+  const int64_t row_bytes = (int64_t{width} * bits + 31) / 32 * 4;
+  bmp.pixels.resize(static_cast<size_t>(row_bytes * height));
+  for (size_t i = 0; i < bmp.pixels.size(); ++i) bmp.pixels[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+  return bmp.Bytes();
 }
 
 // --- one measurement in a child ------------------------------------------------
@@ -135,6 +162,7 @@ PixmapPtr PackerLoad(const std::vector<uint8_t>& bytes) {
   return DecodeUprightPixmap(bytes.data(), std::ssize(bytes), kPackerHint);
 }
 
+// The rows to measure: those whose name holds this text (all when empty).
 std::string g_only;
 
 void Measure(const std::string& name, int runs, const std::function<PixmapPtr()>& work) {
@@ -164,6 +192,9 @@ int main(int argc, char** argv) {
   const std::vector<HugeRecord> records = HugeRecords();
   const std::vector<uint8_t> png = PhotoPng(5120, 2880);
   const std::vector<uint8_t> bmp = PhotoBmp(5120, 2880);
+  const std::vector<HugeRecord> declared = DeclaredSizePngs();
+  const std::vector<HugeRecord> masked = {{"16-bit BMP (RGB565), 5120 x 2880", MaskedBmp(16, 5120, 2880)},
+                                          {"32-bit BMP with an alpha mask, 5120 x 2880", MaskedBmp(32, 5120, 2880)}};
 
   std::printf("median time and peak growth of %d runs, each a fresh process (name, bytes):\n", runs);
   std::printf("the player, an image record at texture level %d:\n", kPlayerLevel);
@@ -174,6 +205,19 @@ int main(int argc, char** argv) {
   std::printf("the packer, a size hint of %d:\n", kPackerHint);
   for (const HugeRecord& record : records) {
     Measure(record.name, runs, [&record] { return PackerLoad(record.bytes); });
+  }
+  std::printf("the player, at level %d: PNGs and BMPs bounded by their declared size, and plain pictures:\n",
+              kPlayerLevel);
+  for (const std::vector<HugeRecord>* list : {&declared, &masked}) {
+    for (const HugeRecord& record : *list) {
+      Measure(record.name + " (" + std::to_string(record.bytes.size() / 1024) + " KB)", runs,
+              [&record] { return PlayerLoad(record.bytes); });
+    }
+  }
+  for (const auto& [name, bytes] :
+       {std::pair{"plain PNG, 5120 x 2880", &png}, std::pair{"plain BMP, 5120 x 2880", &bmp}}) {
+    Measure(std::string(name) + " (" + std::to_string(bytes->size() / 1024) + " KB)", runs,
+            [bytes] { return PlayerLoad(*bytes); });
   }
   std::printf("the player, JPEGs at texture level %d:\n", kPlayerLevel);
   for (const HugeRecord& record : JpegRecords()) {

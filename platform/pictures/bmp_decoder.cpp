@@ -44,10 +44,10 @@ struct BmpHeader {
   bool top_down = false;
   int bits = 0;
   uint32_t compression = kRgb;
-  int64_t table_at = 0;      // the colour table, after the headers and any masks
-  int64_t entry_bytes = 4;   // of a colour table entry
-  int64_t colours = 0;       // colour table entries, for 8 bits and fewer
-  uint32_t masks[4] = {};    // red, green, blue, alpha
+  int64_t table_at = 0;     // the colour table, after the headers and any masks
+  int64_t entry_bytes = 4;  // of a colour table entry
+  int64_t colours = 0;      // colour table entries, for 8 bits and fewer
+  uint32_t masks[4] = {};   // red, green, blue, alpha
 };
 
 bool IsRunLength(const BmpHeader& header) {
@@ -173,24 +173,39 @@ bool RowsFit(const BmpHeader& header, int64_t available) {
   return last_row <= available && header.height - 1 <= (available - last_row) / RowBytes(header);
 }
 
-// One colour channel of a masked pixel, widened or narrowed to 8 bits.
+// One colour channel of a masked pixel, widened or narrowed to 8 bits through
+// a table of what each value of the mask gives, so a pixel costs a lookup a
+// channel (a mask whose gaps spread it wider than a table is worked out a
+// pixel at a time).
 class MaskedChannel {
  public:
   explicit MaskedChannel(uint32_t mask)
-      : mask_(mask), shift_(mask ? std::countr_zero(mask) : 0), bits_(std::popcount(mask)) {}
+      : mask_(mask), shift_(mask ? std::countr_zero(mask) : 0), bits_(std::popcount(mask)) {
+    // A mask of more than 8 bits gives its top 8.
+    if (bits_ > 8) shift_ += bits_ - 8;
+    tabled_ = (mask_ >> shift_) < table_.size();
+    if (!tabled_ || mask_ == 0) return;
+    for (uint32_t value = 0; value < table_.size(); ++value) table_[value] = Eight(value);
+  }
   bool Present() const { return mask_ != 0; }
   uint8_t From(uint32_t pixel) const {
-    if (mask_ == 0) return 0;
     const uint32_t value = (pixel & mask_) >> shift_;
-    if (bits_ >= 8) return static_cast<uint8_t>(value >> (bits_ - 8));
-    // A mask with gaps can give more than its bit count holds.
-    return static_cast<uint8_t>(std::min<uint32_t>(value * 255 / ((1u << bits_) - 1), 255));
+    return tabled_ ? table_[value] : Eight(value);
   }
 
  private:
+  // A value of the mask as 8 bits: as it is from 8 bits up, spread over
+  // 0..255 below; a mask with gaps can give more than its bit count holds.
+  uint8_t Eight(uint32_t value) const {
+    if (bits_ >= 8) return static_cast<uint8_t>(value);
+    return static_cast<uint8_t>(std::min<uint32_t>(value * 255 / ((1u << bits_) - 1), 255));
+  }
+
   uint32_t mask_;
-  int shift_;
+  int shift_;  // to the value, or for more than 8 bits to its top 8
   int bits_;
+  bool tabled_ = false;
+  std::array<uint8_t, 256> table_{};  // all 0 for no mask
 };
 
 // Pixels are converted a piece of a row at a time, so a very wide picture
@@ -208,12 +223,21 @@ void ReadIndexedPixels(const BmpHeader& header, const uint8_t* row, const Palett
   }
 }
 
-void ReadMaskedPixels(const BmpHeader& header, const uint8_t* row, const MaskedChannel (&channels)[4], int64_t x,
-                      int64_t count, uint8_t* out) {
-  for (const int64_t end = x + count; x < end; ++x, out += 4) {
-    const uint32_t pixel = header.bits == 16 ? Le16(row + x * 2) : Le32(row + x * 4);
-    for (int c = 0; c < 3; ++c) out[c] = channels[c].From(pixel);
-    out[3] = channels[3].Present() ? channels[3].From(pixel) : 255;
+// 16- or 32-bit pixels (Bytes 2 or 4) through their colour masks.
+template <int Bytes>
+void ReadMaskedPixels(const uint8_t* row, const MaskedChannel (&channels)[4], int64_t x, int64_t count, uint8_t* out) {
+  // Copies, which the bytes written cannot alias: the masks stay in registers.
+  const MaskedChannel red = channels[0];
+  const MaskedChannel green = channels[1];
+  const MaskedChannel blue = channels[2];
+  const MaskedChannel alpha = channels[3];
+  const bool has_alpha = alpha.Present();
+  for (const uint8_t* in = row + x * Bytes; count > 0; --count, in += Bytes, out += 4) {
+    const uint32_t pixel = Bytes == 2 ? Le16(in) : Le32(in);
+    out[0] = red.From(pixel);
+    out[1] = green.From(pixel);
+    out[2] = blue.From(pixel);
+    out[3] = has_alpha ? alpha.From(pixel) : 255;
   }
 }
 
@@ -228,8 +252,10 @@ void ReadPixels(const BmpHeader& header, const uint8_t* row, const Palette& pale
       out[2] = in[0];
       out[3] = 255;
     }
+  } else if (header.bits == 16) {
+    ReadMaskedPixels<2>(row, channels, x, count, out);
   } else {
-    ReadMaskedPixels(header, row, channels, x, count, out);
+    ReadMaskedPixels<4>(row, channels, x, count, out);
   }
 }
 
@@ -259,10 +285,10 @@ void SettleAlpha(TPixmap& picture, const AlphaSeen& seen) {
 }
 
 PixmapPtr DecodeRows(const uint8_t* data, const BmpHeader& header, int factor) {
-  RowReducer reducer(header.width, header.height, factor);
   const Palette palette = ReadPalette(data, header);
   const MaskedChannel channels[4] = {MaskedChannel(header.masks[0]), MaskedChannel(header.masks[1]),
                                      MaskedChannel(header.masks[2]), MaskedChannel(header.masks[3])};
+  RowReducer reducer(header.width, header.height, factor, channels[3].Present());
   const int64_t row_bytes = RowBytes(header);
   std::vector<uint8_t> piece(static_cast<size_t>(std::min(header.width, kPiecePixels)) * 4);
   AlphaSeen alpha;
@@ -433,8 +459,9 @@ bool ProbeBmpSize(const uint8_t* data, int64_t size, int& width, int& height) {
 
 PixmapPtr DecodeBmp(const uint8_t* data, int64_t size, int size_hint) {
   BmpHeader header;
-  if (!ReadHeader(data, size, header) || header.height > INT32_MAX) return nullptr;
-  if (header.width > PictureByteLimit() / TPixmap::kBytesPerPixel / header.height) return nullptr;
+  if (!ReadHeader(data, size, header)) return nullptr;
+  if (header.width > kLargestPictureSide || header.height > kLargestPictureSide) return nullptr;
+  if (RgbaBytes(header.width, header.height) > PictureByteLimit()) return nullptr;
   const int factor = ReductionFactor(header.width, header.height, size_hint);
   if (IsRunLength(header)) return DecodeRunLength(data, size, header, factor);
   if (!RowsFit(header, size - header.pixels_at)) return nullptr;

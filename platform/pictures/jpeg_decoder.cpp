@@ -251,9 +251,9 @@ bool ReadJpegHeader(jpeg_decompress_struct& info, JpegErrors& errors, int& width
 // Whether the declared size is within what a picture whose cost it alone
 // bounds may declare (said when not).
 bool FitsDeclaredSize(jpeg_decompress_struct& info) {
-  if (jpeg_has_multiple_scans(&info) && !FitsJpegDeclaredSize(info.image_width, info.image_height, "in several scans"))
+  if (jpeg_has_multiple_scans(&info) && !FitsDeclaredPictureBytes(info.image_width, info.image_height, "in several scans"))
     return false;
-  return !info.arith_code || FitsJpegDeclaredSize(info.image_width, info.image_height, "coded arithmetically");
+  return !info.arith_code || FitsDeclaredPictureBytes(info.image_width, info.image_height, "coded arithmetically");
 }
 
 // The decoding steps; a libjpeg error comes back here as false. picture is

@@ -1,16 +1,19 @@
-// The picture limits and the check that logs a picture refused for its size.
+// The picture limits, and the checks that say why a picture is refused.
 #include "platform/pictures/picture_limits.h"
 
 #include <atomic>
 #include <string>
 
-#include "platform/core/platform_log.h"
 #include "platform/pictures/decoder_messages.h"
 #include "platform/pictures/pixmap.h"
 
 namespace {
 
 std::atomic<int64_t> g_picture_byte_limit{int64_t{512} * 1024 * 1024};
+
+std::string SizeText(int64_t width, int64_t height) {
+  return std::to_string(width) + " x " + std::to_string(height);
+}
 
 }  // namespace
 
@@ -24,14 +27,21 @@ int64_t PictureByteLimit() {
 
 bool FitsPictureBytes(int64_t width, int64_t height, int64_t limit) {
   if (RgbaBytes(width, height) <= limit) return true;
-  PlatformLog("Picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is too large", 5);
+  ReportDecoderMessage("a picture of " + SizeText(width, height) + " pixels is too large to make");
   return false;
 }
 
-bool FitsJpegDeclaredSize(int64_t width, int64_t height, const std::string& kind) {
+bool FitsPictureSides(int64_t width, int64_t height) {
+  if (width <= kLargestPictureSide && height <= kLargestPictureSide) return true;
+  ReportDecoderMessage("the picture declares " + SizeText(width, height) + " pixels, a side longer than the " +
+                       std::to_string(kLargestPictureSide) + " a picture may have");
+  return false;
+}
+
+bool FitsDeclaredPictureBytes(int64_t width, int64_t height, const std::string& kind) {
   if (RgbaBytes(width, height) <= PictureByteLimit()) return true;
-  ReportDecoderMessage("a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels " + kind +
-                       ", more than the " + std::to_string(PictureByteLimit() / TPixmap::kBytesPerPixel) +
-                       " pixels such a picture may have");
+  ReportDecoderMessage("the picture declares " + SizeText(width, height) + " pixels" +
+                       (kind.empty() ? "" : " " + kind) + ", more than the " +
+                       std::to_string(PictureByteLimit() / TPixmap::kBytesPerPixel) + " a picture may have");
   return false;
 }

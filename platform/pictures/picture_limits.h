@@ -17,9 +17,27 @@ int64_t PictureByteLimit();
 // photo loses detail to the cap.
 constexpr int64_t kReducedDecodeByteCap = int64_t{128} * 1024 * 1024;
 
-// Whether the RGBA picture of that size takes at most limit bytes; a picture
-// refused for its size is logged.
+// Whether the RGBA picture of that size takes at most limit bytes; a refusal
+// is said.
 bool FitsPictureBytes(int64_t width, int64_t height, int64_t limit);
+
+// --- what any picture may declare ----------------------------------------------
+// The loader checks these on the size a picture's header declares, before any
+// decoder reserves memory, and says why it refuses (decoder_messages.h).
+
+// No side of a picture of any kind may be longer than JPEG's own limit: a PNG
+// or BMP header can declare two thousand million, and a picture a pixel wide
+// and that long costs its rows however little it shows.
+constexpr int64_t kLargestPictureSide = 65535;
+
+// Whether each side is at most kLargestPictureSide; a refusal is said.
+bool FitsPictureSides(int64_t width, int64_t height);
+// Whether the RGBA bytes of the declared picture are within PictureByteLimit():
+// for a kind whose rows or pixels are all walked however small the picture is
+// shown (a PNG, a BMP, a JPEG in several scans or coded arithmetically), its
+// declared size is the only bound on the cost. A refusal is said, with `kind`
+// ("in several scans") when the kind is why.
+bool FitsDeclaredPictureBytes(int64_t width, int64_t height, const std::string& kind = "");
 
 // --- JPEG -----------------------------------------------------------------------
 // A JPEG of several scans keeps coefficients for the whole picture, and an
@@ -45,8 +63,3 @@ constexpr int kJpegBlockPasses = 16;
 // coefficients from nothing; its scans stop at the limit.
 constexpr int64_t kJpegCoefficientFloor = int64_t{64} * 1024 * 1024;
 constexpr int64_t kJpegCoefficientBytesPerFileByte = 16;
-
-// Whether a JPEG whose cost only its declared size bounds (`kind` names why:
-// "in several scans", "coded arithmetically") fits the picture byte limit; a
-// refusal is reported with the decoder's words.
-bool FitsJpegDeclaredSize(int64_t width, int64_t height, const std::string& kind);

@@ -71,11 +71,11 @@ PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint) {
   int width = 0;
   int height = 0;
   if (!ProbePictureSize(data, size, width, height)) return nullptr;
+  if (!FitsPictureSides(width, height)) return nullptr;
   const FREE_IMAGE_FORMAT format = FormatOf(data, size);
   if (format == FIF_JPEG) return DecodeJpeg(data, size, width, height, size_hint);
-  // BMP and PNG pictures declaring more than the limit are refused, however
-  // small they are asked for.
-  if (!FitsPictureBytes(width, height, PictureByteLimit())) return nullptr;
+  // A BMP or PNG walks every row it declares, however small it is asked for.
+  if (!FitsDeclaredPictureBytes(width, height)) return nullptr;
   if (format == FIF_BMP) return DecodeBmp(data, size, size_hint);
   return DecodePng(data, size, size_hint);
 }

@@ -2,7 +2,9 @@
 // read, and the box filter that does it (each output pixel the average of an
 // f x f cell of the picture; cells at the right and bottom edges average what
 // they have), so a decode holds its output and a few rows, never the picture
-// its file declares.
+// its file declares. Colour is averaged weighted by alpha, so a see-through
+// pixel lends its cell none of the colour it hides; alpha is the plain mean,
+// and a cell with no alpha at all keeps the plain mean of its colours.
 #pragma once
 
 #include <bit>
@@ -54,11 +56,17 @@ class CellAverage {
   double inverse_;
 };
 
+// The running sums of a cell: red, green, blue and alpha, and for each colour
+// what alpha takes from it (picture_reduction.cpp).
+constexpr int kCellSums = 7;
+
 // Reduces a picture whose rows arrive one after the other, top-down or
 // bottom-up, each in one or more pieces. Holds one band of running sums.
 class RowReducer {
  public:
-  RowReducer(int64_t width, int64_t height, int factor);
+  // may_see_through false: every pixel is known to be opaque, and the cells
+  // keep their plain sums alone.
+  RowReducer(int64_t width, int64_t height, int factor, bool may_see_through);
   // Adds count RGBA pixels of row y starting at column x. Rows come in order
   // (every piece of a row before the next row); a band is written out once
   // its last row is in.
@@ -72,8 +80,9 @@ class RowReducer {
   int64_t width_;
   int64_t height_;
   int factor_;
+  bool may_see_through_;
   PixmapPtr picture_;
-  std::vector<uint64_t> sums_;  // 4 a cell of the open band
+  std::vector<uint64_t> sums_;  // kCellSums a cell of the open band
   int64_t band_ = -1;           // the open band, -1 for none
   int64_t rows_in_band_ = 0;
 };
@@ -83,10 +92,12 @@ class RowReducer {
 class GridReducer {
  public:
   // Bytes a reduced pixel costs while the sums are held (picture and sums).
-  static constexpr int64_t kPixelBytes = TPixmap::kBytesPerPixel + 4 * sizeof(uint32_t);
+  static constexpr int64_t kPixelBytes = TPixmap::kBytesPerPixel + kCellSums * sizeof(uint32_t);
 
   GridReducer(int64_t width, int64_t height, int factor);
-  void Add(int64_t x, int64_t y, const uint8_t* rgba);
+  // Adds count pixels of row y at the columns first, first + step, and so on
+  // (a row of one pass of an interlaced picture).
+  void AddSpaced(int64_t y, int64_t first, int64_t step, int64_t count, const uint8_t* rgba);
   // The reduced picture, once every pixel is in.
   PixmapPtr Finish();
 
@@ -96,7 +107,7 @@ class GridReducer {
   int factor_;
   int64_t reduced_width_;
   PixmapPtr picture_;
-  // 4 a reduced pixel; the wide sums only where a cell could pass 32 bits.
+  // kCellSums a reduced pixel; the wide sums only where a cell could pass 32 bits.
   std::vector<uint32_t> sums_;
   std::vector<uint64_t> wide_sums_;
 };

@@ -88,6 +88,76 @@ PixmapPtr FromWrappedBitmap(FIBITMAP* bitmap, bool has_alpha) {
   return pixmap;
 }
 
+// Halves the rows of source into half, each pixel the average of a block of
+// Count pixels (1, 2 or 4: step_x and step_y are 2 or 1, as the sides allow):
+// alpha the mean, colour the mean weighted by alpha, so a see-through pixel
+// lends none of the colour it hides. A block with no alpha at all keeps the
+// plain mean of its colours, as an opaque one does.
+template <int Count>
+void HalveRows(const TPixmap& source, int step_x, int step_y, TPixmap& half) {
+  constexpr int kShift = Count == 4 ? 2 : Count == 2 ? 1 : 0;
+  constexpr int kRounding = Count >> 1;
+  // The block's other pixels from its top-left one: a row of two, a column of
+  // two, or 2 x 2.
+  const int64_t down = source.Pitch() * static_cast<int64_t>(step_y - 1);
+  const int64_t second = step_x == 2 ? 4 : down;
+  for (int y = 0; y < half.Height(); ++y) {
+    const uint8_t* in = source.PixelAt(0, y * step_y);
+    uint8_t* out = half.PixelAt(0, y);
+    for (int x = 0; x < half.Width(); ++x, in += 4 * step_x, out += 4) {
+      const uint8_t* p0 = in;
+      const uint8_t* p1 = in + second;
+      const uint8_t* p2 = in + down;
+      const uint8_t* p3 = in + down + 4;
+      // The sum of channel c over the block, each pixel's value weighed by w(pixel).
+      const auto sum = [&](int c, auto w) {
+        int total = p0[c] * w(p0);
+        if constexpr (Count >= 2) total += p1[c] * w(p1);
+        if constexpr (Count == 4) total += p2[c] * w(p2) + p3[c] * w(p3);
+        return total;
+      };
+      const auto plain = [](const uint8_t*) { return 1; };
+      const auto by_alpha = [](const uint8_t* p) { return static_cast<int>(p[3]); };
+      const int alpha = sum(3, plain);
+      out[3] = static_cast<uint8_t>((alpha + kRounding) >> kShift);
+      if (alpha == 0 || alpha == 255 * Count) {
+        for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>((sum(c, plain) + kRounding) >> kShift);
+      } else {
+        for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>((sum(c, by_alpha) + alpha / 2) / alpha);
+      }
+    }
+  }
+}
+
+// The colours of resized, a bilinear resampling of source, made again with
+// each source pixel weighted by its alpha (premultiplied colours), so a
+// see-through pixel lends its neighbours none of the colour it hides. Where the
+// resampled alpha is 0 the plain colours stay.
+void WeighColoursByAlpha(const TPixmap& source, TPixmap& resized) {
+  const PixmapPtr premultiplied = TPixmap::Create(source.Width(), source.Height(), false);
+  for (int y = 0; y < source.Height(); ++y) {
+    const uint8_t* in = source.PixelAt(0, y);
+    uint8_t* out = premultiplied->PixelAt(0, y);
+    for (int x = 0; x < source.Width(); ++x, in += 4, out += 4) {
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>((in[c] * in[3] + 127) / 255);
+      out[3] = in[3];
+    }
+  }
+  const BitmapPtr wrapped = WrapPixels(*premultiplied);
+  if (!wrapped) ProgramError("Out of memory while resizing a picture");
+  const BitmapPtr scaled(FreeImage_Rescale(wrapped.get(), resized.Width(), resized.Height(), FILTER_BILINEAR));
+  if (!scaled) ProgramError("Out of memory while resizing a picture");
+  for (int y = 0; y < resized.Height(); ++y) {
+    const uint8_t* in = FreeImage_GetScanLine(scaled.get(), y);
+    uint8_t* out = resized.PixelAt(0, y);
+    for (int x = 0; x < resized.Width(); ++x, in += 4, out += 4) {
+      const int alpha = in[3];
+      if (alpha == 0) continue;
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(std::min(255, (in[c] * 255 + alpha / 2) / alpha));
+    }
+  }
+}
+
 }  // namespace
 
 // Pixel memory shared by a picture and its windows; goes back to the pool.
@@ -149,7 +219,9 @@ PixmapPtr TPixmap::Resized(int width, int height) const {
   if (!wrapped) ProgramError("Out of memory while resizing a picture");
   const BitmapPtr scaled(FreeImage_Rescale(wrapped.get(), width, height, FILTER_BILINEAR));
   if (!scaled) ProgramError("Out of memory while resizing a picture");
-  return FromWrappedBitmap(scaled.get(), has_alpha_);
+  PixmapPtr resized = FromWrappedBitmap(scaled.get(), has_alpha_);
+  if (has_alpha_) WeighColoursByAlpha(*this, *resized);
+  return resized;
 }
 
 PixmapPtr TPixmap::Halved() const {
@@ -159,19 +231,13 @@ PixmapPtr TPixmap::Halved() const {
   const int height = height_ / step_y;
   if (width * step_x != width_ || height * step_y != height_) return Resized(width, height);
   PixmapPtr half = Create(width, height, false);
-  const int shift = (step_x == 2 ? 1 : 0) + (step_y == 2 ? 1 : 0);
-  const int rounding = (1 << shift) >> 1;
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* top = PixelAt(0, y * step_y);
-    const uint8_t* bottom = PixelAt(0, y * step_y + step_y - 1);
-    uint8_t* out = half->PixelAt(0, y);
-    for (int x = 0; x < width; ++x, top += 4 * step_x, bottom += 4 * step_x, out += 4) {
-      for (int c = 0; c < 4; ++c) {
-        int sum = top[c] + (step_x == 2 ? top[c + 4] : 0);
-        if (step_y == 2) sum += bottom[c] + (step_x == 2 ? bottom[c + 4] : 0);
-        out[c] = static_cast<uint8_t>((sum + rounding) >> shift);
-      }
-    }
+  const int count = step_x * step_y;
+  if (count == 4) {
+    HalveRows<4>(*this, step_x, step_y, *half);
+  } else if (count == 2) {
+    HalveRows<2>(*this, step_x, step_y, *half);
+  } else {
+    HalveRows<1>(*this, step_x, step_y, *half);
   }
   half->has_alpha_ = has_alpha_;
   return half;

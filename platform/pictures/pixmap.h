@@ -37,9 +37,12 @@ class TPixmap {
   // A packed copy (pitch = width x 4).
   std::shared_ptr<TPixmap> Copy() const;
   // A resampled copy of the given size (bilinear filter; each side at least 1).
+  // A picture with alpha has its colours weighted by alpha, so that no colour
+  // its see-through pixels hide fringes its edges.
   std::shared_ptr<TPixmap> Resized(int width, int height) const;
   // A copy with each side above 1 halved, every pixel the average of the 2x2
-  // (or 2x1) block it covers: the next mipmap level. Odd sides use Resized.
+  // (or 2x1) block it covers, colour weighted by alpha: the next mipmap level.
+  // Odd sides use Resized.
   std::shared_ptr<TPixmap> Halved() const;
   // A resampled copy whose longer side is max_side, keeping the aspect ratio;
   // a copy when the picture is already that small.

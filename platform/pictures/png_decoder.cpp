@@ -25,7 +25,8 @@ constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr int64_t kSignatureBytes = sizeof(kSignature);
 constexpr int64_t kChunkHeaderBytes = 8;  // length word and type
 constexpr int64_t kHeaderChunkBytes = 13;
-constexpr int64_t kLargestSide = 0x7FFFFFFF;
+// The format's own limit on a side; the picture limits allow far less.
+constexpr int64_t kLargestFormatSide = 0x7FFFFFFF;
 // The chunks libpng still reads are the palette (768 bytes) and the
 // transparency chunk (256): every other ancillary chunk is skipped unread. Its
 // limit on a chunk's length is checked on every chunk header, skipped ones
@@ -76,10 +77,6 @@ bool IsAllowedDepth(int colour_type, int depth) {
   }
 }
 
-int64_t StoredRowBytes(const PngHeader& header) {
-  return (header.width * Channels(header.colour_type) * header.bit_depth + 7) / 8;
-}
-
 // The signature and the header chunk, which must come first, with its checksum.
 bool ReadHeader(const uint8_t* data, int64_t size, PngHeader& header) {
   constexpr int64_t kEnd = kSignatureBytes + kChunkHeaderBytes + kHeaderChunkBytes + 4;
@@ -94,9 +91,9 @@ bool ReadHeader(const uint8_t* data, int64_t size, PngHeader& header) {
   header.bit_depth = fields[8];
   header.colour_type = fields[9];
   header.interlaced = fields[12] == PNG_INTERLACE_ADAM7;
-  return header.width >= 1 && header.width <= kLargestSide && header.height >= 1 && header.height <= kLargestSide &&
-         IsAllowedDepth(header.colour_type, header.bit_depth) && fields[10] == 0 && fields[11] == 0 &&
-         fields[12] <= PNG_INTERLACE_ADAM7;
+  return header.width >= 1 && header.width <= kLargestFormatSide && header.height >= 1 &&
+         header.height <= kLargestFormatSide && IsAllowedDepth(header.colour_type, header.bit_depth) &&
+         fields[10] == 0 && fields[11] == 0 && fields[12] <= PNG_INTERLACE_ADAM7;
 }
 
 // libpng reserves a chunk's declared length, up to 2 GB, and fills it before
@@ -246,48 +243,60 @@ class PngColours {
     return &bytes_[static_cast<size_t>((row[x / per_byte] * per_byte + x % per_byte) * 4)];
   }
 
+  // One loop a colour type, each over whole pieces.
   void ConvertBytes(const uint8_t* in, int64_t count, uint8_t* out) const {
-    for (; count > 0; --count, in += channels_, out += 4) {
-      switch (colour_type_) {
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
+    switch (colour_type_) {
+      case PNG_COLOR_TYPE_GRAY_ALPHA:
+        for (; count > 0; --count, in += 2, out += 4) {
           out[0] = out[1] = out[2] = in[0];
           out[3] = in[1];
-          break;
-        case PNG_COLOR_TYPE_RGB:
+        }
+        break;
+      case PNG_COLOR_TYPE_RGB:
+        for (; count > 0; --count, in += 3, out += 4) {
           std::memcpy(out, in, 3);
           out[3] = has_key_ && in[0] == key_[0] && in[1] == key_[1] && in[2] == key_[2] ? 0 : 255;
-          break;
-        default:
-          std::memcpy(out, in, 4);
-          break;
-      }
+        }
+        break;
+      default:
+        std::memcpy(out, in, static_cast<size_t>(count) * 4);
+        break;
     }
   }
 
   // 16-bit samples: the colour keeps the high byte; the transparent colour is
   // matched on the whole sample.
   void ConvertWords(const uint8_t* in, int64_t count, uint8_t* out) const {
-    for (; count > 0; --count, in += channels_ * 2, out += 4) {
-      const auto word = [in](int i) { return static_cast<uint16_t>((in[i * 2] << 8) | in[i * 2 + 1]); };
-      switch (colour_type_) {
-        case PNG_COLOR_TYPE_GRAY:
+    const auto word = [](const uint8_t* sample) { return static_cast<uint16_t>((sample[0] << 8) | sample[1]); };
+    switch (colour_type_) {
+      case PNG_COLOR_TYPE_GRAY:
+        for (; count > 0; --count, in += 2, out += 4) {
           out[0] = out[1] = out[2] = in[0];
-          out[3] = has_key_ && word(0) == key_[0] ? 0 : 255;
-          break;
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
+          out[3] = has_key_ && word(in) == key_[0] ? 0 : 255;
+        }
+        break;
+      case PNG_COLOR_TYPE_GRAY_ALPHA:
+        for (; count > 0; --count, in += 4, out += 4) {
           out[0] = out[1] = out[2] = in[0];
           out[3] = in[2];
-          break;
-        case PNG_COLOR_TYPE_RGB:
+        }
+        break;
+      case PNG_COLOR_TYPE_RGB:
+        for (; count > 0; --count, in += 6, out += 4) {
           out[0] = in[0];
           out[1] = in[2];
           out[2] = in[4];
-          out[3] = has_key_ && word(0) == key_[0] && word(1) == key_[1] && word(2) == key_[2] ? 0 : 255;
-          break;
-        default:
-          for (int c = 0; c < 4; ++c) out[c] = in[c * 2];
-          break;
-      }
+          out[3] = has_key_ && word(in) == key_[0] && word(in + 2) == key_[1] && word(in + 4) == key_[2] ? 0 : 255;
+        }
+        break;
+      default:
+        for (; count > 0; --count, in += 8, out += 4) {
+          out[0] = in[0];
+          out[1] = in[2];
+          out[2] = in[4];
+          out[3] = in[6];
+        }
+        break;
     }
   }
 
@@ -306,11 +315,15 @@ struct MemorySource {
   const uint8_t* data;
   int64_t size;
   int64_t at;
+  bool rows_read = false;  // every row is in: what follows them can only be ignored
 };
 
 void ReadFromMemory(png_structp png, png_bytep out, size_t length) {
   auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
-  if (static_cast<int64_t>(length) > source->size - source->at) png_error(png, "Read error: the PNG file is cut short");
+  if (static_cast<int64_t>(length) > source->size - source->at) {
+    png_error(png, source->rows_read ? "the PNG file ends after its last row, without its end chunk"
+                                     : "Read error: the PNG file is cut short");
+  }
   std::memcpy(out, source->data + source->at, length);
   source->at += static_cast<int64_t>(length);
 }
@@ -361,17 +374,17 @@ void ReadPass(png_structp png, int pass, PngDecode& decode) {
         decode.rows->Add(y, x, count, decode.piece.data());
         continue;
       }
-      for (int64_t i = 0; i < count; ++i) {
-        const int64_t column = PNG_COL_FROM_PASS_COL(static_cast<png_uint_32>(x + i), pass);
-        decode.cells->Add(column, y, decode.piece.data() + i * 4);
-      }
+      const int64_t first = PNG_COL_FROM_PASS_COL(static_cast<png_uint_32>(x), pass);
+      decode.cells->AddSpaced(y, first, int64_t{1} << PNG_PASS_COL_SHIFT(pass), count, decode.piece.data());
     }
   }
 }
 
-// The decoding steps; a libpng error comes back here as false.
-bool ReadRows(png_structp png, png_infop info, PngDecode& decode) {
-  if (setjmp(png_jmpbuf(png))) return false;
+// The decoding steps; a libpng error comes back here as false, unless every
+// row was read before it: then the picture is whole, as other viewers show it
+// (a file that lost its end chunk, or damage in the chunks after the rows).
+bool ReadRows(png_structp png, png_infop info, PngDecode& decode, MemorySource& source) {
+  if (setjmp(png_jmpbuf(png))) return source.rows_read;
   png_read_info(png, info);
   decode.colours.Prepare(png, info, decode.header);
   png_read_update_info(png, info);
@@ -381,7 +394,8 @@ bool ReadRows(png_structp png, png_infop info, PngDecode& decode) {
   if (header.interlaced) {
     decode.cells = std::make_unique<GridReducer>(header.width, header.height, decode.factor);
   } else {
-    decode.rows = std::make_unique<RowReducer>(header.width, header.height, decode.factor);
+    decode.rows =
+        std::make_unique<RowReducer>(header.width, header.height, decode.factor, decode.colours.MaySeeThrough());
   }
   const auto width = static_cast<png_uint_32>(header.width);
   const auto height = static_cast<png_uint_32>(header.height);
@@ -390,6 +404,7 @@ bool ReadRows(png_structp png, png_infop info, PngDecode& decode) {
     if (header.interlaced && (PNG_PASS_COLS(width, pass) == 0 || PNG_PASS_ROWS(height, pass) == 0)) continue;
     ReadPass(png, pass, decode);
   }
+  source.rows_read = true;
   png_read_end(png, nullptr);
   return true;
 }
@@ -420,9 +435,8 @@ PixmapPtr DecodePng(const uint8_t* data, int64_t size, int size_hint) {
   PngDecode decode;
   PngHeader& header = decode.header;
   if (!ReadHeader(data, size, header) || !PngChunksFit(data, size)) return nullptr;
-  const int64_t largest_side = std::min(kLargestSide, PictureByteLimit() / TPixmap::kBytesPerPixel);
-  if (header.width > PictureByteLimit() / TPixmap::kBytesPerPixel / header.height) return nullptr;
-  if (StoredRowBytes(header) > kLargestPngRowBytes) return nullptr;
+  if (header.width > kLargestPictureSide || header.height > kLargestPictureSide) return nullptr;
+  if (RgbaBytes(header.width, header.height) > PictureByteLimit()) return nullptr;
   decode.factor = header.interlaced ? ReductionFactor(header.width, header.height, size_hint, GridReducer::kPixelBytes)
                                     : ReductionFactor(header.width, header.height, size_hint);
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, ForwardWarning);
@@ -435,10 +449,10 @@ PixmapPtr DecodePng(const uint8_t* data, int64_t size, int size_hint) {
   MemorySource source{data, size, 0};
   png_set_read_fn(png, &source, ReadFromMemory);
   // Our own checks above come first; libpng's must not refuse what they let through.
-  png_set_user_limits(png, static_cast<png_uint_32>(largest_side), static_cast<png_uint_32>(largest_side));
+  png_set_user_limits(png, kLargestPictureSide, kLargestPictureSide);
   png_set_chunk_malloc_max(png, std::max(kSmallestChunkLimit, static_cast<png_alloc_size_t>(size)));
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-  const bool done = ReadRows(png, info, decode);
+  const bool done = ReadRows(png, info, decode, source);
   const bool transparency = done && png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   png_destroy_read_struct(&png, &info, nullptr);
   if (!done) return nullptr;

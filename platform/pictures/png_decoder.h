@@ -18,10 +18,9 @@ bool ProbePngSize(const uint8_t* data, int64_t size, int& width, int& height);
 // always for 16-bit grey-alpha and RGBA and for a palette or grey picture with a
 // transparency chunk; for 8-bit grey-alpha and RGBA, and RGB with a transparent
 // colour, when some pixel is not opaque. A size_hint above 0 reduces the picture
-// by ReductionFactor (picture_reduction.h). Null when damaged, cut short, past
-// the picture byte limit, or with rows longer than kLargestPngRowBytes.
+// by ReductionFactor (picture_reduction.h). Null when damaged, cut short before
+// its last row, or past the picture limits (picture_limits.h: so libpng's two
+// stored rows hold at most 65535 pixels of 16-bit RGBA); a file whose rows are
+// all there but whose end chunk is missing or damaged shows (its decoder still
+// says so).
 PixmapPtr DecodePng(const uint8_t* data, int64_t size, int size_hint = 0);
-
-// libpng keeps two stored rows besides the one the decoder reads: rows longer
-// than this (two million pixels of 16-bit RGBA) are refused.
-constexpr int64_t kLargestPngRowBytes = int64_t{16} * 1024 * 1024;

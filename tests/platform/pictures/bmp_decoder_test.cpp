@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/pictures/decoder_messages.h"
 #include "platform/pictures/picture_limits.h"
 #include "platform/pictures/picture_loader.h"
 #include "platform/pictures/pixmap.h"
@@ -239,6 +240,11 @@ std::vector<Case> Cases() {
        Masked(16, {0x1F, 0, 0xFF, 0xFF, 0, 0xF8, 0xE0, 0x07}, {0xF800, 0x07E0, 0x1F, 0}),
        {kRed, kGreen, kBlue, kWhite},
        false},
+      {"32 bits 10-10-10 with 2 bits of alpha",
+       Masked(32, {0xFF, 0x03, 0, 0xC0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0xF0, 0xFF, 0, 0xFC, 0x0F, 0xC0},
+              {0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000}),
+       {kRed, kGreen, kBlue, kWhite},
+       false},
       {"16 bits 4-4-4, classic header",
        Masked(16, {0x0F, 0, 0xFF, 0x0F, 0, 0x0F, 0xF0, 0}, {0xF00, 0xF0, 0xF, 0}, 40),
        {kRed, kGreen, kBlue, kWhite},
@@ -332,6 +338,33 @@ TEST(Bmp, AHugePictureDeclaredByASmallFileIsRefusedBeforeDecoding) {
   EXPECT_EQ(width, 11585);
   EXPECT_EQ(height, 11585);
   EXPECT_FALSE(Decode(bytes));
+}
+
+// A BMP a pixel wide holds its every row, 4 bytes each, however long: past a
+// side of 65535 it is refused from its header, and the decoder says why; at
+// 65535 it shows.
+TEST(Bmp, ASidePastTheLongestAnyPictureMayHaveIsRefused) {
+  for (const int rows : {65535, 65536, 300000}) {
+    SCOPED_TRACE(rows);
+    BmpFile bmp;
+    bmp.width = 1;
+    bmp.height = -rows;  // top-down
+    bmp.bits = 32;
+    bmp.info_bytes = 40;
+    bmp.pixels.assign(static_cast<size_t>(rows) * 4, 0x60);
+    DecoderMessages messages;
+    const PixmapPtr picture = Decode(bmp.Bytes());
+    const std::vector<std::string> said = messages.Take();
+    if (rows == 65535) {
+      ASSERT_TRUE(picture);
+      EXPECT_EQ(picture->Height(), rows);
+      EXPECT_TRUE(said.empty());
+      continue;
+    }
+    EXPECT_FALSE(picture);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("a side longer than the 65535"), std::string::npos) << said[0];
+  }
 }
 
 }  // namespace

@@ -246,13 +246,13 @@ TEST(JpegDecoder, AJpegOfSeveralScansOrArithmeticCodingDeclaresAtMostTheLimit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PixmapPtr picture;
-    EXPECT_FALSE(Says(MessagesOf(c.jpeg(1024), 8, &picture), "such a picture may have"));
+    EXPECT_FALSE(Says(MessagesOf(c.jpeg(1024), 8, &picture), "a picture may have"));
     EXPECT_TRUE(picture);
     const std::vector<std::string> said = MessagesOf(c.jpeg(1025), 8, &picture);
     EXPECT_FALSE(picture);
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0], "a picture of 1025 x 1024 pixels " + std::string(c.words) +
-                           ", more than the 1048576 pixels such a picture may have");
+    EXPECT_EQ(said[0], "the picture declares 1025 x 1024 pixels " + std::string(c.words) +
+                           ", more than the 1048576 a picture may have");
   }
   const std::vector<uint8_t> sequential = DeclaringJpeg(4096, 4096);
   EXPECT_TRUE(DecodePixmap(sequential.data(), std::ssize(sequential), 512));

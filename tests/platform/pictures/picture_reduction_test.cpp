@@ -27,8 +27,9 @@ uint32_t Mixed(int x, int y) {
   return (static_cast<uint32_t>(x) * 0x9E3779B1u + static_cast<uint32_t>(y) * 0x85EBCA77u) >> 9;
 }
 
-// The picture reduced the plain way: each output pixel the rounded average of
-// its cell, summed pixel by pixel.
+// The picture reduced here, pixel by pixel: alpha the rounded average of its
+// cell, and colour the rounded average weighted by alpha (the plain one where
+// the cell has no alpha at all).
 PixmapPtr Reduced(const TPixmap& full, int factor) {
   const int width = static_cast<int>(ReducedSide(full.Width(), factor));
   const int height = static_cast<int>(ReducedSide(full.Height(), factor));
@@ -36,13 +37,19 @@ PixmapPtr Reduced(const TPixmap& full, int factor) {
   for (int row = 0; row < height; ++row) {
     for (int column = 0; column < width; ++column) {
       uint64_t sums[4] = {};
+      uint64_t weighted[3] = {};
       uint64_t pixels = 0;
       for (int y = row * factor; y < std::min(full.Height(), (row + 1) * factor); ++y) {
         for (int x = column * factor; x < std::min(full.Width(), (column + 1) * factor); ++x, ++pixels) {
-          for (int c = 0; c < 4; ++c) sums[c] += full.PixelAt(x, y)[c];
+          const uint8_t* p = full.PixelAt(x, y);
+          for (int c = 0; c < 4; ++c) sums[c] += p[c];
+          for (int c = 0; c < 3; ++c) weighted[c] += p[c] * p[3];
         }
       }
-      for (int c = 0; c < 4; ++c) out->PixelAt(column, row)[c] = static_cast<uint8_t>((sums[c] + pixels / 2) / pixels);
+      uint8_t* out_pixel = out->PixelAt(column, row);
+      for (int c = 0; c < 4; ++c) out_pixel[c] = static_cast<uint8_t>((sums[c] + pixels / 2) / pixels);
+      if (sums[3] == 0) continue;
+      for (int c = 0; c < 3; ++c) out_pixel[c] = static_cast<uint8_t>((weighted[c] + sums[3] / 2) / sums[3]);
     }
   }
   out->SetHasAlpha(full.HasAlpha());
@@ -144,6 +151,76 @@ TEST(Reduction, EachPixelIsTheAverageOfItsCellAndEdgeCellsAverageWhatTheyHave) {
   for (int y = 0; y < 2; ++y) {
     for (int x = 0; x < 2; ++x) EXPECT_EQ(At(*grey, x, y), (Rgba{128, 128, 128, 255}));
   }
+}
+
+// Opaque red beside fully transparent green, reduced by 2: the cell is half
+// transparent, and red, not the olive of red and green averaged. A cell with
+// no alpha at all keeps the plain average of the colours it hides.
+TEST(Reduction, ColourIsWeightedByAlpha) {
+  const auto red_beside_green = [](int y, std::vector<uint8_t>& row) {
+    for (int x = 0; x < 4; ++x) {
+      const bool red = x % 2 == 0;
+      const uint8_t pixel[4] = {static_cast<uint8_t>(red ? 255 : 0), static_cast<uint8_t>(red ? 0 : 255), 0,
+                                static_cast<uint8_t>(red ? 255 : 0)};
+      std::copy(pixel, pixel + 4, row.begin() + x * 4);
+    }
+    if (y == 1) {  // the second row's right cell: no alpha at all, blue and green
+      for (int x = 2; x < 4; ++x) {
+        const uint8_t pixel[4] = {0, static_cast<uint8_t>(x == 2 ? 255 : 0), static_cast<uint8_t>(x == 2 ? 0 : 255), 0};
+        std::copy(pixel, pixel + 4, row.begin() + x * 4);
+      }
+    }
+  };
+  BmpFile bmp;
+  bmp.width = 4;
+  bmp.height = -4;  // top-down, as the PNG
+  bmp.bits = 32;
+  bmp.compression = 3;
+  bmp.masks[0] = 0x000000FF;  // bytes in RGBA order
+  bmp.masks[1] = 0x0000FF00;
+  bmp.masks[2] = 0x00FF0000;
+  bmp.masks[3] = 0xFF000000;
+  std::vector<uint8_t> row(16);
+  for (int y = 0; y < 4; ++y) {
+    red_beside_green(y % 2, row);
+    bmp.pixels.insert(bmp.pixels.end(), row.begin(), row.end());
+  }
+  for (const bool interlaced : {false, true}) {
+    PngFile png;
+    png.width = 4;
+    png.height = 4;
+    png.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    png.interlaced = interlaced;
+    png.row = [&](int y, std::vector<uint8_t>& out) { red_beside_green(y % 2, out); };
+    for (const auto& [name, bytes] :
+         {std::pair{interlaced ? "interlaced PNG" : "PNG", png.Bytes()}, std::pair{"BMP", bmp.Bytes()}}) {
+      SCOPED_TRACE(name);
+      const PixmapPtr picture = Decode(bytes, 2);
+      ASSERT_TRUE(picture);
+      ASSERT_EQ(picture->Width(), 2);
+      EXPECT_EQ(At(*picture, 0, 0), (Rgba{255, 0, 0, 128}));
+      // One opaque red pixel and three clear ones (green, green and blue).
+      EXPECT_EQ(At(*picture, 1, 0), (Rgba{255, 0, 0, 64}));
+      EXPECT_TRUE(picture->HasAlpha());
+    }
+  }
+  // A 4 x 2 picture of opaque red beside clear green, and a fully clear cell.
+  PngFile plain;
+  plain.width = 4;
+  plain.height = 2;
+  plain.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
+  plain.row = [](int y, std::vector<uint8_t>& out) {
+    for (int x = 0; x < 4; ++x) {
+      const bool red = x < 2 ? (x + y) % 2 == 0 : false;
+      const uint8_t pixel[4] = {static_cast<uint8_t>(red ? 255 : 0), static_cast<uint8_t>(red || x >= 2 ? 0 : 255),
+                                static_cast<uint8_t>(x >= 2 && y == 0 ? 255 : 0), static_cast<uint8_t>(red ? 255 : 0)};
+      std::copy(pixel, pixel + 4, out.begin() + x * 4);
+    }
+  };
+  const PixmapPtr picture = Decode(plain.Bytes(), 2);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(At(*picture, 0, 0), (Rgba{255, 0, 0, 128}));
+  EXPECT_EQ(At(*picture, 1, 0), (Rgba{0, 0, 128, 0}));
 }
 
 // --- every layout, against the full picture reduced here ------------------------------

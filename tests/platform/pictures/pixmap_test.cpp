@@ -1,15 +1,13 @@
 // RGBA pictures: decoding of the kinds the system reads with the size check
 // and the JPEG size hint, PNG round trips, windows, resampling, paste and the
 // reuse of pixel buffers.
-#include "platform/pictures/picture_encoding.h"
-#include "platform/pictures/picture_limits.h"
-#include "platform/pictures/picture_loader.h"
 #include "platform/pictures/pixmap.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,8 +15,12 @@
 #include <string>
 
 #include "platform/core/stream.h"
+#include "platform/pictures/picture_encoding.h"
 #include "platform/pictures/picture_formats.h"
+#include "platform/pictures/picture_limits.h"
+#include "platform/pictures/picture_loader.h"
 #include "support/encoded_bitmap.h"
+#include "support/pixel_compare.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -362,6 +364,44 @@ TEST(Pixmap, HalvedAveragesBlocksDownToOnePixel) {
   const PixmapPtr odd = TPixmap::Create(5, 3)->Halved();
   EXPECT_EQ(2, odd->Width());
   EXPECT_EQ(1, odd->Height());
+}
+
+// Opaque red beside fully transparent green: the mipmap level and the resized
+// picture are red where they are see-through, not the olive of the two; where
+// no pixel has alpha the plain colours stay.
+TEST(Pixmap, HalvedAndResizedWeighColourByAlpha) {
+  const PixmapPtr p = TPixmap::Create(4, 2);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      uint8_t* pixel = p->PixelAt(x, y);
+      const bool red = x % 2 == 0;
+      pixel[0] = red ? 255 : 0;
+      pixel[1] = red ? 0 : 255;
+      pixel[2] = 0;
+      pixel[3] = red ? 255 : 0;
+    }
+  }
+  p->SetHasAlpha(true);
+  const PixmapPtr half = p->Halved();
+  for (int x = 0; x < 2; ++x) EXPECT_EQ(At(*half, x, 0), (Rgba{255, 0, 0, 128}));
+  // A column of two, clear green below red, halves the same way.
+  const PixmapPtr pair = TPixmap::Create(1, 2);
+  std::copy_n(p->PixelAt(0, 0), 4, pair->PixelAt(0, 0));
+  std::copy_n(p->PixelAt(1, 0), 4, pair->PixelAt(0, 1));
+  EXPECT_EQ(At(*pair->Halved(), 0, 0), (Rgba{255, 0, 0, 128}));
+  const PixmapPtr clear = TPixmap::Create(2, 2);
+  clear->Fill(0, 200, 0, 0);
+  EXPECT_EQ(At(*clear->Halved(), 0, 0), (Rgba{0, 200, 0, 0}));
+
+  // Resized to 3 x 1: every pixel a blend of red and clear green.
+  const PixmapPtr resized = p->Resized(3, 1);
+  for (int x = 0; x < 3; ++x) {
+    const Rgba pixel = At(*resized, x, 0);
+    EXPECT_EQ(pixel[0], 255) << x;
+    EXPECT_EQ(pixel[1], 0) << x;
+    EXPECT_GT(pixel[3], 0) << x;
+    EXPECT_LT(pixel[3], 255) << x;
+  }
 }
 
 TEST(Pixmap, PasteBlendsBySourceAlphaAndFactorAndClips) {

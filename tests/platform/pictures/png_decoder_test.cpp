@@ -1,7 +1,6 @@
 // PNG pictures read by our own reader: every colour type, bit depth,
 // transparency chunk and interlacing against what FreeImage's reading gave the
 // player before, damaged files, and pictures reduced while they are read.
-#include "platform/pictures/picture_loader.h"
 #include "platform/pictures/png_decoder.h"
 
 #include <FreeImage.h>
@@ -13,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/huge_records.h"
 #include "platform/pictures/decoder_messages.h"
+#include "platform/pictures/picture_limits.h"
+#include "platform/pictures/picture_loader.h"
 #include "platform/pictures/pixmap.h"
 #include "support/freeimage_reading.h"
 #include "support/pixel_compare.h"
@@ -229,7 +231,16 @@ TEST(Png, DamagedFilesAreRefusedAndTheDecoderSaysWhy) {
   const int64_t data = ChunkAt(whole, "IDAT");
   ASSERT_GT(data, 0);
   std::vector<uint8_t> cut(whole.begin(), whole.begin() + data + 20);
-  std::vector<uint8_t> no_end(whole.begin(), whole.end() - 12);
+  // Whole chunks, but the rows stop: a 64 x 64 picture whose compressed rows
+  // take several data chunks loses all but its first.
+  PngFile large = Mixture(rgb, false, 64, 64);
+  large.compression_level = 0;
+  const std::vector<uint8_t> several = large.Bytes();
+  const int64_t first_data = ChunkAt(several, "IDAT");
+  const uint32_t first_length = (several[first_data] << 24) | (several[first_data + 1] << 16) |
+                                (several[first_data + 2] << 8) | several[first_data + 3];
+  std::vector<uint8_t> rows_missing(several.begin(), several.begin() + first_data + 12 + first_length);
+  ASSERT_LT(rows_missing.size() + 12, several.size());  // a data chunk was left out
   std::vector<uint8_t> bad_data = whole;
   bad_data[static_cast<size_t>(data) + 12] ^= 0x40;  // inside the compressed rows; the chunk's checksum fails
   std::vector<uint8_t> bad_header = whole;
@@ -237,7 +248,7 @@ TEST(Png, DamagedFilesAreRefusedAndTheDecoderSaysWhy) {
   // A palette picture whose palette chunk is renamed to an unknown one.
   std::vector<uint8_t> no_palette = Mixture({"palette", PNG_COLOR_TYPE_PALETTE, 8, false}, false).Bytes();
   std::memcpy(no_palette.data() + ChunkAt(no_palette, "PLTE") + 4, "pLTX", 4);
-  // Rows of 2.1 million 16-bit RGBA pixels: more than libpng should hold twice.
+  // Rows of 2.1 million 16-bit RGBA pixels: past the longest side of a picture.
   PngFile wide = Mixture({"RGBA 16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false}, false, 1, 1);
   std::vector<uint8_t> too_wide = wide.Bytes();
   too_wide[16] = 0x00;
@@ -246,7 +257,6 @@ TEST(Png, DamagedFilesAreRefusedAndTheDecoderSaysWhy) {
   too_wide[19] = 0x00;
   const uint32_t crc = crc32(0, too_wide.data() + 12, 17);
   for (int i = 0; i < 4; ++i) too_wide[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
-  ASSERT_GT(static_cast<int64_t>(0x200100) * 8, kLargestPngRowBytes);
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -254,11 +264,11 @@ TEST(Png, DamagedFilesAreRefusedAndTheDecoderSaysWhy) {
     bool says_why;
   } cases[] = {
       {"cut inside its rows (its chunk longer than the file)", cut, false, false},
-      {"no end chunk", no_end, true, true},
+      {"its last rows missing, its chunks whole", rows_missing, true, true},
       {"rows that fail their checksum", bad_data, true, true},
       {"a damaged header", bad_header, false, false},
       {"a palette picture without palette", no_palette, true, true},
-      {"rows too long", too_wide, true, false},
+      {"rows too long", too_wide, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -270,6 +280,89 @@ TEST(Png, DamagedFilesAreRefusedAndTheDecoderSaysWhy) {
     EXPECT_EQ(messages.Take().empty(), !c.says_why);
   }
   ASSERT_TRUE(Decode(whole));
+}
+
+// Other viewers show a PNG whose rows are all there but whose end chunk is
+// missing, or damaged, or followed by rubbish: so does the player, and the
+// decoder still says what it found.
+TEST(Png, APictureWhoseRowsAreAllThereShowsWithoutItsEndChunk) {
+  const Kind rgba{"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8, false};
+  for (const bool interlaced : {false, true}) {
+    const std::vector<uint8_t> whole = Mixture(rgba, interlaced).Bytes();
+    const PixmapPtr reference = Decode(whole);
+    ASSERT_TRUE(reference);
+    const int64_t end = ChunkAt(whole, "IEND");
+    ASSERT_EQ(end + 12, static_cast<int64_t>(whole.size()));
+    std::vector<uint8_t> damaged_end = whole;
+    damaged_end.back() ^= 1;  // its checksum
+    std::vector<uint8_t> half_an_end(whole.begin(), whole.end() - 6);
+    const struct {
+      const char* name;
+      std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"no end chunk", std::vector<uint8_t>(whole.begin(), whole.begin() + end)},
+        {"half an end chunk", half_an_end},
+        {"a damaged end chunk", damaged_end},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (interlaced ? ", interlaced" : ""));
+      DecoderMessages messages;
+      const PixmapPtr picture = Decode(c.bytes);
+      ASSERT_TRUE(picture);
+      ExpectSamePixels(*picture, *reference);
+      EXPECT_TRUE(picture->HasAlpha());
+      EXPECT_FALSE(messages.Take().empty());
+      // Toward a size too.
+      ASSERT_TRUE(Decode(c.bytes, 4));
+    }
+  }
+}
+
+// --- what a picture may declare -------------------------------------------------------
+
+// The PNG with its header made to declare width x height (its rows stay those
+// of the picture it was).
+std::vector<uint8_t> Declaring(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+    png[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+  }
+  const auto crc = static_cast<uint32_t>(crc32(0, png.data() + 12, 17));
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+  return png;
+}
+
+// A side past 65535, or more pixels than the byte limit holds, is refused from
+// the header, whatever the rows would cost, and the decoder says why; what is
+// within both decodes, however long and thin.
+TEST(Png, TheDeclaredSizeIsRefusedPastTheCeilingOfEveryPicture) {
+  ASSERT_EQ(PictureByteLimit(), int64_t{134217728} * 4);
+  const std::vector<uint8_t> grey = ZeroPng(1, 1, PNG_COLOR_TYPE_GRAY, 8);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* said;
+  } refused[] = {
+      // 255 KB of rows once cost half a minute.
+      {"1 x 134217728 grey", Declaring(grey, 1, 134217728), "a side longer than the 65535"},
+      {"65536 x 1 grey", Declaring(grey, 65536, 1), "a side longer than the 65535"},
+      {"11586 x 11586 grey", Declaring(grey, 11586, 11586), "more than the 134217728"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    DecoderMessages messages;
+    EXPECT_FALSE(Decode(c.bytes, 1024));
+    const std::vector<std::string> said = messages.Take();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+  }
+  for (const auto& [width, height] : {std::pair{65535u, 1u}, std::pair{1u, 65535u}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    const PixmapPtr picture = Decode(ZeroPng(width, height, PNG_COLOR_TYPE_GRAY, 8));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Width(), static_cast<int>(width));
+    EXPECT_EQ(At(*picture, picture->Width() - 1, picture->Height() - 1), (Rgba{0, 0, 0, 255}));
+  }
 }
 
 }  // namespace
