@@ -95,3 +95,18 @@ void DropFades(const TList<TElement>& list) {
     if (e) FadeList.Remove(e);
   }
 }
+
+void CompleteFadesIn() {
+  for (const auto& e : FadeList) {
+    if (!e || e->alphaChange <= 0.0f) continue;
+    e->alpha = kBackgroundFullAlpha;
+    if (e->sprite) {
+      const MutexLock graphics_lock(GraphicsMutex);
+      EntityAlpha(e->sprite, e->alpha);
+    }
+  }
+}
+
+void ClearFades() {
+  FadeList.Clear();
+}

@@ -31,3 +31,8 @@ int32_t AllFadesIn();
 int32_t FadesWithin(const TList<TElement>& list);
 // Hides the backgrounds of list that are in the fade list and forgets them.
 void DropFades(const TList<TElement>& list);
+// Every background fading in is shown at full strength at once; its hold time
+// is left as it is.
+void CompleteFadesIn();
+// Forgets every background: 3D has ended and freed them.
+void ClearFades();

@@ -1,6 +1,8 @@
 // Taking a set's progress and putting a freshly read set back there.
 #include "player/show/set_progress.h"
 
+#include "engine/api.h"
+#include "player/app/shared_state.h"
 #include "player/content/shape_table.h"
 #include "player/show/camera_tracks.h"
 #include "player/show/image_set.h"
@@ -33,6 +35,13 @@ TSetProgress TakeSetProgress(const TImageSet& set) {
   progress.activeShape = set.activeShape;
   progress.viewDuration = set.viewDuration;
   progress.timeLeft = set.timeLeft;
+  if (set.anchorPivot) {
+    const MutexLock graphics_lock(GraphicsMutex);
+    progress.pitch = EntityPitch(set.anchorPivot, 0);
+    progress.yaw = EntityYaw(set.anchorPivot, 0);
+    progress.roll = EntityRoll(set.anchorPivot, 0);
+  }
+  progress.camera = TakeCameraPlace();
   return progress;
 }
 
@@ -49,8 +58,14 @@ std::shared_ptr<TImageSet> ResumeSet(const TSetProgress& progress) {
   set->activeShape = progress.activeShape;
   set->viewDuration = progress.viewDuration;
   set->timeLeft = progress.timeLeft;
+  // The pictures' places hang on the anchor, so they stand where they stood.
+  if (set->anchorPivot) {
+    const MutexLock graphics_lock(GraphicsMutex);
+    RotateEntity(set->anchorPivot, progress.pitch, progress.yaw, progress.roll, 0);
+  }
   // The loaded pictures are still parked: they fly to this shape's places as
   // their countdowns end, like those of any set just loaded.
   UpdateViewMotion(set->activeShape, set->spritesCountTarget, 1);
+  if (progress.camera) PutCameraPlace(*progress.camera);
   return set;
 }

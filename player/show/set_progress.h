@@ -1,7 +1,8 @@
 // How far a set's visit had come, as plain values that outlive the set: the
-// shape on screen with its view time left, and the shapes and view times still
-// to come. A play cycle that ends for a box takes it; the next one, after the
-// content file is read again, puts the same set back where it stood.
+// shape on screen with its view time left, the angle it had turned to and the
+// camera's place, and the shapes and view times still to come. A play cycle
+// that ends for a box takes it; the next one, after the content file is read
+// again, puts the same set back where it stood.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "player/show/camera_place.h"
 
 class TImageSet;
 
@@ -20,12 +23,16 @@ struct TSetProgress {
   int32_t activeShape = 0;                        // 0: the visit starts afresh
   int32_t viewDuration = 0;
   int32_t timeLeft = 0;
+  float pitch = 0.0f;  // the shape's angles (its anchor pivot's, local)
+  float yaw = 0.0f;
+  float roll = 0.0f;
+  std::optional<TCameraPlace> camera;  // none on a track: it starts over
 };
 
 // The set's progress now. A set that is leaving or has ended keeps only its name
 // and shapes: its pictures would come back only to leave again.
 TSetProgress TakeSetProgress(const TImageSet& set);
-// Loads the listed set of that name and puts it back on the shape and view time
-// it had, the camera at the start of that shape's motion. Null when no listed
+// Loads the listed set of that name and puts it back on the shape, angle and
+// view time it had, the camera where it stood (a track's camera at its start). Null when no listed
 // set has the name (nothing is loaded then).
 std::shared_ptr<TImageSet> ResumeSet(const TSetProgress& progress);

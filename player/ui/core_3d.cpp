@@ -110,6 +110,9 @@ int32_t End3D() {
     FreeCameras();
     Log("killing sets", 10);
     FreeAllSets();
+    // Their backgrounds are freed: a fade list still holding them would keep
+    // the next display's first background out.
+    ClearFades();
     Log("killing pools", 10);
     FreeAllPools();
     Log("killing sparks", 10);

@@ -19,6 +19,7 @@
 #include "player/content/file_checks.h"
 #include "player/content/shape_table.h"
 #include "player/pictures/element.h"
+#include "player/pictures/element_fades.h"
 #include "player/show/image_set.h"
 #include "player/show/scene_cameras.h"
 #include "player/show/sparks.h"
@@ -27,7 +28,6 @@
 #include "player/ui/osd_item.h"
 #include "player/ui/overlay_2d.h"
 
-std::shared_ptr<TImageSet> SavedSet;
 std::optional<TReturnPoint> ReturnPoint;
 
 namespace {
@@ -356,7 +356,6 @@ void FollowSetChange(LoopState& state) {
   // asked for: it starts the show again. Paused, it would stay without its
   // background, which fades in only while the show runs.
   if (state.paused != 0 && state.lastSet) SetPaused(state, 0);
-  SavedSet = CurrentSet;
   if (SetsWheel) SetsWheel->target = IconOfSet(CurrentSet);
   ShowAutoActivationButtons();
   AttachHighlight();
@@ -420,11 +419,16 @@ void Reactivate(LoopState& state) {
   }
 }
 
-// Back from a box: the pause, the speed and the active picture the viewer had.
+// Back from a box: the sets' auto-activation, the pause, the speed and the
+// active picture the viewer had.
 void Resume(LoopState& state) {
   if (!ReturnPoint) return;
+  GiveSetChoices(ReturnPoint->choices);
   state.speed = ReturnPoint->speed;
   SetPaused(state, ReturnPoint->paused);
+  // The set's background fades in only while the show runs; the paused show
+  // had it, so it is back at once.
+  if (ReturnPoint->paused != 0) CompleteFadesIn();
   if (DetailsElement && ReturnPoint->pictureLevel > 0) {
     state.reactivate = DetailsElement;
     state.reactivateLevel = ReturnPoint->pictureLevel;
@@ -439,6 +443,7 @@ void KeepReturnPoint(const LoopState& state) {
   if (state.result != 1 && state.result != 2) return;
   TReturnPoint point;
   if (CurrentSet) point.set = TakeSetProgress(*CurrentSet);
+  point.choices = TakeSetChoices();
   if (state.result == 2) {
     point.pictureLevel = state.detailsLevel;
     point.pictureTime = state.detailsTime;

@@ -5,24 +5,22 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/display/input.h"
+#include "player/show/set_choices.h"
 #include "player/show/set_progress.h"
-
-class TImageSet;
-
-// The set the run loop last found on screen.
-extern std::shared_ptr<TImageSet> SavedSet;
 
 // What the viewer had when the last run loop ended for a box; the next play
 // cycle gives it back: the set where it stood (the play cycle loads it), and
-// the active picture (DetailsElement) with its level and time left before the
-// camera, the pause and the speed (the run loop's start). Empty when the run
-// loop ended otherwise, and once the next run loop has started from it.
+// the sets' auto-activation choices, the active picture (DetailsElement) with
+// its level and time left before the camera, the pause and the speed (the run
+// loop's start). Empty when the run loop ended otherwise, and once the next
+// run loop has started from it.
 struct TReturnPoint {
   TSetProgress set;
+  std::vector<TSetChoice> choices;
   int32_t pictureLevel = 0;
   float pictureTime = 0.0f;
   int32_t paused = 0;

@@ -1,6 +1,7 @@
 // Two real play cycles on a packed show: the viewer picks a set, a shape and a
 // picture, pauses or speeds up the show and leaves for the details or the info
-// box; its "Play" brings the show back as it was, with the set loaded once. The
+// box; its "Play" brings the show back as it was, with the set loaded once: its
+// background, the shape's angle, and auto-activation as the viewer left it. The
 // display is as large as the screen, so this runs on an X server of its own.
 // gtest goes before the toolkit, whose X11 headers define None.
 // clang-format off
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -32,12 +34,14 @@
 #include "player/content_model_support.h"
 #include "player/desktop/gui_widgets.h"
 #include "player/pictures/element.h"
+#include "player/pictures/element_fades.h"
 #include "player/program.h"
 #include "player/show/image_set.h"
 #include "player/show/scene_cameras.h"
 #include "player/ui/osd_item.h"
 #include "player/ui/overlay_2d.h"
 #include "player/ui/run_loop.h"
+#include "player/ui/run_loop_support.h"
 #include "show_packer.h"
 #include "support/encoded_bitmap.h"
 #include "support/frame_pixels.h"
@@ -46,6 +50,9 @@
 namespace {
 
 constexpr int32_t kInfoItem = 325;
+constexpr int32_t kAutoOnItem = 350;
+constexpr int32_t kAutoOffItem = 351;
+constexpr int32_t kViewBarItem = 400;
 constexpr int32_t kDetailsItem = 355;
 constexpr int32_t kPauseItem = 500;
 constexpr int32_t kRunItem = 501;
@@ -185,6 +192,17 @@ const std::vector<std::pair<std::string, std::vector<Rgb>>> kPools = {
     {"Sea", {{220, 40, 40}, {40, 200, 40}, {40, 60, 220}, {230, 220, 40}}},
     {"Sky", {{240, 130, 20}, {30, 210, 210}, {210, 40, 210}, {120, 120, 120}}}};
 
+// The colour of each set's backgrounds, which no picture has.
+const std::vector<std::pair<std::string, Rgb>> kBackgrounds = {{"Sea", {0, 90, 100}}, {"Sky", {110, 70, 0}}};
+
+Rgb BackgroundOf(const std::string& set) {
+  for (const auto& [name, colour] : kBackgrounds) {
+    if (name == set) return colour;
+  }
+  ADD_FAILURE() << "no set of the show: " << set;
+  return {};
+}
+
 Rgb ColourOf(const TElement& picture) {
   for (const auto& [pool, colours] : kPools) {
     for (size_t i = 0; i < colours.size(); ++i) {
@@ -195,8 +213,13 @@ Rgb ColourOf(const TElement& picture) {
   return {};
 }
 
-class BoxReturn : public ::testing::TestWithParam<BoxCase> {
+class BoxReturnShow : public ::testing::Test {
  protected:
+  // autoActivate: "1" when the show's sets activate their pictures in turn;
+  // backgrounds: how many each set has, all of its colour.
+  explicit BoxReturnShow(const char* autoActivate = "0", int backgrounds = 1)
+      : autoActivate_(autoActivate), backgrounds_(backgrounds) {}
+
   static void SetUpTestSuite() { RegisterEmbeddedFiles(); }
 
   void SetUp() override {
@@ -205,7 +228,6 @@ class BoxReturn : public ::testing::TestWithParam<BoxCase> {
     InitCore();
     AllowedShapes = kDefaultAllowedShapes;
     activeTimeout = 3600000;
-    SavedSet = nullptr;
     ReturnPoint.reset();
     DetailsElement = nullptr;
     for (const auto& [pool, colours] : kPools) {
@@ -217,11 +239,17 @@ class BoxReturn : public ::testing::TestWithParam<BoxCase> {
         show_.WriteFile(picture + ".url", "http://example.org/" + pool + "\nThe " + pool + " page\n");
       }
     }
+    for (const auto& [set, colour] : kBackgrounds) {
+      ASSERT_TRUE(CreateDirectories(show_ / ("Pictures/" + set + "Back")));
+      for (int i = 0; i < backgrounds_; ++i) {
+        show_.WriteFile("Pictures/" + set + "Back/" + std::to_string(i) + ".jpg", Photo(colour));
+      }
+    }
     show_.WriteFile("show.txt", "title=Boxes\n");
-    show_.WriteFile("sets.txt",
-                    "*Start|||||0|0|0\n"
-                    "Sea|Sea||1,8|600000,600000|600000|0|0\n"
-                    "Sky|Sky||1,8|600000,600000|600000|0|0\n");
+    const auto line = [this](const std::string& set) {
+      return set + "|" + set + "|" + set + "Back|1,8|600000,600000|600000|0|" + autoActivate_ + "\n";
+    };
+    show_.WriteFile("sets.txt", "*Start|||||0|0|0\n" + line("Sea") + line("Sky"));
     {
       const ScopedContentModel packing;  // the packer's model goes before the player reads the file
       ASSERT_EQ(PackShow(show_.path(), content_), "");
@@ -240,7 +268,6 @@ class BoxReturn : public ::testing::TestWithParam<BoxCase> {
     SetMilliSecsSource(nullptr);
     CloseLog();
     SetLogLevel(0);
-    SavedSet = nullptr;
     ReturnPoint.reset();
     DetailsElement = nullptr;
     ResetInput();
@@ -272,6 +299,22 @@ class BoxReturn : public ::testing::TestWithParam<BoxCase> {
     return again;
   }
 
+  // Each box shown gets its "Play" pressed; shown_ is its title.
+  void PressPlayInTheBox() {
+    SetShownWindowHook([this](Fl_Window& window) {
+      shown_ = window.label() ? window.label() : "";
+      for (int i = 0; i < window.children(); ++i) {
+        const char* label = window.child(i)->label();
+        if (label && std::string(label) == "Play") {
+          window.child(i)->do_callback();
+          return;
+        }
+      }
+      ADD_FAILURE() << "no Play button";
+      window.do_callback();
+    });
+  }
+
   // The log from the line that opens the second play cycle's display.
   std::string SecondCycleLog() const {
     std::string log;
@@ -281,6 +324,8 @@ class BoxReturn : public ::testing::TestWithParam<BoxCase> {
     return second == std::string::npos ? "" : log.substr(second);
   }
 
+  const std::string autoActivate_;
+  const int backgrounds_;
   TempFolder show_;
   std::string content_ = show_ / "show.qlw";
   TempFolder working_folder_;
@@ -288,7 +333,10 @@ class BoxReturn : public ::testing::TestWithParam<BoxCase> {
   ScopedContentModel model_;
   std::atomic<int64_t> now_{1000000};
   bool leaving_ = false;  // the frame clicked a box's button: the loop ends by itself
+  std::string shown_;     // the title of the box shown
 };
+
+class BoxReturn : public BoxReturnShow, public ::testing::WithParamInterface<BoxCase> {};
 
 int Count(const std::string& text, const std::string& part) {
   int count = 0;
@@ -301,21 +349,33 @@ void Stir(int frame) {
   MoveMouseTo(GraphicsWidth() / 2 + frame % 2 * 8, GraphicsHeight() / 2 + 40);
 }
 
+// A corner of the screen, away from the shape, the pictures before the camera
+// and the on-screen items: the background shows there.
+std::pair<int32_t, int32_t> BackgroundCorner() {
+  return {GraphicsWidth() / 16, GraphicsHeight() * 15 / 16};
+}
+
+// A picture of the shape that is not active, seen where it stands.
+struct SeenPicture {
+  int32_t x = 0, y = 0;
+  Rgb colour;
+};
+std::optional<SeenPicture> AnInactivePictureInView() {
+  for (const auto& element : CurrentSet->sprites->ToArray()) {
+    if (element->active != 0) continue;
+    const auto& sprite = element->sprite;
+    int32_t x = 0, y = 0;
+    if (!ScreenPointOf(MainCamera, EntityX(sprite, 1), EntityY(sprite, 1), EntityZ(sprite, 1), x, y)) continue;
+    if (x < 0 || y < 0 || x >= GraphicsWidth() || y >= GraphicsHeight()) continue;
+    // Not behind another picture.
+    if (Near(FramePixel(x, y), ColourOf(*element))) return SeenPicture{x, y, ColourOf(*element)};
+  }
+  return std::nullopt;
+}
+
 TEST_P(BoxReturn, PlayBringsBackTheSetItsShapeTheActivePictureAndThePauseOrSpeed) {
   const BoxCase& box = GetParam();
-  std::string boxShown;
-  SetShownWindowHook([&boxShown](Fl_Window& window) {
-    boxShown = window.label() ? window.label() : "";
-    for (int i = 0; i < window.children(); ++i) {
-      const char* label = window.child(i)->label();
-      if (label && std::string(label) == "Play") {
-        window.child(i)->do_callback();
-        return;
-      }
-    }
-    ADD_FAILURE() << "no Play button";
-    window.do_callback();
-  });
+  PressPlayInTheBox();
 
   // The first cycle: the viewer goes to the other set, forces a shape, clicks a
   // picture, pauses or speeds the show up, and leaves for the box.
@@ -323,6 +383,8 @@ TEST_P(BoxReturn, PlayBringsBackTheSetItsShapeTheActivePictureAndThePauseOrSpeed
   std::string firstSet, viewerSet;
   std::shared_ptr<TElement> picture;
   int32_t timeLeft = 0;
+  Rgb background;
+  std::optional<SeenPicture> other;  // paused, the shape holds its angle
   float speedOneRate = 0.0f;
   TurnRate rate;
   ASSERT_TRUE(Cycle([&](int frame) {
@@ -374,6 +436,12 @@ TEST_P(BoxReturn, PlayBringsBackTheSetItsShapeTheActivePictureAndThePauseOrSpeed
           return false;
         }
         timeLeft = CurrentSet->timeLeft;
+        background = FramePixel(BackgroundCorner().first, BackgroundCorner().second);
+        EXPECT_TRUE(Near(background, BackgroundOf(viewerSet))) << background << " is not the set's background";
+        if (box.pause) {
+          other = AnInactivePictureInView();
+          EXPECT_TRUE(other) << "no picture of the shape in view";
+        }
         leaving_ = true;
         ClickItem(box.item);
         step = Step::kLeft;
@@ -384,7 +452,7 @@ TEST_P(BoxReturn, PlayBringsBackTheSetItsShapeTheActivePictureAndThePauseOrSpeed
     return true;
   })) << "the box's Play starts another cycle";
   ASSERT_EQ(step, Step::kLeft);
-  EXPECT_EQ(boxShown, box.window);
+  EXPECT_EQ(shown_, box.window);
   ASSERT_TRUE(picture);
   ASSERT_NE(speedOneRate, 0.0f);
 
@@ -409,7 +477,17 @@ TEST_P(BoxReturn, PlayBringsBackTheSetItsShapeTheActivePictureAndThePauseOrSpeed
     EXPECT_TRUE(Near(seen, ColourOf(*again))) << seen << " where the picture stands, not " << ColourOf(*again);
     EXPECT_EQ(CaptionElement().get(), again.get());
     EXPECT_EQ(GetOSDItem(kDetailsItem)->sprite->Hidden(), 0);
+    // The background as it was; running, it fades in as the pictures fly in.
+    if (box.pause || last) {
+      const Rgb corner = FramePixel(BackgroundCorner().first, BackgroundCorner().second);
+      EXPECT_TRUE(Near(corner, background)) << corner << " where the background was " << background;
+    }
     if (box.pause) {
+      if (last && other) {
+        const Rgb there = FramePixel(other->x, other->y);
+        EXPECT_TRUE(Near(there, other->colour))
+            << there << " where a picture of the shape stood, not " << other->colour;
+      }
       EXPECT_EQ(GetOSDItem(kRunItem)->sprite->Hidden(), 0);
       EXPECT_NE(GetOSDItem(kPauseItem)->sprite->Hidden(), 0);
       EXPECT_EQ(CurrentSet->timeLeft, timeLeft) << "paused, the shape's view time holds";
@@ -434,5 +512,125 @@ INSTANTIATE_TEST_SUITE_P(Boxes, BoxReturn,
                          ::testing::Values(BoxCase{"DetailsWhilePaused", kDetailsItem, "Details", true},
                                            BoxCase{"InfoAtDoubleSpeed", kInfoItem, "Boxes Info", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class AutoActivatingBoxReturn : public BoxReturnShow {
+ protected:
+  AutoActivatingBoxReturn() : BoxReturnShow("1") {}
+};
+
+// The shown one of the two auto-activation buttons, once faded in.
+std::shared_ptr<TOSDITem> AutoActivationButtonShown() {
+  for (const int32_t id : {kAutoOnItem, kAutoOffItem}) {
+    if (ItemShown(id)) return GetOSDItem(id);
+  }
+  return nullptr;
+}
+
+// A viewer who switched a set's auto-activation off finds it off after the
+// box: its button shows it, and no picture comes forward by itself.
+TEST_F(AutoActivatingBoxReturn, AutoActivationSwitchedOffStaysOff) {
+  PressPlayInTheBox();
+  enum class Step { kActivated, kSwitchedOff, kLeft } step = Step::kActivated;
+  std::string viewerSet;
+  ASSERT_TRUE(Cycle([&](int frame) {
+    switch (step) {
+      case Step::kActivated: {
+        const auto active = CurrentSet ? CurrentSet->GetActiveElement() : nullptr;
+        if (!active || active->AtDestination() == 0) return false;
+        viewerSet = CurrentSet->name;
+        PressKey(SDL_SCANCODE_NONUSBACKSLASH);  // the auto-activation key
+        step = Step::kSwitchedOff;
+        return false;
+      }
+      case Step::kSwitchedOff:
+        if (CurrentSet->autoActivate != 0 || !ItemShown(kAutoOffItem) || !ItemShown(kInfoItem)) {
+          Stir(frame);
+          return false;
+        }
+        leaving_ = true;
+        ClickItem(kInfoItem);
+        step = Step::kLeft;
+        return true;
+      case Step::kLeft:
+        break;
+    }
+    return true;
+  }));
+  ASSERT_EQ(step, Step::kLeft);
+  EXPECT_EQ(shown_, "Boxes Info");
+
+  // Once the pictures are in place, for over three seconds, then the button.
+  int settled = 0;
+  int activated = 0;  // frames with a picture brought forward
+  EXPECT_FALSE(Cycle([&](int frame) {
+    if (settled == 0 && !AllPlaced()) return false;
+    if (CurrentSet->GetActiveElement()) ++activated;
+    if (++settled < kSettledFrames) return false;
+    const auto button = AutoActivationButtonShown();
+    if (!button) {
+      Stir(frame);
+      return false;
+    }
+    EXPECT_EQ(CurrentSet->name, viewerSet);
+    EXPECT_EQ(button->id, kAutoOffItem) << "the button of auto-activation on is shown";
+    // The view-time bar lies over the top corners' buttons: drawn without it.
+    const auto bar = GetOSDItem(kViewBarItem);
+    HideEntity(bar->sprite);
+    RenderWorld();
+    EXPECT_LT(DifferenceFromPicture(Look({button}).front()), kSamePicture);
+    return true;
+  }));
+  EXPECT_GE(settled, kSettledFrames);
+  EXPECT_EQ(activated, 0) << "pictures came forward by themselves";
+}
+
+class CrossFadingBoxReturn : public BoxReturnShow {
+ protected:
+  CrossFadingBoxReturn() : BoxReturnShow("0", 2) {}
+};
+
+// Left while one background fades out and the next fades in, a paused show
+// comes back with its background: the ones the display freed hold no place.
+TEST_F(CrossFadingBoxReturn, APausedShowLeftInACrossFadeComesBackWithItsBackground) {
+  PressPlayInTheBox();
+  enum class Step { kCrossFade, kPaused, kLeft } step = Step::kCrossFade;
+  std::string viewerSet;
+  ASSERT_TRUE(Cycle([&](int frame) {
+    switch (step) {
+      case Step::kCrossFade:
+        if (!AllPlaced() || FadeList.Count() != 2) return false;
+        viewerSet = CurrentSet->name;
+        PressKey(SDL_SCANCODE_SPACE);
+        step = Step::kPaused;
+        return false;
+      case Step::kPaused:
+        if (!ItemShown(kInfoItem)) {
+          Stir(frame);
+          return false;
+        }
+        EXPECT_EQ(FadeList.Count(), 2) << "paused, the cross-fade holds";
+        leaving_ = true;
+        ClickItem(kInfoItem);
+        step = Step::kLeft;
+        return true;
+      case Step::kLeft:
+        break;
+    }
+    return true;
+  }));
+  ASSERT_EQ(step, Step::kLeft);
+
+  int settled = 0;
+  EXPECT_FALSE(Cycle([&](int) {
+    if (settled == 0 && !AllPlaced()) return false;
+    if (++settled < kSettledFrames) return false;
+    EXPECT_EQ(GetOSDItem(kRunItem)->sprite->Hidden(), 0) << "the show is paused";
+    const Rgb seen = FramePixel(BackgroundCorner().first, BackgroundCorner().second);
+    EXPECT_TRUE(Near(seen, BackgroundOf(viewerSet)))
+        << seen << " where the background shows, not " << BackgroundOf(viewerSet);
+    return true;
+  }));
+  EXPECT_EQ(settled, kSettledFrames);
+}
 
 }  // namespace

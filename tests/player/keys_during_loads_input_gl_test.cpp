@@ -1,7 +1,9 @@
 // The real player, given one key while a set loads its pictures: Escape ends
 // the show once the load is done (the run loop ends, the settings are saved,
 // exit code 0), Ctrl+Q and Alt+F4 end the program at once with code 0 and save
-// nothing. Each key is pressed once, with xdotool, on an X server of its own.
+// nothing. Back from the info box, in the second play cycle, one Escape ends
+// the show too. Each key is pressed once, with xdotool, on an X server of its
+// own.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,10 +14,12 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "player/content_bytes_support.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
+#include "support/x_input.h"
 
 namespace {
 
@@ -159,6 +163,59 @@ TEST(KeysDuringLoads, CtrlQAtStartUpEndsTheProgramAtOnce) {
 }
 TEST(KeysDuringLoads, AltF4AtASetChangeEndsTheProgramAtOnce) {
   PressDuringLoad("alt+F4", kSetChange, false);
+}
+
+// Where the info button stands on a display of that size: the on-screen items
+// lie on a plane 2 units wide across the display, the button 0.02875 units in
+// from the bottom-right corner.
+std::pair<int, int> InfoButtonOnScreen(int width, int height) {
+  const int in = static_cast<int>(0.014375 * width);
+  return {width - in, height - in};
+}
+
+// One Escape ends the second play cycle, after the info box's "Play": no load
+// or flush at the cycle's start may take it.
+TEST(KeysDuringLoads, OneEscapeInTheSecondPlayCycleEndsTheShow) {
+  TempFolder folder;
+  const Load none{"", 0, 0};  // no slow load: both backgrounds pools are small
+  WriteShow(folder / "show.qlw", none);
+  const pid_t pid = StartPlayer(folder);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForOutput(folder, pid, "Starting run...", 90)) << folder.ReadFile("err.txt");
+
+  // The info button, clicked until the run loop ends for the box.
+  const std::string show = WaitForWindow("^Vistaloom Player$");
+  ASSERT_NE(show, "");
+  const auto [x, y] = InfoButtonOnScreen(1280, 1024);
+  const bool left = ClickUntil(
+      show, x, y, [&] { return Count(folder.ReadFile("out.txt"), "Ended run...") > 0; }, 60);
+  if (!left) kill(pid, SIGKILL);
+  ASSERT_TRUE(left) << folder.ReadFile("out.txt");
+
+  // "Play" is the box's default button.
+  const std::string box = WaitForWindow("^Keys Info$");
+  ASSERT_NE(box, "");
+  EXPECT_EQ(std::system(("xdotool windowfocus --sync " + box + " key Return").c_str()), 0);
+  const bool again = [&] {
+    for (int i = 0; i < 9000; ++i) {
+      if (Count(folder.ReadFile("out.txt"), "Starting run...") == 2) return true;
+      if (waitpid(pid, nullptr, WNOHANG) == pid) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }();
+  if (!again) kill(pid, SIGKILL);
+  ASSERT_TRUE(again) << folder.ReadFile("out.txt");
+
+  const std::string second = WaitForWindow("^Vistaloom Player$");
+  ASSERT_NE(second, "");
+  EXPECT_EQ(std::system(("xdotool windowfocus --sync " + second + " key Escape").c_str()), 0);
+  // An Escape the cycle lost leaves the show running: it is ended here.
+  EXPECT_EQ(WaitForExit(pid, 30), 0) << folder.ReadFile("err.txt");
+  const std::string out = folder.ReadFile("out.txt");
+  EXPECT_EQ(Count(out, "Ended run..."), 2) << out;
+  EXPECT_EQ(Count(out, "- 3D Ended Cleanly"), 2) << out;
+  EXPECT_TRUE(SettingsSaved(folder));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -132,6 +133,58 @@ TEST_F(SetProgressTest, TheSetReadAgainGoesOnFromTheShapeAndViewTimeItHad) {
     EXPECT_EQ(Values(again->stepTimes), c.timesToCome);
     EXPECT_EQ(Values(again->shapesQue), c.shapes);
     EXPECT_EQ(ViewMode, c.shape);  // the camera follows the shape
+    CurrentSet->DeactivateSet();
+    CurrentSet.reset();
+    SetList.Clear();
+  }
+}
+
+// The shape stands at the angle it had turned to and the camera where it
+// stood; a track's camera starts the track again, and a set that was leaving
+// starts afresh.
+TEST_F(SetProgressTest, TheSetReadAgainStandsAtItsAngleWithTheCameraWhereItStood) {
+  struct Case {
+    const char* what;
+    std::function<void(TImageSet&)> viewer;
+    bool turned;      // the shape at the angle it had
+    bool cameraBack;  // the camera where it stood
+  };
+  const std::vector<Case> cases = {
+      {"on a shape", [](TImageSet&) {}, true, true},
+      {"on a track", [](TImageSet& set) { set.ForceShape(9); }, true, false},
+      {"leaving", [](TImageSet& set) { set.Deconstruct(); }, false, false},
+  };
+  const auto place = [](const std::shared_ptr<TPivot>& pivot) {
+    return std::vector<float>{EntityX(pivot, 0),     EntityY(pivot, 0),   EntityZ(pivot, 0),
+                              EntityPitch(pivot, 0), EntityYaw(pivot, 0), EntityRoll(pivot, 0)};
+  };
+  const std::vector<float> turned = {0.0f, 0.0f, 0.0f, 10.0f, -120.0f, 5.0f};
+  const std::vector<float> camera = {0.5f, 1.5f, -7.0f, 3.0f, 4.0f, 0.0f};
+  const std::vector<float> look = {0.25f, -0.5f, 0.0f, 0.0f, 0.0f, 0.0f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadCoast()->LoadSet();
+    c.viewer(*CurrentSet);
+    RotateEntity(CurrentSet->anchorPivot, turned[3], turned[4], turned[5], 0);
+    PositionEntity(CameraPivot, camera[0], camera[1], camera[2], 0);
+    RotateEntity(CameraPivot, camera[3], camera[4], camera[5], 0);
+    PositionEntity(LookPivot, look[0], look[1], look[2], 0);
+    const TSetProgress progress = TakeSetProgress(*CurrentSet);
+    CurrentSet->DeactivateSet();
+    CurrentSet.reset();
+    SetList.Clear();
+
+    const auto again = ReadCoast();
+    ASSERT_EQ(ResumeSet(progress), again);
+    const auto near = [](const std::vector<float>& a, const std::vector<float>& b) {
+      for (size_t i = 0; i < a.size(); ++i) {
+        if (std::abs(a[i] - b[i]) > 0.001f) return false;
+      }
+      return true;
+    };
+    EXPECT_EQ(near(place(again->anchorPivot), turned), c.turned);
+    EXPECT_EQ(near(place(CameraPivot), camera), c.cameraBack);
+    EXPECT_EQ(near(place(LookPivot), look), c.cameraBack);
     CurrentSet->DeactivateSet();
     CurrentSet.reset();
     SetList.Clear();

@@ -22,13 +22,11 @@
 
 namespace {
 
-// "Play" in a box before any set change must come back to the set shown, and
-// the sets wheel must mark that set from the start.
-TEST_F(RunLoopGL, TheSetShownIsRememberedAndSelectedFromTheFirstFrame) {
+// The sets wheel marks the set shown from the start, before any set change.
+TEST_F(RunLoopGL, TheSetShownIsSelectedFromTheFirstFrame) {
   ASSERT_EQ(CurrentSet->name, "Sky");
   PressEsc();
   EXPECT_EQ(RunLoop(), 0);
-  EXPECT_EQ(SavedSet, CurrentSet);
   const auto icon = GetOSDItem(20001);
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(SetsWheel->target, icon);

@@ -35,6 +35,7 @@
 #include "player/show/image_set.h"
 #include "player/show/scene_cameras.h"
 #include "player/ui/core_3d.h"
+#include "player/ui/hud_wheel.h"
 #include "player/ui/osd_item.h"
 #include "player/ui/run_loop.h"
 #include "support/frame_pixels.h"
@@ -160,7 +161,6 @@ class RunLoopGL : public ::testing::Test {
     }
     ToolSet->name = "Tools";
     ToolSet->nextSet = "Sky";
-    SavedSet = nullptr;
     ReturnPoint.reset();
     DetailsElement = nullptr;
     // Opening a link ends the program: here it is a failure of its own.
@@ -180,7 +180,6 @@ class RunLoopGL : public ::testing::Test {
     DraggedWheel = nullptr;
     FreeWheels();
     End3D();
-    SavedSet = nullptr;
     ReturnPoint.reset();
     DetailsElement = nullptr;
     SetSpawner(nullptr);
