@@ -15,16 +15,14 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/bench_start.h"
+#include "bench/child_measure.h"
 #include "media_synth.h"
 #include "player/content/audio.h"
 #include "player/vorbis_clips_support.h"
@@ -39,15 +37,6 @@ std::atomic<int> mixed_buffers{0};
 
 void CountBuffer(int, void*, int, void*) {
   ++mixed_buffers;
-}
-
-int64_t StatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::char_traits<char>::length(field));
-  }
-  return -1;
 }
 
 struct Figures {
@@ -70,48 +59,38 @@ bool Start(const std::vector<uint8_t>& clip, SoundKind kind, bool before, std::s
   return music != nullptr && Mix_PlayMusic(music, 1) == 0;
 }
 
-void MeasureInChild(const std::vector<uint8_t>& clip, SoundKind kind, bool before, int pipe_out) {
+// The child's part: the mixer started and running, then the clip loaded and
+// started and the mixer's buffers counted.
+Figures MeasureInChild(const std::vector<uint8_t>& clip, SoundKind kind, bool before) {
   alarm(kChildSeconds);
   InitAudio();
   Mix_RegisterEffect(MIX_CHANNEL_POST, CountBuffer, nullptr, nullptr);
   SDL_Delay(100);  // the mixer's thread runs
   malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";  // VmHWM starts again from VmRSS
-  const int64_t before_kb = StatusKb("VmRSS:");
-  const auto start = std::chrono::steady_clock::now();
   std::shared_ptr<TSound> sound;
   Figures figures;
-  figures.started = Start(clip, kind, before, sound);
-  if (figures.started) {
-    const int first = mixed_buffers.load();
-    while (mixed_buffers.load() < first + kBuffersToStart) SDL_Delay(1);
-  }
-  figures.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  figures.peak_mb = static_cast<double>(StatusKb("VmHWM:") - before_kb) / 1024.0;
-  [[maybe_unused]] const auto written = write(pipe_out, &figures, sizeof figures);
-  std::_Exit(0);
+  const WorkCost cost = MeasureWork([&] {
+    figures.started = Start(clip, kind, before, sound);
+    if (figures.started) {
+      const int first = mixed_buffers.load();
+      while (mixed_buffers.load() < first + kBuffersToStart) SDL_Delay(1);
+    }
+  });
+  figures.ms = cost.ms;
+  figures.peak_mb = cost.PeakRiseMb();
+  return figures;
 }
 
 std::string Measure(const std::vector<uint8_t>& clip, SoundKind kind, bool before) {
-  int fds[2];
-  if (pipe(fds) != 0) return "no pipe";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    MeasureInChild(clip, kind, before, fds[1]);
-  }
-  close(fds[1]);
-  Figures figures;
-  const auto got = read(fds[0], &figures, sizeof figures);
-  close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
+  const auto child = InChild([&] { return MeasureInChild(clip, kind, before); });
+  const int status = child.status;
   char text[96];
   if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
     std::snprintf(text, sizeof text, "over %u s (stopped)", kChildSeconds);
-  } else if (WIFSIGNALED(status) || got != sizeof figures) {
+  } else if (WIFSIGNALED(status) || !child.complete) {
     std::snprintf(text, sizeof text, "died: %s", WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "?");
   } else {
+    const Figures& figures = child.figures;
     std::snprintf(text, sizeof text, "%9.1f ms %8.1f MB  %s", figures.ms, figures.peak_mb,
                   figures.started ? "plays" : "refused");
   }

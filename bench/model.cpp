@@ -8,22 +8,19 @@
 // frame range, and the animation step of 100 characters per frame. Run with
 // --benchmark_repetitions for medians.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/child_measure.h"
 #include "engine/api.h"
 #include "engine/global.h"
 #include "engine/mesh.h"
@@ -194,39 +191,18 @@ std::vector<Loader> Loaders() {
   return loaders;
 }
 
-int64_t StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with(field)) return std::strtoll(line.c_str() + std::strlen(field), nullptr, 10);
-  }
-  return -1;
-}
-
 // How far one load raises resident memory above what was resident before it,
 // in KiB (-1 when the file did not load). Each load runs in a child process
 // of its own, forked before any model was loaded, so that no loader reuses
 // pages another left behind.
 int64_t PeakRiseKiB(const Loader& loader, const std::string& path) {
-  int fds[2];
-  if (::pipe(fds) != 0) return -1;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(fds[0]);
+  const auto child = InChild([&] {
     const auto load = loader.make();
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak restarts from what is resident now
-    const int64_t before = StatusKiB("VmRSS:");
-    const bool loaded = load(path);
-    const int64_t rise = loaded ? StatusKiB("VmHWM:") - before : -1;
-    const bool written = ::write(fds[1], &rise, sizeof rise) == sizeof rise;
-    ::_exit(written ? 0 : 1);
-  }
-  ::close(fds[1]);
-  int64_t rise = -1;
-  if (child < 0 || ::read(fds[0], &rise, sizeof rise) != sizeof rise) rise = -1;
-  ::close(fds[0]);
-  if (child > 0) ::waitpid(child, nullptr, 0);
-  return rise;
+    bool loaded = false;
+    const int64_t rise = MeasurePeakRise([&] { loaded = load(path); });
+    return loaded ? rise : int64_t{-1};
+  });
+  return child.complete ? child.figures : -1;
 }
 
 // Peak rises per file and loader, measured before the benchmarks run.

@@ -13,19 +13,16 @@
 //   build/bench/bench_picture_records [runs (3)] [only the rows whose name holds this]
 #include <FreeImage.h>
 #include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "bench/bench_start.h"
+#include "bench/child_measure.h"
 #include "bench/huge_records.h"
 #include "bench/photo_bitmap.h"
 #include "platform/core/stream.h"
@@ -101,15 +98,6 @@ std::vector<uint8_t> MaskedBmp(int bits, int width, int height) {
 
 // --- one measurement in a child ------------------------------------------------
 
-int64_t StatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::char_traits<char>::length(field));
-  }
-  return -1;
-}
-
 struct Figures {
   double ms = -1.0;
   double peak_mb = -1.0;
@@ -119,33 +107,21 @@ struct Figures {
 
 // Runs work in a fresh child: the time it took, the growth of the resident set
 // at its peak, and the size of the last picture it made.
-Figures InChild(const std::function<PixmapPtr()>& work) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    // Free heap pages go back to the system first, so that the decode's own
-    // memory shows as growth even where it reuses what the parent freed.
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";  // VmHWM starts again from VmRSS
-    const int64_t before_kb = StatusKb("VmRSS:");
-    const auto start = std::chrono::steady_clock::now();
-    const PixmapPtr picture = work();
-    Figures figures;
-    figures.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    figures.peak_mb = static_cast<double>(StatusKb("VmHWM:") - before_kb) / 1024.0;
-    figures.width = picture ? picture->Width() : 0;
-    figures.height = picture ? picture->Height() : 0;
-    [[maybe_unused]] const auto written = write(fds[1], &figures, sizeof figures);
-    std::_Exit(0);
-  }
-  close(fds[1]);
-  Figures figures;
-  [[maybe_unused]] const auto got = read(fds[0], &figures, sizeof figures);
-  close(fds[0]);
-  waitpid(child, nullptr, 0);
-  return figures;
+Figures DecodeInChild(const std::function<PixmapPtr()>& work) {
+  return InChild([&work] {
+           // Free heap pages go back to the system first, so that the decode's own
+           // memory shows as growth even where it reuses what the parent freed.
+           malloc_trim(0);
+           PixmapPtr picture;
+           const WorkCost cost = MeasureWork([&] { picture = work(); });
+           Figures figures;
+           figures.ms = cost.ms;
+           figures.peak_mb = cost.PeakRiseMb();
+           figures.width = picture ? picture->Width() : 0;
+           figures.height = picture ? picture->Height() : 0;
+           return figures;
+         })
+      .figures;
 }
 
 // The player's load of an image record holding the bytes.
@@ -171,7 +147,7 @@ void Measure(const std::string& name, int runs, const std::function<PixmapPtr()>
   double peak = 0.0;
   Figures last;
   for (int i = 0; i < runs; ++i) {
-    last = InChild(work);
+    last = DecodeInChild(work);
     times.push_back(last.ms);
     peak = std::max(peak, last.peak_mb);
   }

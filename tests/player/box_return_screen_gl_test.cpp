@@ -13,13 +13,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/api.h"
@@ -36,6 +34,7 @@
 #include "player/pictures/element.h"
 #include "player/pictures/element_fades.h"
 #include "player/program.h"
+#include "player/sdl_input_support.h"
 #include "player/show/image_set.h"
 #include "player/show/scene_cameras.h"
 #include "player/ui/osd_item.h"
@@ -119,32 +118,6 @@ bool ScreenPointOf(const std::shared_ptr<TCamera>& camera, float x, float y, flo
 bool ActivePlaceOnScreen(const TElement& picture, int32_t& sx, int32_t& sy) {
   TFormPoint(picture.sprite->scale_x - 1.7f, 0.0f, 2.0f, MainCamera, nullptr);
   return ScreenPointOf(MainCamera, TFormedX(), TFormedY(), TFormedZ(), sx, sy);
-}
-
-void MoveMouseTo(int32_t x, int32_t y) {
-  SDL_WarpMouseInWindow(GraphicsWindow(), x, y);
-  for (int i = 0; i < 100 && (MouseX() != x || MouseY() != y); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-void ClickAt(int32_t x, int32_t y) {
-  MoveMouseTo(x, y);
-  SDL_Event event{};
-  event.button.x = x;
-  event.button.y = y;
-  event.button.button = SDL_BUTTON_LEFT;
-  event.type = SDL_MOUSEBUTTONDOWN;
-  HandleSdlEvent(event);
-  event.type = SDL_MOUSEBUTTONUP;
-  HandleSdlEvent(event);
-}
-
-void PressKey(SDL_Scancode key) {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.keysym.scancode = key;
-  HandleSdlEvent(event);
 }
 
 // The on-screen item, once the pointer's activity has faded it in fully.

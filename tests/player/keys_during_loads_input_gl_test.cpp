@@ -81,16 +81,6 @@ void WriteShow(const std::string& path, const Load& slow) {
   bytes.Save(path);
 }
 
-pid_t StartPlayer(const TempFolder& folder) {
-  return StartProcess({PlayerExecutable(), "show.qlw"}, folder.path(),
-                      {{"HOME", folder / "home"},
-                       {"XDG_CONFIG_HOME", folder / "config"},
-                       {"XDG_DATA_HOME", folder / "data"},
-                       {"XDG_CACHE_HOME", folder / "cache"},
-                       {"SDL_AUDIODRIVER", "dummy"}},
-                      folder / "out.txt", folder / "err.txt");
-}
-
 int Count(const std::string& text, const std::string& line) {
   int count = 0;
   for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
@@ -127,7 +117,7 @@ bool SettingsSaved(const TempFolder& folder) {
 void PressDuringLoad(const std::string& keys, const Load& load, bool endsTheShow) {
   TempFolder folder;
   WriteShow(folder / "show.qlw", load);
-  const pid_t pid = StartPlayer(folder);
+  const pid_t pid = StartPlayer(folder, "show.qlw");
   ASSERT_GT(pid, 0);
   const bool started = WaitForOutput(folder, pid, load.Started(), 90);
   const bool underWay = started && Count(folder.ReadFile("out.txt"), load.Ended()) == 0;

@@ -21,17 +21,6 @@ namespace {
 const std::string kDemo = std::string(VISTALOOM_BINARY_DIR) + "/demo/Demo.qlw";
 const std::string kArtifacts = std::string(VISTALOOM_BINARY_DIR) + "/artifacts";
 
-// Starts the player in the folder with its output in out.txt; returns its pid.
-pid_t StartPlayer(const TempFolder& folder, const std::string& show) {
-  return StartProcess({PlayerExecutable(), show}, folder.path(),
-                      {{"HOME", folder / "home"},
-                       {"XDG_CONFIG_HOME", folder / "config"},
-                       {"XDG_DATA_HOME", folder / "data"},
-                       {"XDG_CACHE_HOME", folder / "cache"},
-                       {"SDL_AUDIODRIVER", "dummy"}},
-                      folder / "out.txt", folder / "err.txt");
-}
-
 // True once the player's output holds the text; false when it ended or the
 // time ran out first (it is then killed).
 bool WaitForOutput(const TempFolder& folder, pid_t pid, const std::string& text, int seconds) {

@@ -33,12 +33,7 @@ bool WindowAppears(const std::string& name, int seconds) {
 TEST(StartupOnADisplay, ATerminationRequestClosesTheFailedLoadBoxAndEndsTheProgram) {
   TempFolder folder;
   folder.WriteFile("show.qlw", "not a content file");
-  const pid_t pid = StartProcess({PlayerExecutable(), "show.qlw"}, folder.path(),
-                                 {{"HOME", folder / "home"},
-                                  {"XDG_CONFIG_HOME", folder / "config"},
-                                  {"XDG_DATA_HOME", folder / "data"},
-                                  {"SDL_AUDIODRIVER", "dummy"}},
-                                 folder / "out.txt", folder / "err.txt");
+  const pid_t pid = StartPlayer(folder, "show.qlw");
   ASSERT_GT(pid, 0);
   EXPECT_TRUE(WindowAppears("Vistaloom Player", 20)) << folder.ReadFile("err.txt");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

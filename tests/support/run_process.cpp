@@ -24,6 +24,16 @@ std::string Slurp(const std::string& path) {
 
 std::string PlayerExecutable() { return std::string(VISTALOOM_BINARY_DIR) + "/player/vistaloom-player"; }
 
+pid_t StartPlayer(const TempFolder& folder, const std::string& show) {
+  return StartProcess({PlayerExecutable(), show}, folder.path(),
+                      {{"HOME", folder / "home"},
+                       {"XDG_CONFIG_HOME", folder / "config"},
+                       {"XDG_DATA_HOME", folder / "data"},
+                       {"XDG_CACHE_HOME", folder / "cache"},
+                       {"SDL_AUDIODRIVER", "dummy"}},
+                      folder / "out.txt", folder / "err.txt");
+}
+
 pid_t StartProcess(const std::vector<std::string>& argv, const std::string& working_folder,
                    const std::map<std::string, std::string>& set, const std::string& out_path,
                    const std::string& err_path) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 struct ProcessResult {
   int exit_code = -1;  // -1 when it did not exit normally
   std::string out;
@@ -30,3 +32,8 @@ int WaitForExit(pid_t pid, int timeout_seconds, bool kill_late = true);
 
 // The path of the player built beside the tests.
 std::string PlayerExecutable();
+
+// Starts the player on the show with the folder as its working folder and its
+// user's home and XDG folders below it, on the silent audio driver; its
+// output goes to out.txt and err.txt there. Returns its pid.
+pid_t StartPlayer(const TempFolder& folder, const std::string& show);

@@ -8,21 +8,11 @@
 #include <thread>
 
 #include "platform/core/fatal_signals.h"
+#include "support/stack_overflow.h"
 
 namespace {
 void SayGoodbye() {
   std::fputs("hook ran\n", stderr);
-}
-
-volatile bool keep_recursing = true;
-
-// Recurses until the stack runs out; each frame keeps an array the compiler
-// cannot drop.
-int Recurse(int depth) {
-  volatile char frame[512];
-  frame[0] = static_cast<char>(depth);
-  if (keep_recursing) return Recurse(depth + 1) + frame[0];
-  return frame[0];
 }
 }  // namespace
 
@@ -67,7 +57,7 @@ TEST(ProgramErrorDeathTest, AStackOverflowIsNamedToo) {
   EXPECT_EXIT(
       {
         InstallFatalSignalHandlers();
-        Recurse(0);
+        RunOutOfStack();
       },
       testing::ExitedWithCode(128 + SIGSEGV), "Fatal signal: SIGSEGV");
   EXPECT_EXIT(
@@ -75,7 +65,7 @@ TEST(ProgramErrorDeathTest, AStackOverflowIsNamedToo) {
         InstallFatalSignalHandlers();
         std::thread([] {
           const FatalSignalStack stack;
-          Recurse(0);
+          RunOutOfStack();
         }).join();
       },
       testing::ExitedWithCode(128 + SIGSEGV), "Fatal signal: SIGSEGV");

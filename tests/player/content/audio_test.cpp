@@ -25,6 +25,7 @@
 #include "player/pictures/element.h"
 #include "player/vorbis_clips_support.h"
 #include "player/wav_clips_support.h"
+#include "support/stack_overflow.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -403,22 +404,11 @@ TEST_F(Audio, OnlyTheKindARecordDeclaresIsDecoded) {
   }
 }
 
-volatile bool keep_recursing = true;
-
-// Recurses until the stack runs out; each frame keeps an array the compiler
-// cannot drop.
-int Recurse(int depth) {
-  volatile char frame[512];
-  frame[0] = static_cast<char>(depth);
-  if (keep_recursing) return Recurse(depth + 1) + frame[0];
-  return frame[0];
-}
-
 // An effect on the mixer's output whose stack runs out a few buffers in,
 // once the mixer has called back on its thread.
 void RunOutOfStackLater(int, void*, int, void*) {
   static int buffers = 0;
-  if (++buffers == 4) Recurse(0);
+  if (++buffers == 4) RunOutOfStack();
 }
 
 // The mixer's thread dies as the player's own threads do: named.

@@ -21,6 +21,7 @@
 #include "player/pictures/element_pool.h"
 #include "player/show/content_file.h"
 #include "player/show/image_set.h"
+#include "player/show/int_list_support.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -110,12 +111,6 @@ std::shared_ptr<TWrapperHeader> LoadBytes(const TempFolder& folder, const std::v
   return LoadWrapper(folder / "show.qlw");
 }
 
-std::vector<int32_t> Values(const std::shared_ptr<TList<intobject>>& list) {
-  std::vector<int32_t> values;
-  for (const auto& item : *list) values.push_back(item->value);
-  return values;
-}
-
 TEST(ContentFileRead, EachVersionFillsTheModel) {
   for (const int32_t version : {1, 2, 3}) {
     SCOPED_TRACE(version);
@@ -136,8 +131,8 @@ TEST(ContentFileRead, EachVersionFillsTheModel) {
     ASSERT_EQ(SetList.Count(), 1);
     const auto set = SetList.First();
     EXPECT_EQ(set->name, "Alpha");
-    EXPECT_EQ(Values(set->shapesQue), std::vector<int32_t>({1, 9}));
-    EXPECT_EQ(Values(set->timesQue), std::vector<int32_t>({3000, 4000}));
+    EXPECT_EQ(IntValues(set->shapesQue), std::vector<int32_t>({1, 9}));
+    EXPECT_EQ(IntValues(set->timesQue), std::vector<int32_t>({3000, 4000}));
 
     // Pools come out in the reverse of file order, their pictures as addresses.
     ASSERT_EQ(PoolList.Count(), 2);
@@ -271,10 +266,10 @@ TEST(ContentFileRead, SetListsFollowTheirRules) {
     ASSERT_EQ(ReadSetRecord(stream), 1);
     const auto set = SetList.First();
     ASSERT_TRUE(set);
-    EXPECT_EQ(Values(set->shapesQue), c.shapesQue);
+    EXPECT_EQ(IntValues(set->shapesQue), c.shapesQue);
     EXPECT_EQ(set->timesQue != nullptr, c.hasTimes);
     if (c.hasTimes) {
-      EXPECT_EQ(Values(set->timesQue), c.timesQue);
+      EXPECT_EQ(IntValues(set->timesQue), c.timesQue);
     }
   }
 }

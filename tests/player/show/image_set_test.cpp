@@ -19,18 +19,12 @@
 #include "player/pictures/element.h"
 #include "player/pictures/element_pool.h"
 #include "player/program.h"
+#include "player/show/int_list_support.h"
 #include "player/show/scene_cameras.h"
 #include "player/ui/run_loop.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-std::vector<int32_t> Values(const std::shared_ptr<TList<intobject>>& list) {
-  std::vector<int32_t> values;
-  if (!list) return values;
-  for (const auto& item : *list) values.push_back(item->value);
-  return values;
-}
 
 std::shared_ptr<TElement> ElementOfSize(int32_t bytes) {
   auto element = std::make_shared<TElement>();
@@ -84,11 +78,11 @@ TEST_F(SetTest, DisplayFilesAreReadLineByLine) {
     EXPECT_EQ(set->name, "Show");
     EXPECT_EQ(set->picturePath, c.pictures);
     EXPECT_EQ(set->backgroundPath, "Sky");
-    EXPECT_EQ(Values(set->shapesQue), c.shapes);
+    EXPECT_EQ(IntValues(set->shapesQue), c.shapes);
     EXPECT_EQ(set->viewDuration, c.viewDuration);
     EXPECT_EQ(set->nextSet, "Next");
     EXPECT_EQ(set->timesQue != nullptr, c.hasTimes);
-    EXPECT_EQ(Values(set->timesQue), c.times);
+    EXPECT_EQ(IntValues(set->timesQue), c.times);
     EXPECT_FALSE(set->changeTime.empty());
     // Reading it again keeps it listed once.
     set->Init("Sets/Show.set", 0);

@@ -13,22 +13,10 @@
 #include "player/app/shared_state.h"
 #include "player/content/shape_table.h"
 #include "player/show/image_set.h"
+#include "player/show/int_list_support.h"
 #include "player/show/scene_cameras.h"
 
 namespace {
-
-std::vector<int32_t> Values(const std::shared_ptr<TList<intobject>>& list) {
-  std::vector<int32_t> values;
-  if (!list) return values;
-  for (const auto& item : *list) values.push_back(item->value);
-  return values;
-}
-
-std::shared_ptr<TList<intobject>> List(const std::vector<int32_t>& values) {
-  auto list = std::make_shared<TList<intobject>>();
-  for (const int32_t value : values) list->AddLast(intobject::NewValue(value));
-  return list;
-}
 
 class SetProgressTest : public ::testing::Test {
  protected:
@@ -59,8 +47,8 @@ class SetProgressTest : public ::testing::Test {
   static std::shared_ptr<TImageSet> ReadCoast() {
     auto set = std::make_shared<TImageSet>();
     set->name = "Coast";
-    set->shapesQue = List({1, 8, 4});
-    set->timesQue = List({5000, 6000, 7000});
+    set->shapesQue = IntList({1, 8, 4});
+    set->timesQue = IntList({5000, 6000, 7000});
     SetList.AddLast(set);
     return set;
   }
@@ -103,7 +91,7 @@ TEST_F(SetProgressTest, TheSetReadAgainGoesOnFromTheShapeAndViewTimeItHad) {
       {"a shape button, which leaves the set that one shape",
        [](TImageSet& set) {
          set.ForceShape(6);
-         set.shapesQue = List({6});
+         set.shapesQue = IntList({6});
        },
        6,
        6000,
@@ -129,9 +117,9 @@ TEST_F(SetProgressTest, TheSetReadAgainGoesOnFromTheShapeAndViewTimeItHad) {
     EXPECT_EQ(again->activeShape, c.shape);
     EXPECT_EQ(again->viewDuration, c.viewDuration);
     EXPECT_EQ(again->timeLeft, c.timeLeft);
-    EXPECT_EQ(Values(again->stepShapes), c.toCome);
-    EXPECT_EQ(Values(again->stepTimes), c.timesToCome);
-    EXPECT_EQ(Values(again->shapesQue), c.shapes);
+    EXPECT_EQ(IntValues(again->stepShapes), c.toCome);
+    EXPECT_EQ(IntValues(again->stepTimes), c.timesToCome);
+    EXPECT_EQ(IntValues(again->shapesQue), c.shapes);
     EXPECT_EQ(ViewMode, c.shape);  // the camera follows the shape
     CurrentSet->DeactivateSet();
     CurrentSet.reset();

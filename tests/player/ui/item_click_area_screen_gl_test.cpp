@@ -18,15 +18,10 @@
 #include <vector>
 
 #include "engine/api.h"
+#include "osd_display_support.h"
 #include "platform/display/display.h"
-#include "player/app/shared_state.h"
 #include "player/content/shape_table.h"
-#include "player/content_model_support.h"
-#include "player/play_cycle.h"
-#include "player/program.h"
-#include "player/show/image_set.h"
 #include "player/show/scene_cameras.h"
-#include "player/ui/core_3d.h"
 #include "player/ui/hud_wheel.h"
 #include "player/ui/osd_item.h"
 #include "support/frame_pixels.h"
@@ -126,39 +121,16 @@ std::string Describe(const TOSDITem* item) {
   return item ? "item " + std::to_string(item->id) : "nothing";
 }
 
-class ItemClickAreaGL : public ::testing::TestWithParam<std::pair<int32_t, int32_t>> {
+class ItemClickAreaGL : public OsdDisplayGL {
  protected:
-  static void SetUpTestSuite() { RegisterEmbeddedFiles(); }
-
-  // Two sets, so that the set steps and the sets wheel's icons are there too.
+  // The sets wheel turned until its first icon faces the display; the
+  // view-time bar across the top, as with all the view time left; the
+  // highlight, which never takes a click, out of the way.
   void SetUp() override {
-    ResetSharedState();
-    InitCore();
-    for (const char* name : {"Sea", "Sky"}) {
-      auto set = std::make_shared<TImageSet>();
-      set->name = name;
-      SetList.AddLast(set);
-    }
-    AllowedShapes = kDefaultAllowedShapes;
-    Start3D(GetParam().first, GetParam().second, 0, 2, 60, "", 0);
-    BuildOSD(200);
-    // Every item faded in, as after some mouse activity; the sets wheel turned
-    // until its first icon faces the display; the view-time bar across the
-    // top, as with all the view time left; the highlight, which never takes a
-    // click, out of the way.
-    for (const auto& item : OSDList) {
-      item->alphaChange = 1.0f;
-      item->Update(1.0f);
-    }
+    OsdDisplayGL::SetUp();
     for (int i = 0; i < 400 && SetsWheel->target; ++i) SetsWheel->Update(0.5f);
     ScaleSprite(GetOSDItem(400)->sprite, 1.0f, 0.075f);
     HideEntity(GetOSDItem(702)->sprite);
-  }
-
-  void TearDown() override {
-    FreeWheels();
-    End3D();
-    ResetSharedState();
   }
 
   // Checks every clickable item shown and in view; returns their ids.
@@ -206,8 +178,6 @@ class ItemClickAreaGL : public ::testing::TestWithParam<std::pair<int32_t, int32
     }
     return checked;
   }
-
-  ScopedContentModel model_;
 };
 
 void ShowOneOfEachPair(bool first) {
@@ -243,11 +213,6 @@ TEST_P(ItemClickAreaGL, WhereTheHiddenDetailsButtonStandsAClickReachesNothing) {
   EXPECT_EQ(picked, nullptr) << Describe(picked.get());
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, ItemClickAreaGL,
-                         ::testing::Values(std::make_pair(800, 600), std::make_pair(1024, 768),
-                                           std::make_pair(1280, 1024), std::make_pair(1920, 1080)),
-                         [](const auto& info) {
-                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+INSTANTIATE_TEST_SUITE_P(Displays, ItemClickAreaGL, ::testing::ValuesIn(kDisplaySizes), DisplayName);
 
 }  // namespace

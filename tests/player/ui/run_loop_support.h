@@ -9,12 +9,10 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <thread>
 #include <vector>
 
 #include "engine/api.h"
@@ -32,6 +30,7 @@
 #include "player/pictures/picture_loading.h"
 #include "player/play_cycle.h"
 #include "player/program.h"
+#include "player/sdl_input_support.h"
 #include "player/show/image_set.h"
 #include "player/show/scene_cameras.h"
 #include "player/ui/core_3d.h"
@@ -216,33 +215,6 @@ class RunLoopGL : public ::testing::Test {
     return {static_cast<int32_t>(ProjectedX()), static_cast<int32_t>(ProjectedY())};
   }
 
-  // The pointer moved to the point, once the window's own events agree.
-  static void MoveMouseTo(int32_t x, int32_t y) {
-    SDL_WarpMouseInWindow(GraphicsWindow(), x, y);
-    for (int i = 0; i < 100 && (MouseX() != x || MouseY() != y); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-
-  // The pointer moved to the point, then a click there.
-  static void ClickAt(int32_t x, int32_t y) {
-    MoveMouseTo(x, y);
-    SDL_Event event{};
-    event.button.x = x;
-    event.button.y = y;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.type = SDL_MOUSEBUTTONDOWN;
-    HandleSdlEvent(event);
-    event.type = SDL_MOUSEBUTTONUP;
-    HandleSdlEvent(event);
-  }
-
-  static void PressKey(SDL_Scancode key) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.scancode = key;
-    HandleSdlEvent(event);
-  }
   // Esc ends the loop after the frame it is read in.
   static void PressEsc() { PressKey(SDL_SCANCODE_ESCAPE); }
 

@@ -8,56 +8,30 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/api.h"
+#include "osd_display_support.h"
 #include "platform/display/display.h"
-#include "player/app/shared_state.h"
-#include "player/content/shape_table.h"
-#include "player/content_model_support.h"
-#include "player/play_cycle.h"
-#include "player/program.h"
-#include "player/show/image_set.h"
 #include "player/show/scene_cameras.h"
-#include "player/ui/core_3d.h"
 #include "player/ui/osd_item.h"
 #include "player/ui/overlay_2d.h"
 #include "support/frame_pixels.h"
 
 namespace {
 
-class SpeedTextGL : public ::testing::TestWithParam<std::pair<int32_t, int32_t>> {
+class SpeedTextGL : public OsdDisplayGL {
  protected:
-  static void SetUpTestSuite() { RegisterEmbeddedFiles(); }
-
-  // Two sets, so that the set steps stand in the bottom row too.
   void SetUp() override {
-    ResetSharedState();
-    InitCore();
-    for (const char* name : {"Sea", "Sky"}) {
-      auto set = std::make_shared<TImageSet>();
-      set->name = name;
-      SetList.AddLast(set);
-    }
-    AllowedShapes = kDefaultAllowedShapes;
-    Start3D(GetParam().first, GetParam().second, 0, 2, 60, "", 0);
-    BuildOSD(200);
-    // Every on-screen item faded in, as after some mouse activity.
-    for (const auto& item : OSDList) {
-      item->alphaChange = 1.0f;
-      item->Update(1.0f);
-    }
+    OsdDisplayGL::SetUp();
     LoadOverlayFonts();
   }
 
   void TearDown() override {
     FreeOverlayFonts();
-    FreeWheels();
-    End3D();
-    ResetSharedState();
+    OsdDisplayGL::TearDown();
   }
 
   // The frame with the overlay for a show speed.
@@ -66,8 +40,6 @@ class SpeedTextGL : public ::testing::TestWithParam<std::pair<int32_t, int32_t>>
     DrawOverlay(speed, paused, 0, 0);
     return ReadWholeFrame();
   }
-
-  ScopedContentModel model_;
 };
 
 // Where an item's quad lies on the screen (after a render).
@@ -140,11 +112,6 @@ TEST_P(SpeedTextGL, NoSpeedTextTouchesAButton) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, SpeedTextGL,
-                         ::testing::Values(std::make_pair(800, 600), std::make_pair(1024, 768),
-                                           std::make_pair(1280, 1024), std::make_pair(1920, 1080)),
-                         [](const auto& info) {
-                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+INSTANTIATE_TEST_SUITE_P(Displays, SpeedTextGL, ::testing::ValuesIn(kDisplaySizes), DisplayName);
 
 }  // namespace
