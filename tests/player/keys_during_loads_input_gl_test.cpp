@@ -169,7 +169,7 @@ TEST(KeysDuringLoads, OneEscapeInTheSecondPlayCycleEndsTheShow) {
   TempFolder folder;
   const Load none{"", 0, 0};  // no slow load: both backgrounds pools are small
   WriteShow(folder / "show.qlw", none);
-  const pid_t pid = StartPlayer(folder);
+  const pid_t pid = StartPlayer(folder, "show.qlw");
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(WaitForOutput(folder, pid, "Starting run...", 90)) << folder.ReadFile("err.txt");
 
