@@ -127,7 +127,7 @@ std::vector<ClipClass> Classes() {
        CraftedOgg(Books(13, 2))},
       {"Ogg: 1 sample a second (0.1 s at 8000)", SoundKind::kOggVorbis, WithOggRate(ogg, 1), ogg},
       {"WAV: 1 sample a second (8 KB, 16-bit mono)", SoundKind::kWav, MonoWav(1, 8192), MonoWav(8000, 8192)},
-      {"WAV: 7999 samples a second (8 KB)", SoundKind::kWav, MonoWav(7999, 8192), MonoWav(8000, 8192)},
+      {"WAV: 999 samples a second (8 KB)", SoundKind::kWav, MonoWav(999, 8192), MonoWav(1000, 8192)},
   };
 }
 

@@ -34,7 +34,7 @@ std::optional<SoundKind> SoundKindOf(const std::vector<uint8_t>& bytes);
 //   guess), as is one with no sound data or less than one sample frame of it.
 // - Encodings: integer PCM of 8, 16, 24 or 32 bits, IEEE float of 32 or 64
 //   bits, A-law and mu-law of 8 bits; the extensible format is rewritten to
-//   the plain tag of its sub-format. One to eight channels, 8000 to 384000
+//   the plain tag of its sub-format. One to eight channels, 1000 to 384000
 //   samples a second (clip_limits.h), and a block size and byte rate that
 //   agree with them.
 // Empty when the clip is refused; then *fault (when given) says why.

@@ -272,7 +272,7 @@ TEST_F(ShowFolder, SideFilesAndLinksThatCannotBeUsedAreReported) {
                 {"Pictures/Sea/c.png.txt",
                  "a side file takes its picture's name without the extension: \"c.txt\" for \"c.png\""},
                 {"Pictures/Sea/d.wav",
-                 "a WAV sound the player cannot play (a rate of 1 samples a second; it plays 8000 to 384000)"},
+                 "a WAV sound the player cannot play (a rate of 1 samples a second; it plays 1000 to 384000)"},
                 {"Pictures/Sea/y.url", "there is no picture named \"y\" (.jpg, .jpeg, .png or .bmp) beside it"},
                 {"Pictures/Sea/z.txt", "there is no picture named \"z\" (.jpg, .jpeg, .png or .bmp) beside it"},
                 {"Pictures/Sea/links.pbl line 3", "\"a.png\" has its sub-picture on line 1"},

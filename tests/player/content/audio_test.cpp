@@ -215,7 +215,7 @@ TEST_F(Audio, ClipsDeclaringWhatTheMixerCannotTakeAreRefused) {
                                        {9u, 22050u},
                                        {2u, 0u},
                                        {1u, 1u},
-                                       {1u, 7999u},
+                                       {1u, 999u},
                                        {1u, 384001u}}) {
     refused.push_back(file.Pos());
     file.Audio(1, WavDeclaring(channels, rate));
@@ -232,7 +232,8 @@ TEST_F(Audio, ClipsDeclaringWhatTheMixerCannotTakeAreRefused) {
   // sound data too. Each lasts about a second, so it still plays when asked.
   std::vector<uint8_t> cutShort = WavDeclaring(1, 22050, 1.0f);
   cutShort.resize(cutShort.size() - 100);
-  for (const auto& clip : {WavDeclaring(8, 384000, 1.0f), WavDeclaring(2, 8000, 1.0f), cutShort}) {
+  for (const auto& clip :
+       {WavDeclaring(8, 384000, 1.0f), WavDeclaring(2, 8000, 1.0f), WavDeclaring(1, 5512, 1.0f), cutShort}) {
     const auto sound = TSound::FromBytes(clip, SoundKind::kWav);
     ASSERT_TRUE(sound);
     PlayMusic(sound);
