@@ -1,7 +1,9 @@
 // xdotool and xwd driven from tests.
 #include "support/x_input.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "platform/desktop/file_system.h"
@@ -27,10 +29,21 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
 
 }  // namespace
 
+// xdotool's search gives up at once, finding nothing, when a window it looks
+// at is destroyed meanwhile (another window of the program closing as this one
+// opens), so it is asked again until the time is up.
 std::string WaitForWindow(const std::string& title_pattern, int timeout_seconds) {
-  const ProcessResult found = RunProcess(
-      {"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", title_pattern}, "/", {}, timeout_seconds);
-  return FirstLine(found.out);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+  std::string id;
+  while (id.empty() && std::chrono::steady_clock::now() < deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
+    const ProcessResult found =
+        RunProcess({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", title_pattern}, "/", {},
+                   static_cast<int>(std::max<int64_t>(1, left.count())));
+    id = FirstLine(found.out);
+    if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return id;
 }
 
 bool WindowVisible(const std::string& id) {
