@@ -6,6 +6,7 @@
 // as it is written: the player itself would only show less.
 #include "show_packer.h"
 
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -98,6 +99,23 @@ std::string Joined(const std::vector<std::string>& messages) {
   return joined;
 }
 
+// What a path is when it is neither a file nor a folder: "a named pipe", "a
+// socket" or "a device"; "" otherwise (a missing path too). None holds a
+// picture or a text, and reading a named pipe waits for a writer that may
+// never come.
+std::string SpecialFileKind(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return "";
+  if (S_ISFIFO(info.st_mode)) return "a named pipe";
+  if (S_ISSOCK(info.st_mode)) return "a socket";
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
+  return "";
+}
+
+std::string NotAFile(const std::string& kind) {
+  return kind + ", not a file";
+}
+
 // --- pools --------------------------------------------------------------------
 
 // The kinds of picture the player shows, and the files that go with a picture.
@@ -116,6 +134,7 @@ bool IsSideFileName(const std::string& name) {
 std::string SkipReason(const std::string& path) {
   const std::string name = StripDir(path);
   if (name.empty() || name[0] == '.') return "";
+  if (const std::string kind = SpecialFileKind(path); !kind.empty()) return NotAFile(kind);
   if (FileType(path) == FileKind::kFolder) return "a folder (pools hold no folders)";
   // Named as a picture the player shows, but not one by its first bytes.
   if (IsPictureName(name)) return "not a picture";
@@ -333,6 +352,10 @@ std::string ReadShapes(const std::string& folder, const PackOptions& options) {
   std::sort(files.begin(), files.end());
   for (const auto& file : files) {
     if (file.starts_with(".")) continue;
+    if (const std::string kind = SpecialFileKind(folder + "/Shapes/" + file); !kind.empty()) {
+      if (options.skipped) options.skipped("Shapes/" + file, NotAFile(kind));
+      continue;
+    }
     if (ExtractExt(file) != "txt") {
       if (options.skipped) options.skipped("Shapes/" + file, "not a shape file (shape files end in .txt)");
       continue;
@@ -482,6 +505,9 @@ class SetLine {
 };
 
 std::string ReadSets(const std::string& folder) {
+  if (const std::string kind = SpecialFileKind(folder + "/sets.txt"); !kind.empty()) {
+    return "sets.txt: " + NotAFile(kind);
+  }
   if (FileType(folder + "/sets.txt") != FileKind::kFile) return "sets.txt: there is no sets.txt in " + folder;
   const ShowText sets = ReadShowText(folder + "/sets.txt", "sets.txt");
   if (!sets.fault.empty()) return sets.fault;
@@ -532,8 +558,13 @@ std::string ReadSets(const std::string& folder) {
 using Header = std::map<std::string, std::string>;
 
 // The key=value lines of show.txt, when the show has one; "" or why it cannot
-// be read.
-std::string ReadHeader(const std::string& folder, Header& header) {
+// be read. Like a missing one, a show.txt that is no file leaves the show
+// without a title or credits, and is reported.
+std::string ReadHeader(const std::string& folder, Header& header, const PackOptions& options) {
+  if (const std::string kind = SpecialFileKind(folder + "/show.txt"); !kind.empty()) {
+    if (options.skipped) options.skipped("show.txt", NotAFile(kind));
+    return "";
+  }
   if (FileType(folder + "/show.txt") != FileKind::kFile) return "";
   const ShowText show = ReadShowText(folder + "/show.txt", "show.txt");
   if (!show.fault.empty()) return show.fault;
@@ -636,6 +667,6 @@ std::string PackShow(const std::string& folder, const std::string& output, const
   if (error.empty()) error = ReadPools(folder, options);
   if (error.empty()) error = ReadSets(folder);
   Header header;
-  if (error.empty()) error = ReadHeader(folder, header);
+  if (error.empty()) error = ReadHeader(folder, header, options);
   return error.empty() ? WriteContentFile(folder, output, header, options) : error;
 }

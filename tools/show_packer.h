@@ -16,6 +16,9 @@
 //                         links.pbl: pairs of lines, parent picture then its sub-picture;
 //                         any other file is skipped (and reported)
 //   Shapes/*.txt          custom shape files, numbered 1000, 1001, ... in name order
+// What is no file (a named pipe, a socket, a device) is never opened: in a
+// pool folder, in Shapes/ or as show.txt it is skipped and reported; as
+// sets.txt it fails the pack. A link is taken as what it leads to.
 // Text files are UTF-8 (with a byte-order mark or without) or UTF-16 with its
 // byte-order mark; another encoding, or a NUL character, fails the pack.
 // A view time (view ms, or in the times list) of -1 repeats the shape; one

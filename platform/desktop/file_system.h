@@ -23,5 +23,8 @@ std::string StripExt(const std::string& path);
 std::string ExtractExt(const std::string& path);
 // The folder part of a path ("a/b.txt" -> "a"; "b.txt" -> "").
 std::string ExtractDir(const std::string& path);
+// True for a relative path that stays below the folder it is taken from: not
+// absolute and without a ".." step ("a/b.jpg"; not "/a", "../a" or "a/../../b").
+bool StaysInsideFolder(const std::string& path);
 // Absolute path of the running program.
 std::string ProgramPath();

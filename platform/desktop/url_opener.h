@@ -1,6 +1,7 @@
 // Opening links. Content files and settings carry addresses from outside, so
-// only web and mail links, the program's own help page and local video files
-// are opened; each goes to xdg-open as a single argument, never through a shell.
+// only web links, mail links that fill in no more than a message's subject,
+// body and copies, the program's own help page and local video files are
+// opened; each goes to xdg-open as a single argument, never through a shell.
 #pragma once
 
 #include <functional>
@@ -12,6 +13,8 @@ const std::string& HelpPageAddress();
 
 // True when the address may be opened (see above).
 bool IsOpenableAddress(const std::string& address);
+// The same, with a log line for an address that is refused.
+bool CheckLink(const std::string& address);
 
 // Opens the address with the desktop's default handler. False when it is
 // refused (logged) or the handler cannot be started.

@@ -24,6 +24,8 @@ int IsHiddenFile(const std::string& path) {
 }
 
 void OpenURLAndExit(const std::string& url) {
+  // A link the opener refuses is no reason to end the show: nothing opens.
+  if (!CheckLink(url)) return;
   RunExitHooks();  // the display closes first
   OpenURL(url);
   ExitNow(0);

@@ -11,5 +11,7 @@ int IsUsableImageFile(const std::string& path);
 // stat'ed (a missing file counts as hidden).
 int IsHiddenFile(const std::string& path);
 
-// Closes the display, opens the link (checked) and ends the program with code 0.
-[[noreturn]] void OpenURLAndExit(const std::string& url);
+// Closes the display, opens the link and ends the program with code 0. A link
+// the opener refuses (url_opener.h) is logged and the call returns: the show
+// goes on as if the link were not there.
+void OpenURLAndExit(const std::string& url);

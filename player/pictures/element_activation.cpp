@@ -147,6 +147,8 @@ void TElement::MakeActive(const std::shared_ptr<TCamera>& camera, const std::sha
   if (active != 0) {
     if (depth == 0 && childElement) childElement->ExposeAsChild(1);
     if (active == 1 && depth == 0) {
+      // The program ends there, unless the link is refused: then the picture
+      // comes close as one without a video link does.
       if (HasVideoLink(*this)) OpenURLAndExit(youTubeURL.empty() ? videoFileURL : youTubeURL);
       const float z = std::max(sprite->scale_x, DisplayAspect() * sprite->scale_y);
       if (parentElement) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/stream.h"
+#include "platform/desktop/file_system.h"
 #include "player/app/log.h"
 #include "player/content/content_records.h"
 #include "player/content/icon_codec.h"
@@ -82,6 +83,24 @@ void FillTimes(TImageSet& set, const std::string& times) {
   }
 }
 
+// A set of a content file names pools, or picture files in the working folder:
+// a path that leaves it (absolute, or climbing out by "..") would show a
+// picture of the viewer's own from anywhere on the disk.
+void RefusePathsOutsideTheWorkingFolder(TImageSet& set) {
+  std::string kept;
+  bool first = true;
+  for (const auto& item : SplitListString(set.picturePath)) {
+    if (!item.empty() && !StaysInsideFolder(item)) {
+      Log("Set " + set.name + ": picture refused, its path leaves the working folder: " + item, 1);
+      continue;
+    }
+    if (!first) kept.push_back('\0');
+    kept += item;
+    first = false;
+  }
+  set.picturePath = kept;
+}
+
 }  // namespace
 
 int32_t TImageSet::WriteToStream(TStream& stream, int32_t isToolSet) const {
@@ -110,6 +129,7 @@ int32_t TImageSet::InitFromStream(TStream& stream) {
   InitShapeTable();
   SetFields fields;
   if (!ReadSetFields(stream, *this, fields) || !ReadSetIcon(stream, *this)) return 0;
+  RefusePathsOutsideTheWorkingFolder(*this);
   FillShapes(*this, fields.shapes);
   FillTimes(*this, fields.times);
   if (fields.toolSetWord != 0) {

@@ -238,12 +238,14 @@ void RunItemAction(LoopState& state, const std::shared_ptr<TOSDITem>& item) {
   }
 }
 
-// A click on the link caption that is drawn opens its link and ends the program.
+// A click on the link caption that is drawn opens its link and ends the
+// program; a link the opener refuses leaves the show as it was.
 bool ClickOnCaption(int32_t x, int32_t y) {
   const auto element = CaptionElement();
   if (!element || !PointInCaption(CaptionOf(*element, GraphicsWidth()), x, y)) return false;
   Log("Opening " + element->urlAddress, 1);
   OpenURLAndExit(element->urlAddress);
+  return true;
 }
 
 void HandleClick(LoopState& state, int32_t x, int32_t y) {

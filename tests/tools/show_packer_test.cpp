@@ -6,7 +6,9 @@
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -721,6 +723,52 @@ TEST_F(ShowFolder, AnInterruptedPackLeavesNothingBehind) {
   std::signal(SIGPIPE, previous_pipe);
   EXPECT_EQ(listed.exit_code, -1);  // ended by the signal
   EXPECT_EQ(OutputFolder(), std::vector<std::string>{});
+}
+
+// What is in the show folder but is no file (a named pipe, a socket, a device)
+// holds no picture or text, and a named pipe would keep a reader waiting for a
+// writer: each is skipped with its line, and a sets.txt of the kind fails the
+// pack. A link to a picture is a picture. Run as the command with a time limit,
+// so that a packer that waits fails here instead of holding up the tests.
+TEST_F(ShowFolder, WhatIsNoFileIsSkippedWithoutWaitingForIt) {
+  Picture("a.png");
+  Picture("b.png");
+  ASSERT_EQ(symlink("b.png", (show + "/Pictures/Sea/d.png").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", (show + "/Pictures/Sea/null.png").c_str()), 0);
+  CreateDirectories(show + "/Shapes");
+  std::remove((show + "/show.txt").c_str());
+  for (const char* name : {"Pictures/Sea/pipe", "Pictures/Sea/c.jpg", "Pictures/Sea/a.txt", "Pictures/Sea/links.pbl",
+                           "Shapes/ring.txt", "show.txt"}) {
+    ASSERT_EQ(mkfifo((show + "/" + name).c_str(), 0600), 0) << name;
+  }
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = show + "/Pictures/Sea/sock";
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+  const auto line = [](const std::string& file, const std::string& kind) {
+    return "vistaloom-pack: " + file + ": skipped, " + kind + ", not a file\n";
+  };
+  const ProcessResult packed = RunProcess({kPacker, show, output}, folder.path(), {}, 20);
+  EXPECT_EQ(packed.exit_code, 0);
+  EXPECT_EQ(packed.err, line("Shapes/ring.txt", "a named pipe") + line("Pictures/Sea/a.txt", "a named pipe") +
+                            line("Pictures/Sea/c.jpg", "a named pipe") +
+                            line("Pictures/Sea/links.pbl", "a named pipe") + line("Pictures/Sea/null.png", "a device") +
+                            line("Pictures/Sea/pipe", "a named pipe") + line("Pictures/Sea/sock", "a socket") +
+                            line("show.txt", "a named pipe"));
+  Load();
+  ASSERT_EQ(PoolList.Count(), 1);
+  EXPECT_EQ(PoolList.First()->files.size(), 3u);  // a.png, b.png and d.png, b.png's link
+
+  std::remove((show + "/sets.txt").c_str());
+  ASSERT_EQ(mkfifo((show + "/sets.txt").c_str(), 0600), 0);
+  const ProcessResult failed = RunProcess({kPacker, show, output}, folder.path(), {}, 20);
+  EXPECT_EQ(failed.exit_code, 1);
+  EXPECT_TRUE(failed.err.ends_with("vistaloom-pack: sets.txt: a named pipe, not a file\n")) << failed.err;
+  close(listener);
 }
 
 // vistaloom-pack says nothing on success unless it skips a file; -v lists the

@@ -7,13 +7,18 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/api.h"
 #include "engine/global.h"
 #include "engine/world.h"
 #include "platform/core/millisecs.h"
 #include "platform/core/stream.h"
+#include "platform/desktop/url_opener.h"
 #include "platform/display/display.h"
 #include "platform/display/gl_name_queue.h"
 #include "platform/pictures/picture_encoding.h"
@@ -328,6 +333,26 @@ TEST_F(PicturesGL, APictureWhoseClipIsRefusedComesForwardSilently) {
   while (ChildThreadCount.load() != 0) ServeTextureMailbox();
   e->Free(1);
   CloseAudio();
+}
+
+// A video link the opener refuses (a mail link that would attach a file)
+// opens nothing and does not end the program: the second activation brings
+// the picture close, as it does a picture without a video link.
+TEST_F(PicturesGL, APictureWhoseVideoLinkIsRefusedComesCloseAsOneWithout) {
+  SetSpawner([](const std::vector<std::string>& argv) -> bool {
+    std::fprintf(stderr, "a link was opened: %s\n", argv.back().c_str());
+    std::abort();
+  });
+  const std::string path = WritePng(folder_, "p.png", 200, 100);
+  auto e = std::make_shared<TElement>();
+  ASSERT_EQ(e->init(LoadElementPixmap(path, 2, 0), path, 0, 0, path), 1);
+  e->youTubeURL = "mailto:us@example.org?attach=/etc/passwd";
+  e->MakeActive(MainCamera, nullptr, 0);
+  e->MakeActive(MainCamera, nullptr, 0);
+  EXPECT_EQ(e->active, 2);
+  SetSpawner(nullptr);
+  while (ChildThreadCount.load() != 0) ServeTextureMailbox();
+  e->Free(1);
 }
 
 TEST_F(PicturesGL, DeactivatingASubPictureDeactivatesTheStack) {

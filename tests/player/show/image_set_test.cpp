@@ -16,6 +16,7 @@
 #include "platform/pictures/pixmap.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
+#include "player/content_bytes_support.h"
 #include "player/pictures/element.h"
 #include "player/pictures/element_pool.h"
 #include "player/program.h"
@@ -172,6 +173,47 @@ TEST_F(SetTest, APictureNamedAsAFileIsFreedWhenItsSetIsLeft) {
     EXPECT_EQ(ElementCount.load(), elements);
     EXPECT_EQ(FreeVideoMemory.load(), free);
   }
+  SetMilliSecsSource(nullptr);
+}
+
+// A set read from a content file shows picture files of the working folder
+// only: a path that leaves it, absolute or by "..", is refused when the file is
+// read, and the log says so; the pictures inside still show.
+TEST_F(SetTest, AContentFileSetShowsNoPictureFileFromOutsideTheWorkingFolder) {
+  ASSERT_TRUE(CreateDirectories(folder_ / "show/Own"));
+  WritePhoto(folder_ / "private.png");
+  WritePhoto(folder_ / "show/own.png");
+  WritePhoto(folder_ / "show/Own/also.png");
+  const ScopedWorkingFolder inside(folder_ / "show");
+  SetMilliSecsSource([] {
+    static int64_t now = 0;
+    return now += 100;
+  });
+  const std::vector<std::string> refused = {folder_ / "private.png", "../private.png", "Own/../../private.png"};
+  std::string pictures;
+  for (const auto& item : refused) pictures += item + '\0';
+  pictures += "own.png";
+  pictures += '\0';
+  pictures += "Own/also.png";
+  FixtureBytes bytes;
+  AppendSet(bytes, MakeSet([&](FixtureSet& s) {
+              s.name = "Mine";
+              s.pictures = pictures;
+              s.shapes = "1";
+            }));
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(ReadSetRecord(TStream::FromBytes(bytes.data)), 1);
+  const auto set = SetList.First();
+  set->LoadPools(0);
+  const std::string log = testing::internal::GetCapturedStdout();
+  std::vector<std::string> shown;
+  for (const auto& picture : *set->sprites) shown.push_back(picture->picturePath);
+  EXPECT_EQ(shown, (std::vector<std::string>{"own.png", "Own/also.png"}));
+  for (const auto& item : refused) {
+    EXPECT_NE(log.find("Set Mine: picture refused, its path leaves the working folder: " + item), std::string::npos)
+        << log;
+  }
+  set->DeactivateSet();
   SetMilliSecsSource(nullptr);
 }
 

@@ -1,17 +1,20 @@
 // The run loop on a display of its own, driven by the pointer: clicks on the
-// details button, beside the auto-activation button and on the link caption,
-// and the on-screen items fading in on mouse activity and out when idle, also
-// while the show is paused. The pointer is the X server's, so no other test's
+// details button, beside the auto-activation button and on the link caption
+// (one whose link is refused too), and the on-screen items fading in on mouse
+// activity and out when idle, also while the show is paused. The pointer is the X server's, so no other test's
 // window may lie over this one.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/api.h"
 #include "platform/core/millisecs.h"
+#include "platform/core/platform_log.h"
 #include "platform/display/input.h"
+#include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/pictures/element.h"
 #include "player/show/image_set.h"
@@ -25,9 +28,20 @@
 
 namespace {
 
+// Every test starts with the pointer in the middle of the window, wherever
+// the test before it in the process left the pointer: a move to any other
+// point is then a motion the loop sees from one frame to the next.
+class RunLoopInputGL : public RunLoopGL {
+ protected:
+  void SetUp() override {
+    RunLoopGL::SetUp();
+    MoveMouseTo(kWidth / 2, kHeight / 2);
+  }
+};
+
 // The picture whose details button is clicked goes back to the shape in that
 // very frame: the box still gets that picture (a Null one ended the program).
-TEST_F(RunLoopGL, TheDetailsBoxGetsThePictureWhoseButtonWasClicked) {
+TEST_F(RunLoopInputGL, TheDetailsBoxGetsThePictureWhoseButtonWasClicked) {
   const auto picture = AddPicture("sky");
   picture->detailText = "About the sky";
   DetailsElement = picture;  // active in the frame before, inactive now
@@ -44,7 +58,7 @@ TEST_F(RunLoopGL, TheDetailsBoxGetsThePictureWhoseButtonWasClicked) {
 // button stands, with no details to show, a click leaves auto-activation as it
 // was (the auto-activation button above it once answered there too); on that
 // button, a click turns auto-activation off.
-TEST_F(RunLoopGL, AClickBelowTheAutoActivationButtonLeavesItAlone) {
+TEST_F(RunLoopInputGL, AClickBelowTheAutoActivationButtonLeavesItAlone) {
   CurrentSet->autoActivate = 1;  // its button, item 350, is the one shown
   ShowItems();
   const auto [belowX, belowY] = ScreenPoint(GetOSDItem(355));
@@ -68,7 +82,7 @@ TEST_F(RunLoopGL, AClickBelowTheAutoActivationButtonLeavesItAlone) {
 // Only the caption that is drawn (the details element's) can be clicked:
 // another active picture's link, drawn nowhere, opens nothing. In the loop's
 // first frame no picture has been taken as the details element yet.
-TEST_F(RunLoopGL, AClickOpensOnlyTheLinkWhoseCaptionIsDrawn) {
+TEST_F(RunLoopInputGL, AClickOpensOnlyTheLinkWhoseCaptionIsDrawn) {
   const auto first = AddPicture("first");
   const auto second = AddPicture("second");
   second->urlAddress = "http://example.org/second";
@@ -82,13 +96,43 @@ TEST_F(RunLoopGL, AClickOpensOnlyTheLinkWhoseCaptionIsDrawn) {
   EXPECT_EQ(RunLoop(), 0);
 }
 
+// A link the opener refuses (a mail link that would attach a file) opens
+// nothing and does not end the show: the loop runs on to the Esc after it.
+TEST_F(RunLoopInputGL, ACaptionWhoseLinkIsRefusedOpensNothingAndTheShowGoesOn) {
+  const std::string link = "mailto:us@example.org?attach=/etc/passwd";
+  const auto picture = AddPicture("mail");
+  picture->urlAddress = link;
+  picture->urlTitle = "Write to us";
+  picture->MakeActive(MainCamera, nullptr, 0);
+  LoadOverlayFonts();
+  const CaptionLayout caption = CaptionOf(*picture, GraphicsWidth());
+  int frames = 0;
+  SetFlipObserver([&] {
+    ++frames;
+    // The caption is drawn from the first frame on.
+    if (frames == 1) ClickAt(static_cast<int32_t>(caption.x) + 5, static_cast<int32_t>(caption.y) + 5);
+    if (frames == 2) PressEsc();
+  });
+  const int level = LogLevel();
+  SetLogLevel(10);
+  SetPlatformLogSink([](const std::string& message, int level) { Log(message, level); });
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunLoop(), 0);
+  const std::string log = testing::internal::GetCapturedStdout();
+  SetPlatformLogSink(nullptr);
+  SetLogLevel(level);
+  EXPECT_EQ(frames, 3);
+  EXPECT_NE(log.find("Opening " + link), std::string::npos) << log;
+  EXPECT_NE(log.find("Refused to open link \"" + link + "\""), std::string::npos) << log;
+}
+
 // The buttons are seen, not merely there. After the mouse moves they fade in
 // over the next frames and, fully in, show their pictures where they stand: the
 // exit, play, auto-activation and info buttons, and every shape button in view
 // on the shapes wheel, the active one yellow. Four seconds without activity
 // later they have faded out and left nothing behind. Each frame is read back at
 // its flip, on a clock that moves 50 ms a frame.
-TEST_F(RunLoopGL, ButtonsFadeInOnActivityShowTheirPicturesAndGoAfterFourIdleSeconds) {
+TEST_F(RunLoopInputGL, ButtonsFadeInOnActivityShowTheirPicturesAndGoAfterFourIdleSeconds) {
   int64_t now = MilliSecs();
   SetMilliSecsSource([&now] { return now; });
   // The buttons that stand alone, and the shape buttons that are in view now.
@@ -174,7 +218,7 @@ TEST_F(RunLoopGL, ButtonsFadeInOnActivityShowTheirPicturesAndGoAfterFourIdleSeco
 // Paused, an expired set waits to hand over, and the buttons come in on
 // activity so the viewer sees what resumes the show; running again, the
 // buttons fade out and the set hands over.
-TEST_F(RunLoopGL, APausedShowKeepsAnExpiredSetAndItsButtonsUntilItRunsAgain) {
+TEST_F(RunLoopInputGL, APausedShowKeepsAnExpiredSetAndItsButtonsUntilItRunsAgain) {
   int64_t now = MilliSecs();
   SetMilliSecsSource([&now] { return now; });
   const auto sky = CurrentSet;
