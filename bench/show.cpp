@@ -20,9 +20,15 @@
 //       pictures (bench/huge_records.h): the time until the set is prepared,
 //       the program's peak memory, and how long the wait for the loader takes
 //       when the viewer leaves 300 ms into the loading (Escape)
+//   bench_show text [runs]              the program's peak memory and the time
+//       from Escape to the end of the program (the run loop's last frame, the
+//       end of 3D, the settings saved and the log closed) on a plain show of
+//       short texts, one whose title has 75,000 distinct characters and one
+//       whose ten sets have names of 1 MB each
 // The photo shows of frames and loading are packed once, by the show packer, from
 // generated 1600 x 1200 photos, and kept in the temporary folder.
 #include <FreeImage.h>
+#include <SDL2/SDL.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
@@ -30,6 +36,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +46,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/huge_records.h"
@@ -81,6 +89,7 @@ constexpr int kShownPictures = 400;
 constexpr int kMeasuredFrames = 600;
 constexpr double kGiveUpMs = 180000.0;
 constexpr double kArrivalMs = 15000.0;
+constexpr int kTextShowMs = 6000;
 
 double NowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -354,6 +363,42 @@ int ChildRecords(const std::string& show, bool escape) {
   return 0;
 }
 
+// A whole play cycle of the show as the program runs it, left with Escape
+// once the show has run for a while, then the program's own end.
+int ChildText(const std::string& show) {
+  RegisterEmbeddedFiles();
+  SetPlatformLogSink([](const std::string& message, int level) { Log(message, level); });
+  InitCore();
+  AllowedShapes = kDefaultAllowedShapes;
+  activeTimeout = 3600000;
+  ElementCap = 0;
+  SetLogLevel(10);
+  fs::create_directories("Logs");  // the log file is written as well
+  StartSession();
+  Settings = TSettings::LoadSettings();
+  ApplySettings();
+  std::atomic<double> pressed{-1.0};
+  std::thread viewer([&pressed] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTextShowMs));
+    pressed = NowMs();
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    event.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&event);
+    event.type = SDL_KEYUP;
+    SDL_PushEvent(&event);
+  });
+  PlayCycle(show);
+  Settings->Save();
+  EndSession();
+  const double ended = NowMs();
+  viewer.join();
+  Report("Escape to the end ms", ended - pressed);
+  Report("peak MB", PeakResidentMb());
+  return 0;
+}
+
 void PinToOneProcessor() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -370,6 +415,7 @@ int RunChild(const std::vector<std::string>& args) {
   if (mode == "loading" && args.size() >= 5) return ChildLoading(args[3], args[4]);
   if (mode == "frames") return ChildFrames(args[3]);
   if (mode == "records" || mode == "records-escape") return ChildRecords(args[3], mode == "records-escape");
+  if (mode == "text") return ChildText(args[3]);
   return 2;
 }
 
@@ -689,6 +735,92 @@ int BenchRecords(int runs) {
   return 0;
 }
 
+// --- the long texts shows ---------------------------------------------------------
+
+constexpr int kDistinctTitleCharacters = 75000;
+constexpr int kLongNameSets = 10;
+constexpr size_t kLongNameBytes = 1 << 20;
+
+// The UTF-8 bytes of a code point.
+std::string Utf8(uint32_t code) {
+  std::string out;
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return out;
+}
+
+// Distinct characters from the Latin letters on, past the surrogates: the
+// first of them have glyphs in the title's font, the ideographs after them not.
+std::string DistinctCharacters(int count) {
+  std::string text;
+  uint32_t code = 0xA0;
+  for (int i = 0; i < count; ++i, ++code) {
+    if (code == 0xD800) code = 0xE000;
+    text += Utf8(code);
+  }
+  return text;
+}
+
+// A set name of about 1 MB: its number, then letters and accented letters.
+std::string LongSetName(int index) {
+  std::string name = "Set " + std::to_string(index) + " ";
+  for (uint32_t i = 0; name.size() < kLongNameBytes; ++i) name += Utf8(i % 3 == 0 ? 0xE0 + i % 24 : 'a' + i % 26);
+  return name;
+}
+
+// A show of the title and set names given, whose sets follow one another in
+// a ring, each of a pool of four photos on the Wall.
+std::string TextShow(const std::string& file_name, const std::string& title, const std::vector<std::string>& names) {
+  const fs::path folder = fs::temp_directory_path() / "vistaloom_bench_text";
+  const fs::path show = folder / file_name;
+  if (fs::exists(show)) return show;
+  fs::create_directories(folder);
+  const auto file = TStream::FromBytes();
+  WriteShowHeader(*file, title, static_cast<int32_t>(names.size()) + 1);
+  WriteSetRecord(*file, true, "*Tools", "", names.front());
+  for (size_t i = 0; i < names.size(); ++i) {
+    WriteSetRecord(*file, false, names[i], "P", names[(i + 1) % names.size()]);
+  }
+  std::vector<std::vector<uint8_t>> photos;
+  for (int i = 0; i < 4; ++i) photos.push_back(MakePhotoJpeg(800 + i, 600, JPEG_QUALITYNORMAL));
+  WritePoolAndEnd(*file, "P", photos);
+  SaveBytes(*file, show);
+  return show;
+}
+
+int BenchText(int runs) {
+  std::vector<std::string> short_names, long_names;
+  for (int i = 0; i < kLongNameSets; ++i) {
+    short_names.push_back("Set " + std::to_string(i));
+    long_names.push_back(LongSetName(i));
+  }
+  const std::vector<std::pair<std::string, std::string>> shows = {
+      {"A plain show (title and ten sets of short names):", TextShow("plain.qlw", "Text bench", short_names)},
+      {"A title of 75,000 distinct characters:",
+       TextShow("title.qlw", DistinctCharacters(kDistinctTitleCharacters), short_names)},
+      {"Ten sets with names of 1 MB each:", TextShow("names.qlw", "Text bench", long_names)},
+  };
+  for (const auto& [title, show] : shows) {
+    std::vector<Results> all;
+    for (int i = 0; i < runs; ++i) all.push_back(Spawn("text", 0, {show}));
+    PrintRuns(title, all);
+  }
+  return 0;
+}
+
 // The children start in a folder of their own, which is also their home, so
 // the file association, settings and log stay out of the real user's folders.
 void EnterScratchFolder() {
@@ -704,7 +836,7 @@ void EnterScratchFolder() {
 int Usage() {
   std::fprintf(stderr,
                "usage: bench_show start <show.qlw> [runs] | loading [rounds] | frames [runs] | sets [runs] | "
-               "shapes [runs] | records [runs]\n");
+               "shapes [runs] | records [runs] | text [runs]\n");
   return 2;
 }
 
@@ -732,5 +864,6 @@ int main(int argc, char** argv) {
   if (args[0] == "records") return BenchRecords(count(1, 3));
   if (args[0] == "sets") return BenchStart(ThousandSetsShow(), count(1, 3));
   if (args[0] == "shapes") return BenchShapes(count(1, 3));
+  if (args[0] == "text") return BenchText(count(1, 3));
   return Usage();
 }

@@ -126,3 +126,12 @@ void WriteCountedUtf16(TStream& stream, const std::string& text) {
   }
   stream.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
+
+std::string_view LeadingCodePoints(std::string_view text, size_t count) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+    if (count == 0) return text.substr(0, at);
+    --count;
+  }
+  return text;
+}

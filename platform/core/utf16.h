@@ -1,11 +1,14 @@
 // Conversion between the program's UTF-8 strings and the UTF-16 code units that
 // some files store. Exact both ways: U+0000 is kept, and an unpaired surrogate
 // is carried in its three-byte generalised UTF-8 form so it survives a round trip.
-// Bytes that are not UTF-8 become U+FFFD.
+// Bytes that are not UTF-8 become U+FFFD. Also the cut of a UTF-8 text between
+// code points.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class TStream;
 
@@ -20,3 +23,7 @@ int64_t Utf16Length(const std::string& text);
 // reports a negative or too large count, or a short read, as false.
 bool TryReadCountedUtf16(TStream& stream, std::string& text);
 void WriteCountedUtf16(TStream& stream, const std::string& text);
+
+// The start of a UTF-8 text that holds at most `count` code points (a
+// continuation byte counts with the byte before it), never ending inside one.
+std::string_view LeadingCodePoints(std::string_view text, size_t count);

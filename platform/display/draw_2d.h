@@ -5,9 +5,12 @@
 // Main thread only, like all GL work.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/display/font_2d.h"
 #include "platform/pictures/pixmap.h"
@@ -72,11 +75,17 @@ void SetFont2D(std::shared_ptr<TFont2D> font);
 std::shared_ptr<TFont2D> GetFont2D();
 // The built-in font (always available).
 std::shared_ptr<TFont2D> BuiltInFont2D();
+// A line of text shows at most one character per pixel column of the
+// display: text past that is neither measured nor drawn, and what lies past
+// the display's right edge is not drawn either.
+size_t LineCodePoints2D();
 // Draws a line of UTF-8 text with its top-left corner at (x, y).
-void DrawText2D(const std::string& text, float x, float y);
+void DrawText2D(std::string_view text, float x, float y);
 // Text size in the current font at scale 1.
-int TextWidth2D(const std::string& text);
-int TextHeight2D(const std::string& text);
+int TextWidth2D(std::string_view text);
+int TextHeight2D(std::string_view text);
 // Draws with a font under the current GL matrices, colour and blending as
-// they are (the engine's own text call sets those itself).
-void DrawTextRaw2D(TFont2D& font, const std::string& text, float x, float y, float scale_x = 1, float scale_y = 1);
+// they are (the engine's own text call sets those itself); glyphs whose pen
+// position lies past `right` are left out.
+void DrawTextRaw2D(TFont2D& font, std::string_view text, float x, float y, float scale_x = 1, float scale_y = 1,
+                   float right = std::numeric_limits<float>::infinity());

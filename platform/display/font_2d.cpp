@@ -1,11 +1,14 @@
-// FreeType rendering of glyphs into CPU pictures, one font face per TFont2D.
+// FreeType rendering of glyphs into CPU pictures, one font face per TFont2D,
+// held by glyph (not by character) in a cache of fixed size.
 #include "platform/display/font_2d.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <mutex>
 
 #include "platform/core/stream.h"
@@ -62,24 +65,43 @@ std::shared_ptr<TFont2D> TFont2D::Load(const std::string& address, int pixel_siz
   FT_Face face = font->face_->face;
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size)) != 0) return nullptr;
   font->style_ = style;
+  font->advances_.assign(static_cast<size_t>(std::max<FT_Long>(face->num_glyphs, 0)), -1);
   font->ascent_ = Pixels26(face->size->metrics.ascender);
   font->height_ = font->ascent_ + Pixels26(-face->size->metrics.descender);
   return font;
 }
 
 TFont2D::~TFont2D() {
-  for (auto& [code, glyph] : glyphs_) FreeGLNames(GLNameKind::kTexture, &glyph.texture, 1, glyph.generation);
+  for (Cached& entry : recent_) FreeGLNames(GLNameKind::kTexture, &entry.glyph.texture, 1, entry.glyph.generation);
 }
 
-TGlyph2D& TFont2D::Glyph(uint32_t code_point) {
-  const auto found = glyphs_.find(code_point);
-  if (found != glyphs_.end()) return found->second;
-  TGlyph2D& glyph = glyphs_[code_point];
+unsigned TFont2D::GlyphIndex(uint32_t code_point) const {
+  return FT_Get_Char_Index(face_->face, code_point);
+}
+
+// Loads a glyph's outline into the face's slot and returns its pen step, or
+// -1 when FreeType cannot load it (its step is then 0).
+int TFont2D::LoadGlyph(unsigned index) {
   FT_Face face = face_->face;
-  const FT_UInt index = FT_Get_Char_Index(face, code_point);
-  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | ((style_ & kFontSmooth) ? 0 : FT_LOAD_TARGET_MONO)) != 0) {
-    return glyph;
-  }
+  const bool loaded =
+      FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | ((style_ & kFontSmooth) ? 0 : FT_LOAD_TARGET_MONO)) == 0;
+  const int advance = loaded ? Pixels26(face->glyph->advance.x) + ((style_ & kFontBold) ? 1 : 0) : 0;
+  if (index < advances_.size()) advances_[index] = advance;
+  return loaded ? advance : -1;
+}
+
+int TFont2D::Advance(uint32_t code_point) {
+  const unsigned index = GlyphIndex(code_point);
+  if (index < advances_.size() && advances_[index] >= 0) return advances_[index];
+  return std::max(LoadGlyph(index), 0);
+}
+
+void TFont2D::Render(unsigned index, TGlyph2D& glyph) {
+  ++rendered_;
+  const int advance = LoadGlyph(index);
+  if (advance < 0) return;
+  glyph.advance = advance;
+  FT_Face face = face_->face;
   FT_GlyphSlot slot = face->glyph;
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     if (style_ & kFontBold) FT_Outline_Embolden(&slot->outline, face->size->metrics.x_ppem * 3);
@@ -88,55 +110,78 @@ TGlyph2D& TFont2D::Glyph(uint32_t code_point) {
       FT_Outline_Transform(&slot->outline, &shear);
     }
   }
-  glyph.advance = Pixels26(slot->advance.x) + ((style_ & kFontBold) ? 1 : 0);
   const FT_Render_Mode mode = (style_ & kFontSmooth) ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
-  if (FT_Render_Glyph(slot, mode) != 0) return glyph;
+  if (FT_Render_Glyph(slot, mode) != 0) return;
   const FT_Bitmap& bitmap = slot->bitmap;
   glyph.left = slot->bitmap_left;
   glyph.top = ascent_ - slot->bitmap_top;
-  if (bitmap.width == 0 || bitmap.rows == 0) return glyph;
-  glyph.pixmap = TPixmap::Create(static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows), false);
-  glyph.pixmap->SetHasAlpha(true);
+  if (bitmap.width == 0 || bitmap.rows == 0) return;
+  glyph.width = static_cast<int>(bitmap.width);
+  glyph.height = static_cast<int>(bitmap.rows);
+  glyph.coverage.resize(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.height));
+  uint8_t* out = glyph.coverage.data();
   for (unsigned y = 0; y < bitmap.rows; ++y) {
     const uint8_t* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-    uint8_t* out = glyph.pixmap->PixelAt(0, static_cast<int>(y));
-    for (unsigned x = 0; x < bitmap.width; ++x, out += 4) {
-      const uint8_t coverage =
-          bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0) : row[x];
-      out[0] = out[1] = out[2] = 255;
-      out[3] = coverage;
+    for (unsigned x = 0; x < bitmap.width; ++x) {
+      *out++ = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0) : row[x];
     }
   }
+}
+
+TGlyph2D& TFont2D::Glyph(uint32_t code_point) {
+  const unsigned index = GlyphIndex(code_point);
+  const auto found = cached_.find(index);
+  if (found != cached_.end()) {
+    recent_.splice(recent_.begin(), recent_, found->second);
+    return found->second->glyph;
+  }
+  recent_.push_front(Cached{index, TGlyph2D{}});
+  cached_.emplace(index, recent_.begin());
+  TGlyph2D& glyph = recent_.front().glyph;
+  Render(index, glyph);
+  cached_bytes_ += glyph.coverage.size() + kGlyphRecordBytes;
+  Trim();
   return glyph;
 }
 
-int TFont2D::TextWidth(const std::string& text) {
+void TFont2D::Release(std::list<Cached>::iterator entry) {
+  FreeGLNames(GLNameKind::kTexture, &entry->glyph.texture, 1, entry->glyph.generation);
+  cached_bytes_ -= entry->glyph.coverage.size() + kGlyphRecordBytes;
+  cached_.erase(entry->index);
+  recent_.erase(entry);
+}
+
+// The least recently used glyphs give way; the one just used always stays.
+void TFont2D::Trim() {
+  while (cached_bytes_ > cache_limit_ && recent_.size() > 1) Release(std::prev(recent_.end()));
+}
+
+void TFont2D::SetGlyphCacheBytes(size_t bytes) {
+  cache_limit_ = bytes;
+  Trim();
+}
+
+int TFont2D::TextWidth(std::string_view text, size_t most) {
   int width = 0;
-  for (const uint32_t code : CodePoints(text)) width += Glyph(code).advance;
+  for (size_t at = 0; at < text.size() && most > 0; --most) width += Advance(NextCodePoint(text, at));
   return width;
 }
 
-std::vector<uint32_t> CodePoints(const std::string& text) {
-  std::vector<uint32_t> codes;
-  codes.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const uint8_t lead = static_cast<uint8_t>(text[i]);
-    int extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : 0;
-    if (lead >= 0xF8) extra = 0;
-    uint32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
-    bool valid = i + static_cast<size_t>(extra) < text.size();
-    for (int k = 1; valid && k <= extra; ++k) {
-      const uint8_t next = static_cast<uint8_t>(text[i + static_cast<size_t>(k)]);
-      valid = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (extra > 0 && !valid) {
-      codes.push_back(lead);  // not UTF-8: take the byte as Latin-1
-      ++i;
-      continue;
-    }
-    codes.push_back(code);
-    i += static_cast<size_t>(extra) + 1;
+uint32_t NextCodePoint(std::string_view text, size_t& at) {
+  const uint8_t lead = static_cast<uint8_t>(text[at]);
+  int extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : 0;
+  if (lead >= 0xF8) extra = 0;
+  uint32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
+  bool valid = at + static_cast<size_t>(extra) < text.size();
+  for (int k = 1; valid && k <= extra; ++k) {
+    const uint8_t next = static_cast<uint8_t>(text[at + static_cast<size_t>(k)]);
+    valid = (next & 0xC0) == 0x80;
+    code = (code << 6) | (next & 0x3F);
   }
-  return codes;
+  if (extra > 0 && !valid) {
+    ++at;
+    return lead;  // not UTF-8: the byte as Latin-1
+  }
+  at += static_cast<size_t>(extra) + 1;
+  return code;
 }

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/core/stream.h"
+#include "platform/core/utf16.h"
 #include "platform/desktop/file_system.h"
 
 // Under a sanitizer its own allocator serves malloc, not glibc's.
@@ -21,6 +22,9 @@
 namespace {
 
 constexpr int kMostLogsASecond = 100;
+// A message's longest part that is written, in code points: room for any
+// path, while a name of megabytes from a content file costs no more.
+constexpr size_t kLongestMessage = 4096;
 
 std::atomic<int> g_log_level{0};
 
@@ -36,6 +40,13 @@ std::shared_ptr<TStream>& LogFile() {
 std::string WithoutColons(std::string text) {
   std::replace(text.begin(), text.end(), ':', '-');
   return text;
+}
+
+// The part of a message that is written.
+std::string LoggedText(const std::string& message) {
+  const std::string_view kept = LeadingCodePoints(message, kLongestMessage);
+  if (kept.size() == message.size()) return message;
+  return std::string(kept) + "... (" + std::to_string(message.size() - kept.size()) + " more bytes)";
 }
 
 }  // namespace
@@ -87,7 +98,7 @@ void OpenLog() {
 
 void Log(const std::string& message, int level) {
   if (level > LogLevel()) return;
-  const std::string memory = std::to_string(MemoryInUse() / 1024) + "kB ::: " + message;
+  const std::string memory = std::to_string(MemoryInUse() / 1024) + "kB ::: " + LoggedText(message);
   const std::string console_line = memory + "\n";
   // The file keeps UTF-8, the form every string has here, so no text is lost.
   const std::string file_line = TimeStamp("%Y-%m-%d %H:%M:%S") + " " + memory + "\r\n";

@@ -12,6 +12,8 @@ int LogLevel();
 // name) when the level is above 0 and the folder exists, then logs
 // "Rev Num: 1.00000000" at level 1.
 void OpenLog();
+// Writes the message's first 4096 code points, and how many bytes were left
+// out when it is longer.
 void Log(const std::string& message, int level);
 void CloseLog();
 // True while a log file is open.

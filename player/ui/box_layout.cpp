@@ -5,6 +5,7 @@
 
 #include "platform/desktop/url_opener.h"
 #include "player/content/wrapper_header.h"
+#include "player/desktop/label_text.h"
 #include "player/pictures/element.h"
 
 namespace {
@@ -28,15 +29,17 @@ constexpr int kMessageHeight = 64;  // three lines of the GUI's font
 
 void AddRow(TBoxLayout& layout, int& y, const std::string& caption, BoxPart part, const std::string& value,
             const std::string& address = "") {
+  const int width = layout.width - kMargin - kValueX;
   layout.widgets.push_back({BoxPart::kCaption, kMargin, y, kCaptionWidth, kRowHeight, caption, ""});
-  layout.widgets.push_back({part, kValueX, y, layout.width - kMargin - kValueX, kRowHeight, value, address});
+  layout.widgets.push_back({part, kValueX, y, width, kRowHeight, OneLineText(value, width), address});
   y += kRowHeight;
 }
 
 void AddTextArea(TBoxLayout& layout, int& y, const std::string& heading, const std::string& text, int height) {
   layout.widgets.push_back({BoxPart::kHeading, kMargin, y, kHeadingWidth, kRowHeight, heading, ""});
   y += kRowHeight;
-  layout.widgets.push_back({BoxPart::kTextArea, kTextAreaX, y, layout.width - 2 * kTextAreaX, height, text, ""});
+  layout.widgets.push_back(
+      {BoxPart::kTextArea, kTextAreaX, y, layout.width - 2 * kTextAreaX, height, TextAreaText(text), ""});
   y += height;
 }
 
@@ -65,8 +68,8 @@ std::string MailtoAddress(const std::string& email) {
 
 TBoxLayout InfoBoxLayout(const TWrapperHeader& header) {
   TBoxLayout layout;
-  layout.title = header.title + " Info";
   layout.width = kClientWidth;
+  layout.title = OneLineText(header.title, layout.width) + " Info";
   int y = kFirstRowY;
   AddRow(layout, y, "Title:", BoxPart::kBoldValue, header.title);
   if (!header.author.empty()) AddRow(layout, y, "Author:", BoxPart::kValue, header.author);

@@ -1,7 +1,8 @@
 // What the info and details boxes (and the program's message box) show and
 // where, kept apart from the widgets: rows that appear only with a value, link
 // texts and the addresses they open, the buttons, and the height the window
-// shrinks or grows to.
+// shrinks or grows to. A one-line value gets what its width can show of a
+// content file's text; a text area gets all of it.
 #pragma once
 
 #include <string>

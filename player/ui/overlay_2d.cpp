@@ -79,7 +79,9 @@ void DrawSetNames(float a) {
     CameraProject(OverlayCamera, wx + sprite->scale_x, wy - sprite->scale_y, wz);
     const float x2 = ProjectedX();
     const float y = ProjectedY();
-    const std::string name = EntityName(sprite);
+    // Read in place: a set's name may be megabytes, of which only what fits
+    // the screen is measured and drawn.
+    const std::string& name = sprite->name;
     const int32_t tw = TextWidth2D(name);
     const float tx = static_cast<float>(tw) <= x2 - x1 ? x1 + (x2 - x1) / 2.0f - static_cast<float>(tw / 2) : x1;
     SetAlpha2D(0.5f * a);
@@ -249,6 +251,10 @@ void LoadOverlayFonts() {
   fonts.speed = TFont2D::Load("incbin::Bin/AIRSTREA.TTF", 64, kFontBold | kFontSmooth);
   fonts.label = TFont2D::Load("incbin::Bin/LiberationSans-Bold.ttf", 18, kFontSmooth);
   fonts.link = TFont2D::Load("incbin::Bin/LiberationSans-Regular.ttf", 20, kFontSmooth);
+}
+
+std::shared_ptr<TFont2D> LabelFont() {
+  return Fonts().label;
 }
 
 void FreeOverlayFonts() {

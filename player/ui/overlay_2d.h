@@ -8,11 +8,14 @@
 #include <string>
 
 class TElement;
+class TFont2D;
 
 // Loads the four overlay fonts (once per run loop, under GraphicsMutex).
 void LoadOverlayFonts();
 // Drops the fonts (3D has ended).
 void FreeOverlayFonts();
+// The font of the set names (Null while the fonts are not loaded).
+std::shared_ptr<TFont2D> LabelFont();
 
 // The speed text: "" at speed 1, "x2", "50 percent", with "Paused : " in front while paused.
 std::string SpeedText(float speed, int32_t paused);

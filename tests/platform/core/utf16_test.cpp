@@ -35,3 +35,13 @@ TEST(Utf16, CountedStringsCheckTheirCount) {
     EXPECT_FALSE(TryReadCountedUtf16(*t, text)) << bad_count;
   }
 }
+
+TEST(Utf8Cut, LeadingCodePointsNeverEndInsideOne) {
+  const std::string text = "a\xC3\xA9\xE6\xBC\xA2\xF0\x9F\x98\x80z";  // a é 漢 😀 z
+  const struct {
+    size_t count;
+    size_t bytes;
+  } cases[] = {{0, 0}, {1, 1}, {2, 3}, {3, 6}, {4, 10}, {5, 11}, {99, 11}};
+  for (const auto& c : cases) EXPECT_EQ(LeadingCodePoints(text, c.count), text.substr(0, c.bytes)) << c.count;
+  EXPECT_EQ(LeadingCodePoints("", 3), "");
+}

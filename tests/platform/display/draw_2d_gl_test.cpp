@@ -4,6 +4,10 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/display/display.h"
 #include "platform/display/draw_2d.h"
 #include "support/frame_pixels.h"
@@ -128,10 +132,86 @@ TEST(Draw2DContexts, ImagesAndFontsWorkAgainInANewContext) {
   }
 }
 
+std::vector<uint32_t> CodePoints(const std::string& text) {
+  std::vector<uint32_t> codes;
+  for (size_t at = 0; at < text.size();) codes.push_back(NextCodePoint(text, at));
+  return codes;
+}
+
 TEST(Font2D, CodePointsReadUtf8AndFallBackToLatin1) {
   EXPECT_EQ((std::vector<uint32_t>{'a', 0xE9, 0x20AC}), CodePoints("a\xC3\xA9\xE2\x82\xAC"));
   EXPECT_EQ((std::vector<uint32_t>{0xE9, 'x'}), CodePoints("\xE9x"));
   EXPECT_EQ((std::vector<uint32_t>{0xE2, 0x82}), CodePoints("\xE2\x82"));
+}
+
+// A UTF-8 text of the code points from `first` on, `count` of them.
+std::string CodePointRun(uint32_t first, int count) {
+  std::string text;
+  for (uint32_t code = first; code < first + static_cast<uint32_t>(count); ++code) {
+    if (code < 0x800) {
+      text += static_cast<char>(0xC0 | (code >> 6));
+    } else {
+      text += static_cast<char>(0xE0 | (code >> 12));
+      text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    }
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return text;
+}
+
+// A title-sized font keeps its glyph pictures within the cache's size however
+// many distinct characters pass through it; those that gave way are rendered
+// again when drawn, and characters the font lacks share one picture.
+TEST_F(Draw2D, TheGlyphCacheKeepsItsSizeOverThousandsOfDistinctCharacters) {
+  ASSERT_TRUE(BuiltInFont2D());  // registers the embedded font file
+  const auto font = TFont2D::Load("incbin::Platform/BuiltInFont.ttf", 128, kFontSmooth);
+  ASSERT_TRUE(font);
+  constexpr size_t kLimit = 512 << 10;
+  font->SetGlyphCacheBytes(kLimit);
+  SetFont2D(font);
+  SetBlend2D(kAlphaBlend);
+  SetScale2D(0.01f, 0.01f);  // a hundred glyphs fit the display
+  // Letters, signs and symbols, then CJK ideographs the font lacks.
+  for (const auto& [first, count] : {std::pair{0xA0u, 0x3000 - 0xA0}, std::pair{0x4E00u, 4000}}) {
+    for (int at = 0; at < count; at += 100) {
+      DrawText2D(CodePointRun(first + static_cast<uint32_t>(at), 100), 0, 0);
+      EXPECT_LE(font->CachedBytes(), kLimit);
+    }
+  }
+  // Some 570 of the characters have glyphs of their own, most of which gave way.
+  EXPECT_GT(font->RenderedGlyphs(), 4 * static_cast<int64_t>(font->CachedGlyphs()));
+  const size_t held = font->CachedGlyphs();
+  const int64_t rendered = font->RenderedGlyphs();
+  DrawText2D(CodePointRun(0x4E00, 4000), 0, 0);
+  EXPECT_EQ(font->RenderedGlyphs(), rendered);  // the missing-glyph picture, held
+  EXPECT_EQ(font->CachedGlyphs(), held);
+
+  SetScale2D(0.25f, 0.25f);
+  Cls2D();
+  DrawText2D(CodePointRun(0x100, 1), 20, 10);  // the first drawn, which gave way long ago
+  EXPECT_EQ(font->RenderedGlyphs(), rendered + 1);
+  EXPECT_GT(LitPixels(20, 10, 60, 50), 20);
+}
+
+// A line holds at most one character per pixel column of the display: a text
+// far wider is measured as that many of its characters, and nothing past the
+// display's right edge is rendered.
+TEST_F(Draw2D, ALineIsCutToTheDisplayBeforeItIsMeasuredOrRendered) {
+  ASSERT_EQ(LineCodePoints2D(), static_cast<size_t>(kWidth));
+  const std::string line(kWidth, 'a');
+  EXPECT_EQ(TextWidth2D(line + std::string(100000, 'W')), TextWidth2D(line));
+  EXPECT_EQ(TextWidth2D(CodePointRun(0x100, kWidth + 300)), TextWidth2D(CodePointRun(0x100, kWidth)));
+
+  ASSERT_TRUE(BuiltInFont2D());
+  const auto font = TFont2D::Load("incbin::Platform/BuiltInFont.ttf", 20, kFontSmooth);
+  ASSERT_TRUE(font);
+  SetFont2D(font);
+  SetBlend2D(kAlphaBlend);
+  const std::string wide = std::string(40, 'a') + CodePointRun(0x410, 32);  // Cyrillic past the edge
+  ASSERT_GT(TextWidth2D(std::string(40, 'a')), kWidth);
+  DrawText2D(wide, 0, 10);
+  EXPECT_EQ(font->RenderedGlyphs(), 1);
+  EXPECT_GT(LitPixels(0, 10, kWidth, 40), 100);
 }
 
 }  // namespace

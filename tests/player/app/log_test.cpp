@@ -36,6 +36,28 @@ TEST(Log, LevelFilterAndFirstLine) {
   EXPECT_NE(text.find("Grüße Привет 漢字\r\n"), std::string::npos);  // UTF-8 arrives whole
 }
 
+// A message of megabytes (a set's name from a content file) writes its start
+// and how much was left out, to the file and the console alike.
+TEST(Log, AHugeMessageIsCutAfterItsFirst4096CodePoints) {
+  TempFolder folder;
+  ScopedWorkingFolder cwd(folder.path());
+  CreateDirectories("Logs");
+  SetLogLevel(10);
+  OpenLog();
+  std::string name;
+  for (int i = 0; i < 500000; ++i) name += "\xC3\xA9";
+  testing::internal::CaptureStdout();
+  Log("Added Set: " + name, 3);
+  const std::string out = testing::internal::GetCapturedStdout();
+  CloseLog();
+  std::string kept = "Added Set: ";
+  for (int i = 0; i < 4096 - 11; ++i) kept += "\xC3\xA9";
+  const std::string line = kept + "... (" + std::to_string(1000000 - 2 * (4096 - 11)) + " more bytes)";
+  EXPECT_NE(out.find("kB ::: " + line + "\n"), std::string::npos) << out.substr(0, 100);
+  EXPECT_LT(out.size(), 9000u);
+  EXPECT_NE(OnlyLogFile(folder).find("kB ::: " + line + "\r\n"), std::string::npos);
+}
+
 TEST(Log, LevelZeroOpensNothingAndNoFolderMeansConsoleOnly) {
   TempFolder folder;
   ScopedWorkingFolder cwd(folder.path());

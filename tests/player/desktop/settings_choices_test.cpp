@@ -181,6 +181,52 @@ TEST_F(ChoicesFixture, ASecondStartPreselectsWhatWasChosen) {
   EXPECT_EQ(rows[3].items[static_cast<size_t>(rows[3].preselected)].text, "30 seconds");
 }
 
+// A one-line label gets no more code points than its pixel columns.
+TEST(LabelText, AOneLineLabelGetsWhatItsWidthCanShow) {
+  EXPECT_EQ(OneLineText("Trip home", 617), "Trip home");
+  EXPECT_EQ(OneLineText("\xC3\xA9t\xC3\xA9", 2), "\xC3\xA9t");
+  std::string huge;
+  for (int i = 0; i < 500000; ++i) huge += "\xC3\xA9";
+  const std::string shown = OneLineText(huge, 617);
+  EXPECT_EQ(shown.size(), 2u * 617);
+  EXPECT_EQ(huge.compare(0, shown.size(), shown), 0);
+}
+
+// Every line a text area gets stays short enough to wrap quickly, and the text
+// keeps every character: only line breaks are put in, after a blank where the
+// line has one, else between two code points.
+TEST(LabelText, ATextAreaKeepsTheWholeTextInLinesOfBoundedLength) {
+  const std::string ordinary = "First line\nSecond line\n\nafter a blank line";
+  EXPECT_EQ(TextAreaText(ordinary), ordinary);
+  const std::string full_line = std::string(kLongestTextAreaLine, 'x') + "\nnext";
+  EXPECT_EQ(TextAreaText(full_line), full_line);
+
+  std::string words, letters, accents;
+  while (words.size() < 3 * kLongestTextAreaLine) words += "word ";
+  letters.assign(3 * kLongestTextAreaLine + 5, 'x');
+  while (accents.size() < 3 * kLongestTextAreaLine + 10) accents += "\xC3\xA9";
+  for (const std::string* text : {&words, &letters, &accents}) {
+    const std::string shown = TextAreaText(*text + "\nend");
+    std::string kept;
+    size_t longest = 0, lines = 0, start = 0;
+    for (size_t end = shown.find('\n'); start <= shown.size(); start = end + 1, end = shown.find('\n', start)) {
+      if (end == std::string::npos) end = shown.size();
+      const std::string line = shown.substr(start, end - start);
+      longest = std::max(longest, line.size());
+      ++lines;
+      EXPECT_TRUE(line.empty() || (static_cast<unsigned char>(line[0]) & 0xC0) != 0x80);  // no code point cut
+      if (text == &words && line != "end") {
+        EXPECT_EQ(line.back(), ' ');
+      }
+      kept += line;
+      if (end == shown.size()) break;
+    }
+    EXPECT_EQ(kept, *text + "end");
+    EXPECT_LE(longest, kLongestTextAreaLine);
+    EXPECT_EQ(lines, 5u);  // the long line in four
+  }
+}
+
 TEST(LabelText, SymbolsAndMenuMarkupAreShownAsTyped) {
   EXPECT_EQ(LabelText("@-> Show @ home"), "@@-> Show @@ home");
   EXPECT_EQ(LabelText("plain"), "plain");

@@ -138,6 +138,36 @@ TEST(DetailsBoxLayout, TextAreaAndTheLinkRow) {
   EXPECT_EQ(Find(DetailsBoxLayout(element), BoxPart::kLink).text, "The page");
 }
 
+// Texts of megabytes cost the boxes what they can show: a one-line value gets
+// the start that its width can hold (a link still opens its whole address),
+// the window's title likewise, and a text area keeps all of its text.
+TEST(InfoBoxLayout, HugeTextsGiveEachLabelWhatItsWidthShows) {
+  const std::string huge(size_t{1} << 20, 'w');
+  const std::string address = "http://example.org/" + huge;
+  const TWrapperHeader header{huge, huge, huge, address, "", huge, {}, ""};
+  const TBoxLayout info = InfoBoxLayout(header);
+  EXPECT_EQ(info.title, huge.substr(0, 715) + " Info");
+  for (const TBoxWidget& w : info.widgets) {
+    if (w.part == BoxPart::kValue || w.part == BoxPart::kBoldValue || w.part == BoxPart::kLink) {
+      EXPECT_EQ(w.text.size(), static_cast<size_t>(w.w)) << w.text.substr(0, 20);
+    }
+  }
+  EXPECT_EQ(Find(info, BoxPart::kLink).address, address);
+  std::string described = Find(info, BoxPart::kTextArea).text;
+  std::erase(described, '\n');
+  EXPECT_EQ(described, huge);
+
+  TElement element;
+  element.detailText = huge;
+  element.urlTitle = huge;
+  element.urlAddress = address;
+  const TBoxLayout details = DetailsBoxLayout(element);
+  const TBoxWidget& link = Find(details, BoxPart::kLink);
+  EXPECT_EQ(link.text, huge.substr(0, static_cast<size_t>(link.w)));
+  EXPECT_EQ(link.address, address);
+  EXPECT_EQ(Find(details, BoxPart::kTextArea).text.size(), huge.size() + huge.size() / (64 << 10) - 1);
+}
+
 TEST(MailtoAddress, OnlyBareAddressesBecomeLinks) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"ann@example.org", "mailto:ann@example.org"},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 // clang-format on
 
+#include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Text_Display.H>
@@ -123,6 +124,31 @@ TEST_F(BoxFixture, TheDetailsBoxOpensItsAddressAndRefusesOtherSchemes) {
   });
   EXPECT_EQ(ShowDetailsBox(element), 0);
   EXPECT_TRUE(opened.empty());
+}
+
+// A header of megabytes gives a box that draws: each label gets what its width
+// shows (a whole title made the X server refuse to draw it, which ended the
+// program), and the description's text area holds all of its text.
+TEST_F(BoxFixture, AHeaderOfMegabytesIsDrawnWithItsWholeDescription) {
+  auto header = Header();
+  header->title = std::string(size_t{1} << 20, 'T');
+  header->author = header->title;
+  header->description = std::string(size_t{1} << 20, 'd');
+  bool drawn = false;
+  SetShownWindowHook([&](Fl_Window& window) {
+    window.wait_for_expose();
+    Fl::flush();
+    drawn = true;
+    for (int i = 0; i < window.children(); ++i) {
+      if (auto* area = dynamic_cast<Fl_Text_Display*>(window.child(i))) {
+        EXPECT_EQ(area->buffer()->length(), (1 << 20) + 15);  // and a line break every 64 KiB
+      }
+    }
+    Fl_Widget* exit = Labelled(window, "Exit");
+    (exit ? exit : &window)->do_callback();
+  });
+  EXPECT_EQ(ShowInfoBox(header), 0);
+  EXPECT_TRUE(drawn);
 }
 
 // The message box shows its text as typed under the program's name, and a

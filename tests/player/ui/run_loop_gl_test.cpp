@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/api.h"
+#include "platform/display/draw_2d.h"
 #include "platform/display/input.h"
 #include "player/app/shared_state.h"
 #include "player/pictures/element.h"
@@ -31,6 +33,26 @@ TEST_F(RunLoopGL, TheSetShownIsSelectedFromTheFirstFrame) {
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(SetsWheel->target, icon);
   EXPECT_EQ(GetParent(GetOSDItem(702)->sprite), icon->sprite);
+}
+
+// Set names of megabytes cost a frame only what the screen shows of them: the
+// labels under the icons are measured and drawn no further than the display's
+// width, so the frame in which Esc is read ends at once. Each name here runs
+// through some 300 distinct letters the label font has.
+TEST_F(RunLoopGL, SetNamesOfMegabytesAreDrawnNoFurtherThanTheScreen) {
+  std::string name;
+  for (uint32_t code = 0x100; name.size() < (size_t{1} << 20); code = code == 0x4FF ? 0x100 : code + 1) {
+    name += static_cast<char>(0xC0 | (code >> 6));
+    name += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  for (const int32_t id : {20000, 20001}) NameEntity(GetOSDItem(id)->sprite, name);
+  // The wheel further in than it slides, so that the icons are on the screen.
+  TranslateEntity(SetsWheel->anchor, -0.5f, 0.0f, 0.0f, 1);
+  PressEsc();
+  EXPECT_EQ(RunLoop(), 0);
+  ASSERT_TRUE(LabelFont());
+  EXPECT_GT(LabelFont()->RenderedGlyphs(), 0);
+  EXPECT_LE(LabelFont()->RenderedGlyphs(), kWidth / 4);
 }
 
 TEST_F(RunLoopGL, TheDetailsButtonHidesForAnActivePictureWithoutDetails) {
