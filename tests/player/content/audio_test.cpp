@@ -233,7 +233,8 @@ TEST_F(Audio, ClipsDeclaringWhatTheMixerCannotTakeAreRefused) {
   std::vector<uint8_t> cutShort = WavDeclaring(1, 22050, 1.0f);
   cutShort.resize(cutShort.size() - 100);
   for (const auto& clip :
-       {WavDeclaring(8, 384000, 1.0f), WavDeclaring(2, 8000, 1.0f), WavDeclaring(1, 5512, 1.0f), cutShort}) {
+       {WavDeclaring(8, 384000, 1.0f), WavDeclaring(2, 8000, 1.0f), WavDeclaring(1, 5512, 1.0f), WavDeclaring(1, 1000, 1.0f),
+        cutShort}) {
     const auto sound = TSound::FromBytes(clip, SoundKind::kWav);
     ASSERT_TRUE(sound);
     PlayMusic(sound);
