@@ -772,7 +772,8 @@ void WriteLongWavRecord(TStream& out) {
   put(data, 4);
   std::vector<int16_t> second(kClipRate * 2);
   for (size_t i = 0; i < second.size(); ++i) {
-    second[i] = static_cast<int16_t>(8000.0 * std::sin(static_cast<double>(i / 2) * 2.0 * 3.14159265 * 440.0 / kClipRate));
+    second[i] =
+        static_cast<int16_t>(8000.0 * std::sin(static_cast<double>(i / 2) * 2.0 * 3.14159265 * 440.0 / kClipRate));
   }
   for (int i = 0; i < kClipSeconds; ++i) out.WriteBytes(second.data(), std::ssize(second) * 2);
 }
@@ -812,7 +813,7 @@ std::string ClipsShow(const std::string& kind) {
     out->WriteInt(4);
     out->WriteInt(offsets[static_cast<size_t>(i)]);
     for (int s = 0; s < 4; ++s) WriteString16(*out, "");  // name, link, its caption, details
-    out->WriteInt(0);                                      // no sub-picture
+    out->WriteInt(0);                                     // no sub-picture
     if (kind == "wav") {
       WriteLongWavRecord(*out);
     } else {
