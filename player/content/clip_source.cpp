@@ -83,8 +83,8 @@ std::unique_ptr<ClipSource> ClipSource::ForClip(std::shared_ptr<TStream> stream,
   if (!stream || at < 0 || size <= 0 || size > stream->Size() - at) return nullptr;
   if (kind == SoundKind::kOggVorbis) {
     // The decoder reads the headers again as it opens the clip, so it is given
-    // the very bytes that were checked; an Ogg Vorbis clip is small (a few MB
-    // for ten minutes).
+    // the very bytes that were checked; an Ogg Vorbis clip is small (about
+    // 1 MB a minute).
     std::vector<uint8_t> checked = MixerClip(ReadWhole(*stream, at, size), kind);
     if (checked.empty()) return nullptr;
     return std::unique_ptr<ClipSource>(new ClipSource(std::move(checked), nullptr, 0, 0));
