@@ -40,5 +40,4 @@ class ClipSource {
   std::shared_ptr<TStream> body_;
   int64_t body_at_ = 0;
   int64_t body_size_ = 0;
-  int64_t position_ = 0;  // of the SDL stream
 };
