@@ -25,10 +25,17 @@
 //       end of 3D, the settings saved and the log closed) on a plain show of
 //       short texts, one whose title has 75,000 distinct characters and one
 //       whose ten sets have names of 1 MB each
+//   bench_show clips [runs]             ten pictures, without clips, then each
+//       with a 10-minute clip (16-bit 44.1 kHz stereo WAV, 106 MB; or Ogg
+//       Vorbis): the program's peak memory once the set is loaded and after
+//       each picture was brought forward in turn as a click does, the time
+//       that bringing forward takes on the main thread, and the time from the
+//       click until the mixer has played some of the clip
 // The photo shows of frames and loading are packed once, by the show packer, from
 // generated 1600 x 1200 photos, and kept in the temporary folder.
 #include <FreeImage.h>
-#include <SDL2/SDL.h>
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
@@ -38,6 +45,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -60,6 +68,7 @@
 #include "player/app/frame_timer.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
+#include "player/content/audio.h"
 #include "player/content/content_records.h"
 #include "player/content/shape_table.h"
 #include "player/desktop/file_association.h"
@@ -75,6 +84,7 @@
 #include "player/ui/osd_item.h"
 #include "player/ui/overlay_2d.h"
 #include "player/ui/run_loop.h"
+#include "media_synth.h"
 #include "show_packer.h"
 
 extern "C" char** environ;
@@ -399,6 +409,48 @@ int ChildText(const std::string& show) {
   return 0;
 }
 
+constexpr int kClipPictures = 10;
+constexpr double kListeningMs = 300.0;
+
+// Brings each picture of the set "Clips" forward in turn, as a click on it
+// does, and lets its clip play a moment before the next: the peak memory once
+// the set is loaded and at the end, and per click the time the bringing
+// forward takes and the time until the mixer has played some of the clip.
+int ChildClips(const std::string& show) {
+  if (!StartOnPhotoShow(show)) return 1;
+  const auto set = FindSet("Clips");
+  if (!set || !InitAudio()) return 1;
+  const double start = NowMs();
+  set->LoadSet();
+  if (!FramesUntil([] { return PicturesInSet() >= kClipPictures && ChildThreadCount == 0; })) return 1;
+  Report("loaded s", (NowMs() - start) / 1000.0);
+  Report("peak MB when loaded", PeakResidentMb());
+  std::vector<std::shared_ptr<TElement>> pictures;
+  {
+    const MutexLock lock(SetPoolMutex);
+    pictures = set->sprites->ToArray();
+  }
+  std::vector<double> activations, sounds;
+  for (const auto& picture : pictures) {
+    const double click = NowMs();
+    set->DeactivateAllElements();
+    picture->changeTime = static_cast<float>(activeTimeout);
+    picture->MakeActive(MainCamera, nullptr, 0);
+    activations.push_back(NowMs() - click);
+    if (picture->audioData) {
+      while (Mix_GetMusicPosition(picture->audioData->Music()) <= 0.0 && NowMs() - click < kGiveUpMs) SDL_Delay(1);
+      sounds.push_back(NowMs() - click);
+    }
+    FramesUntil([click] { return NowMs() - click > kListeningMs; });
+  }
+  Report("peak MB after the clicks", PeakResidentMb());
+  Report("click: bring forward ms (median)", Percentile(activations, 0.5));
+  Report("click: bring forward ms (max)", Percentile(activations, 1.0));
+  Report("click: to sound ms (median)", sounds.empty() ? -1.0 : Percentile(sounds, 0.5));
+  Report("click: to sound ms (max)", sounds.empty() ? -1.0 : Percentile(sounds, 1.0));
+  return 0;
+}
+
 void PinToOneProcessor() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -416,6 +468,7 @@ int RunChild(const std::vector<std::string>& args) {
   if (mode == "frames") return ChildFrames(args[3]);
   if (mode == "records" || mode == "records-escape") return ChildRecords(args[3], mode == "records-escape");
   if (mode == "text") return ChildText(args[3]);
+  if (mode == "clips") return ChildClips(args[3]);
   return 2;
 }
 
@@ -821,6 +874,102 @@ int BenchText(int runs) {
   return 0;
 }
 
+// --- the clips shows -------------------------------------------------------------
+
+constexpr int kClipSeconds = 600;
+constexpr uint32_t kClipRate = 44100;
+
+// An audio record of a 10-minute 16-bit stereo WAV: a tone, written a second
+// at a time.
+void WriteLongWavRecord(TStream& out) {
+  const uint32_t frame = 4;
+  const uint32_t data = kClipSeconds * kClipRate * frame;
+  const auto put = [&out](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) out.WriteByte(static_cast<int8_t>(value >> (8 * i)));
+  };
+  out.WriteInt(1);
+  out.WriteInt(static_cast<int32_t>(44 + data));
+  out.WriteString("RIFF");
+  put(36 + data, 4);
+  out.WriteString("WAVEfmt ");
+  put(16, 4);
+  put(1, 2);
+  put(2, 2);
+  put(kClipRate, 4);
+  put(kClipRate * frame, 4);
+  put(frame, 2);
+  put(16, 2);
+  out.WriteString("data");
+  put(data, 4);
+  std::vector<int16_t> second(kClipRate * 2);
+  for (size_t i = 0; i < second.size(); ++i) {
+    second[i] =
+        static_cast<int16_t>(8000.0 * std::sin(static_cast<double>(i / 2) * 2.0 * 3.14159265 * 440.0 / kClipRate));
+  }
+  for (int i = 0; i < kClipSeconds; ++i) out.WriteBytes(second.data(), std::ssize(second) * 2);
+}
+
+// A content file of a tool set that follows with the set "Clips", whose one
+// pool holds ten photos, each with element data carrying a clip of the given
+// kind ("wav", "ogg") or none (""). Written once to the temporary folder.
+std::string ClipsShow(const std::string& kind) {
+  const fs::path folder = fs::temp_directory_path() / "vistaloom_bench_clips";
+  const fs::path show = folder / ((kind.empty() ? std::string("plain") : kind) + ".qlw");
+  if (fs::exists(show)) return show;
+  std::printf("making the %s clips show in %s...\n", kind.empty() ? "plain" : kind.c_str(), folder.c_str());
+  std::fflush(stdout);
+  fs::create_directories(folder);
+  const fs::path part = show.string() + ".part";
+  const auto out = TStream::OpenWrite(part);
+  if (!out) return show;
+  WriteShowHeader(*out, "Clips bench", 2);
+  WriteSetRecord(*out, true, "*Tools", "", "Clips");
+  WriteSetRecord(*out, false, "Clips", "Clips", "");
+  out->WriteInt(1);
+  out->WriteInt(1);
+  WriteString16(*out, "Clips");
+  out->WriteInt(0);
+  out->WriteInt(kClipPictures);
+  std::vector<int32_t> offsets;
+  for (int i = 0; i < kClipPictures; ++i) {
+    const std::vector<uint8_t> photo = MakePhotoJpeg(800 + i, 600, JPEG_QUALITYNORMAL);
+    offsets.push_back(static_cast<int32_t>(out->Pos()));
+    out->WriteInt(1);
+    out->WriteInt(static_cast<int32_t>(photo.size()));
+    out->WriteBytes(photo.data(), std::ssize(photo));
+  }
+  const std::vector<uint8_t> ogg = kind == "ogg" ? SynthOgg(kClipSeconds, 220, 880, kClipRate) : std::vector<uint8_t>{};
+  out->WriteInt(kind.empty() ? 0 : kClipPictures);
+  for (int i = 0; !kind.empty() && i < kClipPictures; ++i) {
+    out->WriteInt(4);
+    out->WriteInt(offsets[static_cast<size_t>(i)]);
+    for (int s = 0; s < 4; ++s) WriteString16(*out, "");  // name, link, its caption, details
+    out->WriteInt(0);                                     // no sub-picture
+    if (kind == "wav") {
+      WriteLongWavRecord(*out);
+    } else {
+      out->WriteInt(2);
+      out->WriteInt(static_cast<int32_t>(ogg.size()));
+      out->WriteBytes(ogg.data(), std::ssize(ogg));
+    }
+  }
+  out->Close();
+  fs::rename(part, show);
+  return show;
+}
+
+int BenchClips(int runs) {
+  for (const auto& [title, kind] : {std::pair{"Ten pictures without clips:", ""},
+                                    std::pair{"Ten pictures, each with a 10-minute WAV (106 MB):", "wav"},
+                                    std::pair{"Ten pictures, each with a 10-minute Ogg Vorbis clip:", "ogg"}}) {
+    const std::string show = ClipsShow(kind);
+    std::vector<Results> all;
+    for (int i = 0; i < runs; ++i) all.push_back(Spawn("clips", 0, {show}));
+    PrintRuns(title, all);
+  }
+  return 0;
+}
+
 // The children start in a folder of their own, which is also their home, so
 // the file association, settings and log stay out of the real user's folders.
 void EnterScratchFolder() {
@@ -836,7 +985,7 @@ void EnterScratchFolder() {
 int Usage() {
   std::fprintf(stderr,
                "usage: bench_show start <show.qlw> [runs] | loading [rounds] | frames [runs] | sets [runs] | "
-               "shapes [runs] | records [runs] | text [runs]\n");
+               "shapes [runs] | records [runs] | text [runs] | clips [runs]\n");
   return 2;
 }
 
@@ -865,5 +1014,6 @@ int main(int argc, char** argv) {
   if (args[0] == "sets") return BenchStart(ThousandSetsShow(), count(1, 3));
   if (args[0] == "shapes") return BenchShapes(count(1, 3));
   if (args[0] == "text") return BenchText(count(1, 3));
+  if (args[0] == "clips") return BenchClips(count(1, 3));
   return Usage();
 }

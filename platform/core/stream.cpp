@@ -28,6 +28,8 @@ class StreamBackend {
   virtual bool CanRead() const = 0;
   virtual bool CanWrite() const = 0;
   virtual const std::vector<uint8_t>* Bytes() const { return nullptr; }
+  // A read-only backend of its own over the same bytes, at position 0.
+  virtual std::unique_ptr<StreamBackend> Duplicate() = 0;
 };
 
 namespace {
@@ -103,6 +105,13 @@ class FileBackend final : public StreamBackend {
   int WriteError() const override { return error_; }
   bool CanRead() const override { return read_; }
   bool CanWrite() const override { return write_; }
+  std::unique_ptr<StreamBackend> Duplicate() override {
+    FlushWrites();
+    // pread never moves the offset the two descriptors share.
+    const int fd = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    return std::make_unique<FileBackend>(fd, true, false);
+  }
 
  private:
   static constexpr size_t kMinBlock = 64;
@@ -190,6 +199,7 @@ class MemoryBackend final : public StreamBackend {
   bool CanRead() const override { return true; }
   bool CanWrite() const override { return true; }
   const std::vector<uint8_t>* Bytes() const override { return &bytes_; }
+  std::unique_ptr<StreamBackend> Duplicate() override { return std::make_unique<MemoryBackend>(bytes_); }
 
  private:
   std::vector<uint8_t> bytes_;
@@ -216,6 +226,7 @@ class ConstMemoryBackend final : public StreamBackend {
   int64_t Size() const override { return size_; }
   bool CanRead() const override { return true; }
   bool CanWrite() const override { return false; }
+  std::unique_ptr<StreamBackend> Duplicate() override { return std::make_unique<ConstMemoryBackend>(data_, size_); }
 
  private:
   const uint8_t* data_;
@@ -288,6 +299,13 @@ std::shared_ptr<TStream> TStream::FromBytes(std::vector<uint8_t> bytes, Numbers 
 
 std::shared_ptr<TStream> TStream::FromMemory(const uint8_t* data, int64_t size) {
   return std::shared_ptr<TStream>(new TStream(std::make_unique<ConstMemoryBackend>(data, size), Numbers::kBinary));
+}
+
+std::shared_ptr<TStream> TStream::Duplicate() {
+  if (!backend_) return nullptr;
+  std::unique_ptr<StreamBackend> backend = backend_->Duplicate();
+  if (!backend) return nullptr;
+  return std::shared_ptr<TStream>(new TStream(std::move(backend), numbers_));
 }
 
 int64_t TStream::Read(void* destination, int64_t count) { return backend_ ? backend_->Read(destination, count) : 0; }

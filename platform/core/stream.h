@@ -41,6 +41,12 @@ class TStream {
   static std::shared_ptr<TStream> FromBytes(std::vector<uint8_t> bytes = {}, Numbers numbers = Numbers::kBinary);
   // A read-only view of memory that outlives the stream (embedded files).
   static std::shared_ptr<TStream> FromMemory(const uint8_t* data, int64_t size);
+  // A stream of its own over the same bytes, at position 0, for a reader that
+  // goes on alone while this stream is used and even closed: a file's reads
+  // through a descriptor of its own on the same open file (and never moves
+  // this stream's position), a memory stream's holds a copy of the bytes.
+  // Null when no descriptor is left.
+  std::shared_ptr<TStream> Duplicate();
 
   // --- raw bytes -----------------------------------------------------------
   // Reads up to count bytes; returns how many were read (short at the end).

@@ -8,7 +8,9 @@
 #include <mutex>
 
 #include "platform/core/fatal_signals.h"
+#include "platform/core/stream.h"
 #include "player/app/log.h"
+#include "player/content/clip_source.h"
 
 namespace {
 
@@ -68,18 +70,23 @@ void ReleaseAudioThreadState() {
   SDL_TLSCleanup();
 }
 
-std::shared_ptr<TSound> TSound::FromBytes(std::vector<uint8_t> bytes, SoundKind kind) {
-  std::vector<uint8_t> clip = MixerClip(std::move(bytes), kind);
-  if (clip.empty() || !InitAudio()) return nullptr;
+std::shared_ptr<TSound> TSound::FromStream(std::shared_ptr<TStream> stream, int64_t at, int64_t size, SoundKind kind) {
+  std::unique_ptr<ClipSource> source = ClipSource::ForClip(std::move(stream), at, size, kind);
+  if (!source || !InitAudio()) return nullptr;
   std::shared_ptr<TSound> sound(new TSound());
-  sound->bytes_ = std::move(clip);
-  SDL_RWops* source = SDL_RWFromConstMem(sound->bytes_.data(), static_cast<int>(sound->bytes_.size()));
-  if (source == nullptr) return nullptr;
+  sound->source_ = std::move(source);
+  SDL_RWops* reader = sound->source_->OpenForMixer();
+  if (reader == nullptr) return nullptr;
   // The mixer's own guess would hand the bytes to any decoder it has (modules,
   // MIDI, MP3, FLAC, Opus): it gets the kind instead.
-  sound->music_ = Mix_LoadMUSType_RW(source, kind == SoundKind::kWav ? MUS_WAV : MUS_OGG, 1);
+  sound->music_ = Mix_LoadMUSType_RW(reader, kind == SoundKind::kWav ? MUS_WAV : MUS_OGG, 1);
   if (sound->music_ == nullptr) return nullptr;
   return sound;
+}
+
+std::shared_ptr<TSound> TSound::FromBytes(std::vector<uint8_t> bytes, SoundKind kind) {
+  const auto size = static_cast<int64_t>(bytes.size());
+  return FromStream(TStream::FromBytes(std::move(bytes)), 0, size, kind);
 }
 
 TSound::~TSound() {

@@ -11,14 +11,19 @@
 #include "player/content/sound_format.h"
 
 struct _Mix_Music;
+class ClipSource;
+class TStream;
 
-// A WAV or Ogg Vorbis clip, loaded from a memory block of its own that lives
-// exactly as long as the clip (the mixer reads it while the clip plays).
+// A WAV or Ogg Vorbis clip and the source the mixer reads it from while it
+// plays (clip_source.h), which lives exactly as long as the clip.
 class TSound {
  public:
-  // The clip of that kind; Null when the bytes are not such a clip that the
+  // The clip of that kind at [at, at + size) of a stream the sound keeps for
+  // itself and reads as it plays; Null when it is not such a clip that the
   // mixer can play. Only that kind's decoder sees the clip, and a WAV clip
-  // only as the WAV that MixerClip rebuilds from it.
+  // only as the WAV that sound_format rebuilds from it.
+  static std::shared_ptr<TSound> FromStream(std::shared_ptr<TStream> stream, int64_t at, int64_t size, SoundKind kind);
+  // The same for a clip held in memory.
   static std::shared_ptr<TSound> FromBytes(std::vector<uint8_t> bytes, SoundKind kind);
   ~TSound();
   TSound(const TSound&) = delete;
@@ -28,7 +33,7 @@ class TSound {
 
  private:
   TSound() = default;
-  std::vector<uint8_t> bytes_;
+  std::unique_ptr<ClipSource> source_;
   _Mix_Music* music_ = nullptr;
 };
 

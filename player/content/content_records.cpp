@@ -248,8 +248,10 @@ TDecodedPicture ReadImageRecord(TStream& stream, int64_t offset, int32_t flags) 
 }
 
 std::shared_ptr<TSound> ReadAudioRecord(TStream& stream, int64_t offset) {
-  std::vector<uint8_t> bytes;
+  std::shared_ptr<TStream> own;
+  int64_t at = 0;
   int32_t type = 0;
+  int32_t length = 0;
   {
     const MutexLock lock(ImageMutex);
     if (offset > 0 && !stream.Seek(offset)) return nullptr;
@@ -258,14 +260,15 @@ std::shared_ptr<TSound> ReadAudioRecord(TStream& stream, int64_t offset) {
       Log("Unknown audio version: " + std::to_string(type), 1);
       return nullptr;
     }
-    int32_t length = 0;
     if (!stream.TryReadInt(length) || length < 0 || length > stream.Remaining()) return nullptr;
-    // The mixer reads a sound's source while it plays: the sound gets its own
-    // copy, and playback never touches the shared stream.
-    bytes.resize(static_cast<size_t>(length));
-    if (!stream.TryReadBytes(bytes.data(), length)) return nullptr;
+    // The clip is read through a stream of its own, as it plays: a long clip
+    // is never held whole, and playback never touches the shared stream.
+    at = stream.Pos();
+    own = stream.Duplicate();
+    stream.Seek(at + length);
   }
-  return TSound::FromBytes(std::move(bytes), type == 1 ? SoundKind::kWav : SoundKind::kOggVorbis);
+  if (!own) return nullptr;
+  return TSound::FromStream(std::move(own), at, length, type == 1 ? SoundKind::kWav : SoundKind::kOggVorbis);
 }
 
 TDecodedPicture LoadStreamPicture(const std::string& address, int32_t flags) {

@@ -40,9 +40,10 @@ int32_t SkipImageRecord(TStream& stream);
 // Type 1 (WAV) or 2 (Ogg) by the extension, then the file's size and bytes;
 // an unknown extension or an unreadable file writes the int32 0. Returns 0.
 int32_t WriteAudioRecord(const std::string& audioFile, TStream& stream);
-// The sound of the audio record at offset (see ReadImageRecord), copied into
-// a memory block of its own; Null for a bad offset, type or length, or a clip
-// that is not of the kind its type word declares.
+// The sound of the audio record at offset (see ReadImageRecord), which reads
+// the record through a stream of its own (TStream::Duplicate) as it plays;
+// Null for a bad offset, type or length, or a clip that is not of the kind
+// its type word declares. Leaves the stream after the record.
 std::shared_ptr<TSound> ReadAudioRecord(TStream& stream, int64_t offset);
 // 1 after skipping a type 1 or 2 record; 0 otherwise (only the type word is
 // consumed); -1 when the record runs past the end of the stream.

@@ -1,6 +1,7 @@
-// Clip kinds by signature, and the WAV (RIFF, little-endian) clips rebuilt for the mixer.
+// Clip kinds by signature, and the WAV (RIFF or RF64, little-endian) clips rebuilt for the mixer.
 #include "player/content/sound_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "player/content/clip_limits.h"
@@ -12,7 +13,10 @@ constexpr size_t kChunkHeader = 8;
 constexpr size_t kFirstChunk = 12;  // after "RIFF", its length and "WAVE"
 constexpr size_t kPlainFormatSize = 16;
 constexpr size_t kExtensibleFormatSize = 40;
+constexpr size_t kDs64DataSize = 8;  // the ds64 body: the RIFF size, then the sound data's
+constexpr uint32_t kSizeInDs64 = 0xFFFFFFFF;
 constexpr uint16_t kExtensibleTag = 0xFFFE;
+constexpr uint64_t kLargestRiff = 0xFFFFFFFF;  // the RIFF header counts in 32 bits
 
 enum FormatTag : uint16_t { kPcm = 1, kFloat = 3, kALaw = 6, kMuLaw = 7 };
 
@@ -20,13 +24,13 @@ bool HasTag(const std::vector<uint8_t>& bytes, size_t at, const char* tag) {
   return at + 4 <= bytes.size() && std::memcmp(bytes.data() + at, tag, 4) == 0;
 }
 
-uint32_t Little(const std::vector<uint8_t>& bytes, size_t at, int size) {
-  uint32_t value = 0;
+uint64_t Little(const std::vector<uint8_t>& bytes, size_t at, int size) {
+  uint64_t value = 0;
   for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[at + static_cast<size_t>(i)];
   return value;
 }
 
-void PutLittle(std::vector<uint8_t>& out, uint32_t value, int size) {
+void PutLittle(std::vector<uint8_t>& out, uint64_t value, int size) {
   for (int i = 0; i < size; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
@@ -53,17 +57,18 @@ bool IsKnownChunkId(const std::vector<uint8_t>& bytes, size_t at) {
   return false;
 }
 
-// Whether an odd-length chunk ending at `at` is followed by its pad byte:
-// writers that leave it out are common, so the next id decides. A known id
-// after the byte, or an id after it where there is none at once, means a pad.
-bool PadByteAt(const std::vector<uint8_t>& bytes, size_t at) {
-  if (IsKnownChunkId(bytes, at)) return false;
-  return IsKnownChunkId(bytes, at + 1) || (!IsChunkId(bytes, at) && IsChunkId(bytes, at + 1));
+// Whether an odd-length chunk is followed by its pad byte, given the five
+// bytes after it: writers that leave it out are common, so the next id
+// decides. A known id after the byte, or an id after it where there is none
+// at once, means a pad.
+bool PadByteAt(const std::vector<uint8_t>& next) {
+  if (IsKnownChunkId(next, 0)) return false;
+  return IsKnownChunkId(next, 1) || (!IsChunkId(next, 0) && IsChunkId(next, 1));
 }
 
 struct Span {
-  size_t at = 0;
-  size_t size = 0;
+  uint64_t at = 0;
+  uint64_t size = 0;
 };
 
 // The format and data chunks of a clip, as far as its bytes reach.
@@ -74,23 +79,38 @@ struct WavChunks {
   int datas = 0;
 };
 
-WavChunks WalkChunks(const std::vector<uint8_t>& bytes) {
+// The sound data's length an RF64 file's ds64 chunk gives, when the chunk at
+// `at` is that one; none otherwise.
+std::optional<uint64_t> Ds64DataSize(const ClipReader& read, const std::vector<uint8_t>& header, uint64_t at) {
+  if (!HasTag(header, 0, "ds64") || Little(header, 4, 4) < 2 * kDs64DataSize) return std::nullopt;
+  const std::vector<uint8_t> size = read(at + kChunkHeader + kDs64DataSize, kDs64DataSize);
+  if (size.size() < kDs64DataSize) return std::nullopt;
+  return Little(size, 0, static_cast<int>(kDs64DataSize));
+}
+
+WavChunks WalkChunks(const ClipReader& read, uint64_t size, bool rf64) {
   WavChunks found;
-  size_t at = kFirstChunk;
-  while (at + kChunkHeader <= bytes.size() && IsChunkId(bytes, at)) {
-    const size_t body = at + kChunkHeader;
-    const size_t length = Little(bytes, at + 4, 4);
-    const size_t remaining = bytes.size() - body;
-    if (HasTag(bytes, at, "data")) {
+  std::optional<uint64_t> ds64_data;
+  uint64_t at = kFirstChunk;
+  while (at + kChunkHeader <= size) {
+    const std::vector<uint8_t> header = read(at, kChunkHeader);
+    if (header.size() < kChunkHeader || !IsChunkId(header, 0)) break;
+    const uint64_t body = at + kChunkHeader;
+    uint64_t length = Little(header, 4, 4);
+    const uint64_t remaining = size - body;
+    // An RF64 file gives its sizes in the ds64 chunk that opens it.
+    if (rf64 && at == kFirstChunk) ds64_data = Ds64DataSize(read, header, at);
+    if (HasTag(header, 0, "data")) {
+      if (length == kSizeInDs64 && ds64_data) length = *ds64_data;
       ++found.datas;
       found.data = {body, length < remaining ? length : remaining};
-    } else if (length <= remaining && HasTag(bytes, at, "fmt ")) {
+    } else if (length <= remaining && HasTag(header, 0, "fmt ")) {
       ++found.formats;
       found.format = {body, length};
     }
     if (length > remaining) break;
     at = body + length;
-    if ((length & 1) != 0 && PadByteAt(bytes, at)) ++at;
+    if ((length & 1) != 0 && PadByteAt(read(at, 5))) ++at;
   }
   return found;
 }
@@ -101,24 +121,24 @@ struct WavFormat {
   uint32_t tag = 0;
   uint32_t channels = 0;
   uint32_t rate = 0;
-  uint32_t byte_rate = 0;
-  uint32_t block = 0;
   uint32_t bits = 0;
+
+  uint32_t FrameSize() const { return channels * bits / 8; }
 };
 
 // The sub-format of an extensible format chunk is a GUID whose first two
 // bytes are the plain tag and whose other fourteen are always these.
-bool ReadSubFormat(const std::vector<uint8_t>& bytes, const Span& chunk, WavFormat& format, std::string& fault) {
+bool ReadSubFormat(const std::vector<uint8_t>& chunk, WavFormat& format, std::string& fault) {
   static const uint8_t kGuidTail[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                       0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
   const size_t extension_size = 22;
-  if (chunk.size < kExtensibleFormatSize || Little(bytes, chunk.at + 16, 2) < extension_size) {
+  if (chunk.size() < kExtensibleFormatSize || Little(chunk, 16, 2) < extension_size) {
     fault = "an extensible format chunk too short for its sub-format";
     return false;
   }
-  const uint32_t valid_bits = Little(bytes, chunk.at + 18, 2);
-  const size_t guid = chunk.at + 24;
-  if (std::memcmp(bytes.data() + guid + 2, kGuidTail, sizeof(kGuidTail)) != 0) {
+  const uint64_t valid_bits = Little(chunk, 18, 2);
+  const size_t guid = 24;
+  if (std::memcmp(chunk.data() + guid + 2, kGuidTail, sizeof(kGuidTail)) != 0) {
     fault = "an extensible format of an unknown sub-format";
     return false;
   }
@@ -126,7 +146,7 @@ bool ReadSubFormat(const std::vector<uint8_t>& bytes, const Span& chunk, WavForm
     fault = "more valid bits than its samples hold";
     return false;
   }
-  format.tag = Little(bytes, guid, 2);
+  format.tag = static_cast<uint32_t>(Little(chunk, guid, 2));
   return true;
 }
 
@@ -144,7 +164,9 @@ bool PlaysEncoding(uint32_t tag, uint32_t bits) {
   }
 }
 
-// Checks the fields against each other; "" when the mixer can play them.
+// Checks the fields the mixer plays by; "" when it can play them. The block
+// size and byte rate are not among them: the frame follows from the channels
+// and bits, as in every player.
 std::string FormatFault(const WavFormat& format) {
   if (!PlaysEncoding(format.tag, format.bits)) {
     return "format " + std::to_string(format.tag) + " with " + std::to_string(format.bits) +
@@ -157,48 +179,40 @@ std::string FormatFault(const WavFormat& format) {
     return "a rate of " + std::to_string(format.rate) + " samples a second; it plays " + std::to_string(kMinClipRate) +
            " to " + std::to_string(kMaxClipRate);
   }
-  if (format.block != format.channels * format.bits / 8) return "a block size that does not fit its channels and bits";
-  if (format.byte_rate != static_cast<uint64_t>(format.rate) * format.block) {
-    return "a byte rate that does not fit its rate and block size";
-  }
   return "";
 }
 
-bool ReadFormat(const std::vector<uint8_t>& bytes, const Span& chunk, WavFormat& format, std::string& fault) {
-  if (chunk.size < kPlainFormatSize) {
+// chunk: the format chunk's first bytes, as many as an extensible one has.
+bool ReadFormat(const std::vector<uint8_t>& chunk, WavFormat& format, std::string& fault) {
+  if (chunk.size() < kPlainFormatSize) {
     fault = "a format chunk shorter than " + std::to_string(kPlainFormatSize) + " bytes";
     return false;
   }
-  format.tag = Little(bytes, chunk.at, 2);
-  format.channels = Little(bytes, chunk.at + 2, 2);
-  format.rate = Little(bytes, chunk.at + 4, 4);
-  format.byte_rate = Little(bytes, chunk.at + 8, 4);
-  format.block = Little(bytes, chunk.at + 12, 2);
-  format.bits = Little(bytes, chunk.at + 14, 2);
-  if (format.tag == kExtensibleTag && !ReadSubFormat(bytes, chunk, format, fault)) return false;
+  format.tag = static_cast<uint32_t>(Little(chunk, 0, 2));
+  format.channels = static_cast<uint32_t>(Little(chunk, 2, 2));
+  format.rate = static_cast<uint32_t>(Little(chunk, 4, 4));
+  format.bits = static_cast<uint32_t>(Little(chunk, 14, 2));
+  if (format.tag == kExtensibleTag && !ReadSubFormat(chunk, format, fault)) return false;
   fault = FormatFault(format);
   return fault.empty();
 }
 
-std::vector<uint8_t> WriteWav(const WavFormat& format, const uint8_t* data, size_t size) {
-  const size_t pad = size & 1;
+std::vector<uint8_t> WavHeader(const WavFormat& format, uint64_t data_size) {
+  const uint64_t pad = data_size & 1;
   std::vector<uint8_t> out;
-  out.reserve(kFirstChunk + 2 * kChunkHeader + kPlainFormatSize + size + pad);
   PutTag(out, "RIFF");
-  PutLittle(out, static_cast<uint32_t>(4 + kChunkHeader + kPlainFormatSize + kChunkHeader + size + pad), 4);
+  PutLittle(out, 4 + kChunkHeader + kPlainFormatSize + kChunkHeader + data_size + pad, 4);
   PutTag(out, "WAVE");
   PutTag(out, "fmt ");
   PutLittle(out, kPlainFormatSize, 4);
   PutLittle(out, format.tag, 2);
   PutLittle(out, format.channels, 2);
   PutLittle(out, format.rate, 4);
-  PutLittle(out, format.byte_rate, 4);
-  PutLittle(out, format.block, 2);
+  PutLittle(out, static_cast<uint64_t>(format.rate) * format.FrameSize(), 4);
+  PutLittle(out, format.FrameSize(), 2);
   PutLittle(out, format.bits, 2);
   PutTag(out, "data");
-  PutLittle(out, static_cast<uint32_t>(size), 4);
-  out.insert(out.end(), data, data + size);
-  if (pad != 0) out.push_back(0);
+  PutLittle(out, data_size, 4);
   return out;
 }
 
@@ -236,23 +250,51 @@ bool IsOggVorbis(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 std::optional<SoundKind> SoundKindOf(const std::vector<uint8_t>& bytes) {
-  if (HasTag(bytes, 0, "RIFF") && HasTag(bytes, 8, "WAVE")) return SoundKind::kWav;
+  if ((HasTag(bytes, 0, "RIFF") || HasTag(bytes, 0, "RF64")) && HasTag(bytes, 8, "WAVE")) return SoundKind::kWav;
   if (IsOggVorbis(bytes)) return SoundKind::kOggVorbis;
   return std::nullopt;
 }
 
-std::vector<uint8_t> CanonicalWav(const std::vector<uint8_t>& clip, std::string* fault) {
-  if (SoundKindOf(clip) != SoundKind::kWav) return Refuse(fault, "not a WAV file");
-  const WavChunks chunks = WalkChunks(clip);
-  if (chunks.formats == 0) return Refuse(fault, "no format chunk");
-  if (chunks.formats > 1) return Refuse(fault, "two format chunks");
-  if (chunks.datas > 1) return Refuse(fault, "two data chunks");
+std::optional<WavPlan> PlanWav(const ClipReader& read, uint64_t size, std::string* fault) {
+  const auto refuse = [fault](const std::string& why) {
+    if (fault != nullptr) *fault = why;
+    return std::nullopt;
+  };
+  const std::vector<uint8_t> riff = read(0, kFirstChunk);
+  if (SoundKindOf(riff) != SoundKind::kWav) return refuse("not a WAV file");
+  const WavChunks chunks = WalkChunks(read, size, HasTag(riff, 0, "RF64"));
+  if (chunks.formats == 0) return refuse("no format chunk");
+  if (chunks.formats > 1) return refuse("two format chunks");
+  if (chunks.datas > 1) return refuse("two data chunks");
   WavFormat format;
   std::string why;
-  if (!ReadFormat(clip, chunks.format, format, why)) return Refuse(fault, why);
-  const size_t frames = chunks.data.size / format.block;
-  if (frames == 0) return Refuse(fault, "no sound data");
-  return WriteWav(format, clip.data() + chunks.data.at, frames * format.block);
+  const size_t format_read = static_cast<size_t>(std::min<uint64_t>(chunks.format.size, kExtensibleFormatSize));
+  if (!ReadFormat(read(chunks.format.at, format_read), format, why)) return refuse(why);
+  const uint64_t frame = format.FrameSize();
+  const uint64_t largest = kLargestRiff - WavHeader(format, 0).size() - 1;
+  const uint64_t frames = std::min(chunks.data.size, largest) / frame;
+  if (frames == 0) return refuse("no sound data");
+  WavPlan plan;
+  plan.data_at = chunks.data.at;
+  plan.data_size = frames * frame;
+  plan.header = WavHeader(format, plan.data_size);
+  return plan;
+}
+
+std::vector<uint8_t> CanonicalWav(const std::vector<uint8_t>& clip, std::string* fault) {
+  const auto read = [&clip](uint64_t at, size_t size) {
+    const uint64_t end = std::min<uint64_t>(clip.size(), at + size);
+    if (at >= end) return std::vector<uint8_t>();
+    return std::vector<uint8_t>(clip.begin() + static_cast<std::ptrdiff_t>(at),
+                                clip.begin() + static_cast<std::ptrdiff_t>(end));
+  };
+  const std::optional<WavPlan> plan = PlanWav(read, clip.size(), fault);
+  if (!plan) return {};
+  std::vector<uint8_t> wav = plan->header;
+  const auto data = clip.begin() + static_cast<std::ptrdiff_t>(plan->data_at);
+  wav.insert(wav.end(), data, data + static_cast<std::ptrdiff_t>(plan->data_size));
+  if (plan->data_size % 2 != 0) wav.push_back(0);
+  return wav;
 }
 
 std::vector<uint8_t> MixerClip(std::vector<uint8_t> bytes, SoundKind kind, std::string* fault) {

@@ -4,21 +4,40 @@
 // only as a WAV the player rebuilds itself from the clip's checked format and
 // sound data. The mixer's WAV reader trusts every chunk a file carries (loop
 // counts, tag lengths, rates), so no other chunk of a clip ever reaches it.
+// A WAV clip's sound data can be long (ten minutes of CD sound is 106 MB), so
+// its chunks are walked without holding the clip (PlanWav).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 enum class SoundKind { kWav, kOggVorbis };
 
-// The kind the clip's first bytes announce: a RIFF WAVE file, or an Ogg file
-// one of whose streams opens with a Vorbis header; none for any other bytes.
+// The kind the clip's first bytes announce: a RIFF (or RF64) WAVE file, or an
+// Ogg file one of whose streams opens with a Vorbis header; none for any other
+// bytes.
 std::optional<SoundKind> SoundKindOf(const std::vector<uint8_t>& bytes);
 
-// The WAV the mixer is given for a WAV clip: "RIFF", "WAVE", a 16-byte format
-// chunk and the data chunk, nothing else. How the clip is read:
+// Up to `size` bytes of a clip from byte `at` (fewer where the clip ends): a
+// clip too long to hold whole is walked through this.
+using ClipReader = std::function<std::vector<uint8_t>(uint64_t at, size_t size)>;
+
+// How the mixer is given a WAV clip: a header of the player's own ("RIFF",
+// "WAVE", a 16-byte format chunk and the data chunk's header), then
+// data_size bytes of the clip's sound data from data_at, then a zero pad
+// byte when data_size is odd. Nothing else of the clip reaches the mixer.
+struct WavPlan {
+  std::vector<uint8_t> header;
+  uint64_t data_at = 0;
+  uint64_t data_size = 0;
+};
+
+// The plan for a WAV clip of `size` bytes. How the clip is read:
+// - A RIFF file, or an RF64 one (RIFF's 64-bit form), whose sound data's
+//   length is then the one its ds64 chunk gives.
 // - Chunks are walked from byte 12 to the end of the bytes (the RIFF length is
 //   not trusted; writers that stream leave it 0). A chunk is padded to an even
 //   length, but writers that leave the pad byte out are common: after an
@@ -35,9 +54,14 @@ std::optional<SoundKind> SoundKindOf(const std::vector<uint8_t>& bytes);
 // - Encodings: integer PCM of 8, 16, 24 or 32 bits, IEEE float of 32 or 64
 //   bits, A-law and mu-law of 8 bits; the extensible format is rewritten to
 //   the plain tag of its sub-format. One to eight channels, 1000 to 384000
-//   samples a second (clip_limits.h), and a block size and byte rate that
-//   agree with them.
-// Empty when the clip is refused; then *fault (when given) says why.
+//   samples a second (clip_limits.h). A sample frame is the channels times
+//   the bytes of a sample, whatever block size and byte rate the clip gives
+//   (writers leave them 0 or wrong); the header written holds the right ones.
+// None when the clip is refused; then *fault (when given) says why.
+std::optional<WavPlan> PlanWav(const ClipReader& read, uint64_t size, std::string* fault = nullptr);
+
+// The WAV the mixer is given for a WAV clip held whole: the plan's header,
+// sound data and pad byte. Empty when the clip is refused (*fault says why).
 std::vector<uint8_t> CanonicalWav(const std::vector<uint8_t>& clip, std::string* fault = nullptr);
 
 // The bytes the mixer is given for a clip declared to be of that kind: the Ogg

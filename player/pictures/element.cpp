@@ -1,7 +1,7 @@
 // The element-data record: the content that travels with a picture in the
 // content file. Its sub-picture and audio are skipped on reading and read
-// later through their stream addresses, when an element takes the record's
-// data and builds its sub-picture and sound from it.
+// later through their stream addresses: the sub-picture when an element takes
+// the record's data, the sound when the picture comes forward.
 #include "player/pictures/element.h"
 
 #include <algorithm>
@@ -116,10 +116,8 @@ void TElement::InitChild() {
       }
     }
   }
-  if (!audioFile.empty()) {
-    audioData = LoadAudio(audioFile);
-    if (!audioData) Log("Audio failed: " + audioFile, 1);
-  }
+  // The clip is read only when the picture comes forward (MakeActive): a set
+  // of pictures with long clips costs no more than one of them playing.
   if (audioFile.empty() && detailText.empty() && youTubeURL.empty() && videoFileURL.empty()) return;
   // Reload level 0 with the icons the data asks for. The plain texture stays on
   // the sprite until the marked one is there, and stays when it cannot be made.

@@ -72,7 +72,7 @@ class TElement : public std::enable_shared_from_this<TElement> {
   std::string detailText;
   std::string youTubeURL;
   std::string videoFileURL;
-  std::shared_ptr<TSound> audioData;
+  std::shared_ptr<TSound> audioData;  // the clip, held while the picture is forward
   std::string subImageFile;
   std::string audioFile;
 
@@ -84,7 +84,8 @@ class TElement : public std::enable_shared_from_this<TElement> {
   // no room left for its texture once pools no shown set uses are evicted).
   int32_t init(const std::shared_ptr<TPixmap>& pixmap, const std::string& name, int32_t background,
                int32_t textureFlags, const std::string& picturePath);
-  // Builds the sub-picture element and loads the audio.
+  // Builds the sub-picture element and marks the texture with the icons of the
+  // element's data; the audio is read when the picture comes forward.
   void InitChild();
   // 1 when element data for the position (-1: for this picturePath) was found and applied.
   int32_t CopyDataFromPosition(int32_t position);

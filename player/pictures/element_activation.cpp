@@ -208,6 +208,9 @@ void TElement::MakeInactive(const std::shared_ptr<TElement>& caller) {
   const int32_t wasActive = active;
   active = 0;
   changeTime = 0.0f;
+  // The clip plays on while the channel holds it, until another replaces it;
+  // the picture going back lets go of it.
+  audioData = nullptr;
   {
     const MutexLock graphics_lock(GraphicsMutex);
     if (sprite) EntityOrder(sprite, 0);

@@ -1,6 +1,7 @@
 // Crafted WAV clips and the strict reader of rebuilt ones.
 #include "wav_clips_support.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -118,7 +119,40 @@ std::vector<CraftedClip> CraftedClips() {
   // A rate the mixer cannot size its buffers for.
   std::vector<uint8_t> wild_format = FormatBody(1, 1, 0x7FFFFFFF, 16);
   wild_format[8] = wild_format[9] = wild_format[10] = wild_format[11] = 0xFF;
+  // An 8-bit mono clip of a game package: byte rate and block size 0.
+  const std::vector<uint8_t> bytes8 = SoundBytes(801);
+  std::vector<uint8_t> zero_block = FormatBody(1, 1, 11025, 8);
+  std::fill(zero_block.begin() + 8, zero_block.begin() + 14, 0);
+  std::vector<uint8_t> wrong_block = FormatBody(1, 1, 8000, 16);
+  wrong_block[12] = 4;
+  wrong_block[8] = 1;
+  // RIFF's 64-bit form: "RF64", a ds64 chunk first with the real sizes (the
+  // RIFF size, the sound data's, the sample count, an empty table), and the
+  // sound data's own length -1.
+  const auto rf64 = [](const std::vector<std::vector<uint8_t>>& chunks, std::optional<uint32_t> data_size) {
+    std::vector<uint8_t> out = Bytes("RF64");
+    Put(out, 0xFFFFFFFF, 4);
+    PutId(out, "WAVE");
+    if (data_size) {
+      std::vector<uint8_t> ds64;
+      for (const uint32_t field : {0u, 0u, *data_size, 0u, *data_size / 2, 0u, 0u}) Put(ds64, field, 4);
+      const std::vector<uint8_t> chunk = WavChunk("ds64", ds64);
+      out.insert(out.end(), chunk.begin(), chunk.end());
+    }
+    const std::vector<uint8_t> rest = Joined(chunks);
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+  };
+  const std::vector<uint8_t> rf64_data = WavChunk("data", sound, true, 0xFFFFFFFF);
   return {
+      {"an 8-bit mono clip whose byte rate and block size are 0",
+       RiffWave({WavChunk("fmt ", zero_block), WavChunk("data", bytes8)}),
+       RiffWave({WavChunk("fmt ", FormatBody(1, 1, 11025, 8)), WavChunk("data", bytes8)})},
+      {"a block size and byte rate that do not fit the channels and bits",
+       RiffWave({WavChunk("fmt ", wrong_block), data}), clean},
+      {"an RF64 clip, a tag after its sound data",
+       rf64({format, rf64_data, WavChunk("LIST", Bytes("INFO"))}, static_cast<uint32_t>(sound.size())), clean},
+      {"an RF64 clip without its ds64 chunk", rf64({format, rf64_data}, std::nullopt), clean},
       {"a sampler chunk declaring 2^27 loops (4,184 bytes)",
        RiffWave({format, WavChunk("smpl", SamplerBody(kHugeLoops, 1)), WavChunk("data", big_sound)}),
        RiffWave({format, WavChunk("data", big_sound)})},

@@ -168,6 +168,25 @@ TEST(Stream, FileReadsAndWritesInterleaveAndSeeksSkipWithoutReading) {
 
 // A full disk is the writer's to report: the write error is kept (also past
 // Close, which writes the last buffered bytes) and the program carries on.
+// A duplicate reads the same bytes at a position of its own, and goes on
+// reading once the stream it came from is closed.
+TEST(Stream, ADuplicateReadsOnItsOwn) {
+  TempFolder folder;
+  folder.WriteFile("bytes", "0123456789");
+  const std::vector<uint8_t> digits = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  for (const auto& original : {TStream::OpenRead(folder / "bytes"), TStream::FromBytes(digits)}) {
+    ASSERT_TRUE(original->Seek(7));
+    const auto copy = original->Duplicate();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->Pos(), 0);
+    EXPECT_EQ(copy->Size(), 10);
+    ASSERT_TRUE(copy->Seek(2));
+    EXPECT_EQ(original->ReadByte(), '7');
+    original->Close();
+    EXPECT_EQ(copy->ReadByte(), '2');
+  }
+}
+
 TEST(Stream, AWriteTheDiskRefusesIsKeptForTheWriter) {
   for (const int64_t bytes : {int64_t{4}, int64_t{200000}}) {  // flushed at Close; flushed while writing
     SCOPED_TRACE(bytes);

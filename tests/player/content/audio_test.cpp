@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <ogg/ogg.h>
 
 #include <algorithm>
@@ -201,6 +202,31 @@ TEST_F(Audio, RecordsFromTheContentFileOutliveTheirElement) {
   }
 }
 
+// A WAV clip of the content file is read from the file as it plays: a long
+// one costs the heap next to nothing, and the mixer hears all of it.
+TEST_F(Audio, ALongClipIsReadFromTheContentFileAsItPlays) {
+  constexpr uint32_t kSeconds = 100;  // 16-bit stereo at 44100: 17.6 MB
+  FixtureBytes file;
+  file.Int(2);
+  const int32_t at = file.Pos();
+  file.Audio(
+      1, RiffWave({WavChunk("fmt ", FormatBody(1, 2, 44100, 16)), WavChunk("data", SoundBytes(kSeconds * 176400))}));
+  file.Save(folder_ / "show.qlw");
+  file.data.clear();
+  file.data.shrink_to_fit();
+  SetContentStream(TStream::OpenRead(folder_ / "show.qlw"), folder_ / "show.qlw");
+  const auto heap = [] { return static_cast<int64_t>(mallinfo2().uordblks + mallinfo2().hblkhd); };
+  const int64_t before = heap();
+  const auto sound = LoadAudio(StreamAddress(at));
+  ASSERT_TRUE(sound);
+  EXPECT_LT(heap() - before, 1 << 20) << (heap() - before) / 1024 << " kB";
+  EXPECT_NEAR(Mix_MusicDuration(sound->Music()), kSeconds, 1e-6);
+  PlayMusic(sound);
+  SDL_Delay(100);
+  EXPECT_EQ(IsMusicPlaying(), 1);
+  EXPECT_GT(Mix_GetMusicPosition(sound->Music()), 0.0);
+}
+
 TEST_F(Audio, ClipsDeclaringWhatTheMixerCannotTakeAreRefused) {
   FixtureBytes file;
   file.Int(2);
@@ -232,8 +258,8 @@ TEST_F(Audio, ClipsDeclaringWhatTheMixerCannotTakeAreRefused) {
   // sound data too. Each lasts about a second, so it still plays when asked.
   std::vector<uint8_t> cutShort = WavDeclaring(1, 22050, 1.0f);
   cutShort.resize(cutShort.size() - 100);
-  for (const auto& clip :
-       {WavDeclaring(8, 384000, 1.0f), WavDeclaring(2, 8000, 1.0f), WavDeclaring(1, 5512, 1.0f), cutShort}) {
+  for (const auto& clip : {WavDeclaring(8, 384000, 1.0f), WavDeclaring(2, 8000, 1.0f), WavDeclaring(1, 5512, 1.0f),
+                           WavDeclaring(1, 1000, 1.0f), cutShort}) {
     const auto sound = TSound::FromBytes(clip, SoundKind::kWav);
     ASSERT_TRUE(sound);
     PlayMusic(sound);

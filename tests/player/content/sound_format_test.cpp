@@ -1,7 +1,8 @@
-// The WAV the mixer is given: clips crafted to break the mixer come out as
-// their clean twin byte for byte or not at all, every encoding the mixer
-// plays comes out as exactly RIFF, WAVE, format and data with its samples
-// whole, and fields that disagree are refused.
+// The WAV the mixer is given: clips crafted to break the mixer, and clips
+// ordinary players play (RF64, a block size of 0), come out as their clean
+// twin byte for byte or not at all, every encoding the mixer plays comes out
+// as exactly RIFF, WAVE, format and data with its samples whole, and what it
+// cannot play is refused.
 #include "player/content/sound_format.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ TEST(CanonicalWav, CraftedClipsComeOutAsTheirCleanTwinOrNotAtAll) {
     // The clean twins are already in the rebuilt layout: they come back as they are.
     EXPECT_EQ(CanonicalWav(*c.twin), *c.twin);
     EXPECT_EQ(rebuilt, *c.twin);
+    EXPECT_EQ(MixerClip(c.clip, SoundKind::kWav), *c.twin);
     EXPECT_EQ(ReadWavLayout(rebuilt).fault, "");
   }
 }
@@ -62,8 +64,12 @@ TEST(CanonicalWav, EncodingsTheMixerPlaysKeepTheirSamples) {
          return format;
        }(),
        3},
-      {"the lowest rate", FormatBody(1, 1, 8000, 16), 1},
+      {"the lowest rate", FormatBody(1, 1, 1000, 16), 1},
+      {"a rate below any recording", FormatBody(1, 1, 999, 16), 0,
+       "a rate of 999 samples a second; it plays 1000 to 384000"},
       {"the highest rate", FormatBody(1, 1, 384000, 16), 1},
+      {"a rate past 384000", FormatBody(1, 1, 384001, 16), 0,
+       "a rate of 384001 samples a second; it plays 1000 to 384000"},
       {"extensible of an unknown sub-format", unknown_sub_format, 0, "an extensible format of an unknown sub-format"},
       {"extensible with more valid bits than its samples hold", more_valid_bits, 0,
        "more valid bits than its samples hold"},
@@ -76,12 +82,8 @@ TEST(CanonicalWav, EncodingsTheMixerPlaysKeepTheirSamples) {
       {"nine channels", FormatBody(1, 9, 8000, 16), 0, "9 channels; it plays 1 to 8"},
       {"a rate of 0", FormatBody(1, 1, 0, 16), 0, "a rate of 0 samples a second; it plays 1000 to 384000"},
       {"a rate of 1", FormatBody(1, 1, 1, 16), 0, "a rate of 1 samples a second; it plays 1000 to 384000"},
-      {"a rate below any recording", FormatBody(1, 1, 999, 16), 0,
-       "a rate of 999 samples a second; it plays 1000 to 384000"},
-      {"a rate past 384000", FormatBody(1, 1, 384001, 16), 0,
-       "a rate of 384001 samples a second; it plays 1000 to 384000"},
-      {"a block size that disagrees", short_block, 0, "a block size that does not fit its channels and bits"},
-      {"a byte rate that disagrees", slow_byte_rate, 0, "a byte rate that does not fit its rate and block size"},
+      {"a block size that disagrees", short_block, 1},
+      {"a byte rate that disagrees", slow_byte_rate, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

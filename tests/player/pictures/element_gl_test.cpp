@@ -16,6 +16,7 @@
 #include "engine/api.h"
 #include "engine/global.h"
 #include "engine/world.h"
+#include "media_synth.h"
 #include "platform/core/millisecs.h"
 #include "platform/core/stream.h"
 #include "platform/desktop/url_opener.h"
@@ -329,7 +330,7 @@ TEST_F(PicturesGL, APictureWhoseClipIsRefusedComesForwardSilently) {
   const std::string line = "Audio failed: " + e->audioFile;
   size_t lines = 0;
   for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++lines;
-  EXPECT_EQ(lines, 2u) << log;  // loaded with its data, then at the activation
+  EXPECT_EQ(lines, 1u) << log;  // at the activation: the data alone reads no clip
   while (ChildThreadCount.load() != 0) ServeTextureMailbox();
   e->Free(1);
   CloseAudio();
@@ -353,6 +354,48 @@ TEST_F(PicturesGL, APictureWhoseVideoLinkIsRefusedComesCloseAsOneWithout) {
   SetSpawner(nullptr);
   while (ChildThreadCount.load() != 0) ServeTextureMailbox();
   e->Free(1);
+}
+
+// A picture's clip is read when the picture comes forward, not with its
+// data, and let go when it goes back; the channel plays it on until the next
+// picture's clip replaces it.
+TEST_F(PicturesGL, AClipIsHeldOnlyWhileItsPictureIsForward) {
+  const std::string path = WritePng(folder_, "p.png", 200, 100);
+  std::vector<std::shared_ptr<TElement>> pictures;
+  for (const int32_t position : {100, 200}) {
+    const std::vector<uint8_t> clip = SynthWav(3.0f, 300, 600);
+    const std::string clip_path = folder_ / (std::to_string(position) + ".wav");
+    folder_.WriteFile(std::to_string(position) + ".wav", std::string(clip.begin(), clip.end()));
+    auto data = std::make_shared<TElement>();
+    data->writePosition = position;
+    data->audioFile = clip_path;
+    ElementDataList.AddLast(data);
+    auto e = std::make_shared<TElement>();
+    ASSERT_EQ(e->init(LoadElementPixmap(path, 2, 0), path, 0, 0, path), 1);
+    ASSERT_EQ(e->CopyDataFromPosition(position), 1);
+    EXPECT_EQ(e->audioFile, clip_path);
+    EXPECT_FALSE(e->audioData);
+    pictures.push_back(e);
+  }
+  const auto& first = pictures[0];
+  first->MakeActive(MainCamera, nullptr, 0);
+  ASSERT_TRUE(first->audioData);
+  EXPECT_EQ(IsMusicPlaying(), 1);
+  const std::weak_ptr<TSound> firstClip = first->audioData;
+  first->MakeInactive(nullptr);
+  EXPECT_FALSE(first->audioData);
+  EXPECT_FALSE(firstClip.expired());
+  EXPECT_EQ(IsMusicPlaying(), 1);  // the viewer hears it to its end
+  pictures[1]->MakeActive(MainCamera, nullptr, 0);
+  EXPECT_TRUE(firstClip.expired());
+  EXPECT_TRUE(pictures[1]->audioData);
+  first->MakeActive(MainCamera, nullptr, 0);  // forward again: read again, from its start
+  EXPECT_TRUE(first->audioData);
+  EXPECT_EQ(IsMusicPlaying(), 1);
+  while (ChildThreadCount.load() != 0) ServeTextureMailbox();
+  for (const auto& e : pictures) e->Free(1);
+  ElementDataList.Clear();
+  CloseAudio();
 }
 
 TEST_F(PicturesGL, DeactivatingASubPictureDeactivatesTheStack) {
