@@ -81,7 +81,7 @@ struct LibjpegOptions {
   int luma_sampling = 0x22;  // horizontal << 4 | vertical: 0x11 is 4:4:4
   int restart_rows = 0;
   int quality = 85;
-  bool adobe_marker = true;            // false: CMYK stored plain, without Adobe's marker
+  bool adobe_marker = true;                // false: CMYK stored plain, without Adobe's marker
   std::vector<jpeg_scan_info> scans = {};  // a script of its own (progressive or not, as its scans are)
 };
 
