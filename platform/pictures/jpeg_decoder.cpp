@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstring>
 #include <string>
 
 #include "platform/pictures/decoder_messages.h"
@@ -28,7 +27,6 @@ struct JpegErrors {
   void (*emit_message)(j_common_ptr, int) = nullptr;  // libjpeg's own
   bool ran_short = false;                             // the Huffman decoder lacked data since this was cleared
   bool file_ended = false;                            // and no byte of the file is left
-  int scans_begun = 0;                                // scans whose data libjpeg has begun to read
 };
 
 // Notes the warnings libjpeg gives when its Huffman decoder runs out of data
@@ -78,6 +76,20 @@ bool ScanDataEnded(const jpeg_decompress_struct& info, const JpegErrors& errors)
   const int marker = info.unread_marker;
   return info.restart_interval == 0 || errors.file_ended ||
          (marker != 0 && (marker < kFirstRestart || marker > kLastRestart));
+}
+
+// Whether the marker only starts a picture (the start of the file, or a
+// frame: SOF0 to SOF15 but the table markers DHT and DAC among them). Met
+// where a scan's data stops, it is damage past which libjpeg cannot read on:
+// it refuses a file with a second one.
+bool StartsAPicture(int marker) {
+  constexpr int kStartOfImage = 0xD8;
+  constexpr int kFirstFrame = 0xC0;
+  constexpr int kLastFrame = 0xCF;
+  constexpr int kHuffmanTables = 0xC4;
+  constexpr int kArithmeticConditioning = 0xCC;
+  return marker == kStartOfImage || (marker >= kFirstFrame && marker <= kLastFrame && marker != kHuffmanTables &&
+                                     marker != kArithmeticConditioning);
 }
 
 // libjpeg takes its input as ended where it is: the picture comes out of the
@@ -225,33 +237,33 @@ bool StopScans(const std::string& why, int scans_read) {
 // when the picture's end came. A scan whose data stops at a marker (damage
 // in the file) is left there, its blocks without data as the scans before
 // made them, and the scans after it are read, as libjpeg's own decode reads
-// them. It stops, false, where the file itself ends, at a scan past the scan
-// limit, at one that would pass the limit of block visits, and when the
-// coefficients outgrow what the file's bytes account for.
+// them. It stops, false, where the file itself ends or the marker is one that
+// only starts a picture (libjpeg would refuse the file there), at a scan past
+// the scan limit, at one that would pass the limit of block visits, and when
+// the coefficients outgrow what the file's bytes account for.
 bool ConsumeScans(jpeg_decompress_struct& info, JpegErrors& errors, const JpegCoefficientStore& store,
                   int64_t store_limit) {
   const int64_t picture_blocks = PictureBlocks(info);
   const int64_t visit_limit = JpegBlockVisitLimit(picture_blocks);
   int64_t visits = ScanBlocks(info);
   errors.ran_short = false;
-  errors.scans_begun = 1;
   for (;;) {
     const int status = jpeg_consume_input(&info);
     if (status == JPEG_REACHED_EOI) return true;
     if (status == JPEG_SUSPENDED) return false;
     if (status == JPEG_REACHED_SOS) {
+      const int read = info.input_scan_number - 1;
       if (info.input_scan_number > kJpegScanLimit) {
-        return StopScans("a picture of more than " + std::to_string(kJpegScanLimit) + " scans", errors.scans_begun);
+        return StopScans("a picture of more than " + std::to_string(kJpegScanLimit) + " scans", read);
       }
       visits += ScanBlocks(info);
       if (visits > visit_limit) {
         return StopScans("scans that pass over the picture's blocks more than " +
                              std::to_string(visit_limit / picture_blocks) + " times",
-                         errors.scans_begun);
+                         read);
       }
-      errors.scans_begun = info.input_scan_number;
     } else if (status == JPEG_ROW_COMPLETED && ScanDataEnded(info, errors)) {
-      if (errors.file_ended) return false;
+      if (errors.file_ended || StartsAPicture(info.unread_marker)) return false;
       SkipToTheScansLastRow(info, store);
     }
     errors.ran_short = false;
@@ -259,24 +271,6 @@ bool ConsumeScans(jpeg_decompress_struct& info, JpegErrors& errors, const JpegCo
       return StopScans("coefficients far more than its bytes hold", info.input_scan_number);
     }
   }
-}
-
-// ConsumeScans, where a libjpeg error (damage that made a marker no file may
-// have, or a broken segment between the scans) ends the scans as the file's
-// end would, with libjpeg's words: the scans before it show.
-bool ConsumeScansUntilError(jpeg_decompress_struct& info, JpegErrors& errors, const JpegCoefficientStore& store,
-                            int64_t store_limit) {
-  std::jmp_buf outer;
-  std::memcpy(&outer, &errors.jump, sizeof outer);
-  if (setjmp(errors.jump)) {
-    std::memcpy(&errors.jump, &outer, sizeof outer);
-    char text[JMSG_LENGTH_MAX] = {};
-    info.err->format_message(reinterpret_cast<j_common_ptr>(&info), text);
-    return StopScans(text, errors.scans_begun);
-  }
-  const bool whole = ConsumeScans(info, errors, store, store_limit);
-  std::memcpy(&errors.jump, &outer, sizeof outer);
-  return whole;
 }
 
 // A picture of several scans (a progressive one), in libjpeg's buffered-image
@@ -290,7 +284,7 @@ bool ReadScans(jpeg_decompress_struct& info, JpegErrors& errors, JpegCoefficient
   info.buffered_image = TRUE;
   if (coefficients == JpegCoefficients::kCompact || CoefficientBytes(info) > store_limit) store.Use();
   jpeg_start_decompress(&info);
-  if (!ConsumeScansUntilError(info, errors, store, store_limit)) EndInputHere(info);
+  if (!ConsumeScans(info, errors, store, store_limit)) EndInputHere(info);
   jpeg_start_output(&info, info.input_scan_number);
   while (info.output_scanline < info.output_height) ReadRow(info, picture);
   jpeg_finish_output(&info);

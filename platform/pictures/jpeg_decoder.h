@@ -27,8 +27,8 @@ enum class JpegCoefficients { kAsTheyFit, kCompact };
 // ends the decode: the rest of a single scan comes out mid-grey, and a picture
 // of several scans shows the scans that came; so do those with more scans, or
 // scans that visit more blocks, than any encoder writes (picture_limits.h),
-// and those where damage broke the file between scans, with the decoder's
-// words. Damage within a scan's data leaves the rest of that scan without
-// data, and the scans after it are read.
+// with the decoder's words. Damage within a scan of several leaves the rest of
+// that scan without data, and the scans after it are read, unless the damage
+// is a marker that starts a picture: the scans end there.
 PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator,
                          JpegCoefficients coefficients = JpegCoefficients::kAsTheyFit);

@@ -168,25 +168,10 @@ TEST(JpegDecoder, LargeSmoothPicturesOfFewBytesShowWhole) {
   }
 }
 
-// The bytes before the last marker among them (the whole when there is
-// none): a file cut inside a segment between two scans, cut instead where
-// that segment starts.
-std::vector<uint8_t> UpToItsLastMarker(const std::vector<uint8_t>& jpeg) {
-  for (size_t at = jpeg.size() - 1; at > 2; --at) {
-    const uint8_t code = jpeg[at];
-    if (jpeg[at - 1] == 0xFF && code != 0x00 && code != 0xFF && (code & 0xF8) != 0xD0) {
-      return {jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(at - 1)};
-    }
-  }
-  return jpeg;
-}
-
 // Once a JPEG's data ends, the rest of it comes out as libjpeg would make it
 // block by block (the grey of no data, through CMYK's conversion too), in one
-// go for a single scan; a picture of several scans shows the scans that came,
-// also when the cut broke a segment between scans (libjpeg's own decode
-// refuses the file then): its pixels are FreeImage's of the file cut where
-// that segment starts. The pixels are FreeImage's all the same.
+// go for a single scan; a picture of several scans shows the scans that came.
+// The pixels are FreeImage's all the same.
 TEST(JpegDecoder, ACutJpegGivesFreeImagesPixelsAtEveryScale) {
   const struct {
     const char* name;
@@ -201,12 +186,9 @@ TEST(JpegDecoder, ACutJpegGivesFreeImagesPixelsAtEveryScale) {
   for (const auto& c : cases) {
     for (const int share : {3, 6, 9}) {
       const std::vector<uint8_t> cut(c.jpeg.begin(), c.jpeg.begin() + std::ssize(c.jpeg) * share / 10);
-      const std::vector<uint8_t> segment_whole = UpToItsLastMarker(cut);
-      const bool broken_segment = !FreeImageAt(cut, 0) && FreeImageAt(segment_whole, 0);
       for (const int denominator : {1, 2, 8}) {
-        SCOPED_TRACE(testing::Message() << c.name << ", cut at " << share << "/10, 1/" << denominator
-                                        << (broken_segment ? ", in a segment" : ""));
-        ExpectFreeImagesPixels(cut, 203, denominator, broken_segment ? &segment_whole : nullptr);
+        SCOPED_TRACE(testing::Message() << c.name << ", cut at " << share << "/10, 1/" << denominator);
+        ExpectFreeImagesPixels(cut, 203, denominator);
       }
     }
   }
@@ -388,23 +370,23 @@ TEST(JpegDecoder, DamageInAScanOfSeveralKeepsTheScansAfterIt) {
   }
 }
 
-// Damage that breaks the file (a second start-of-image marker, FF D8, amid a
-// scan's data) ends the scans there: libjpeg's own decode refuses the file,
-// the decoder shows the scans that came, as it shows those of the file cut
-// where the damage is, and says so.
-TEST(JpegDecoder, DamageThatBreaksTheFileEndsTheScansThere) {
-  const std::vector<uint8_t> photo = LibjpegEncode(480, 360, {.progressive = true, .quality = 90});
-  const std::vector<uint8_t> damaged = WithMarkerInScan(photo, 4, 0xD8);
-  const auto at = std::mismatch(photo.begin(), photo.end(), damaged.begin()).first;
-  const std::vector<uint8_t> cut(photo.begin(), at);
-  ASSERT_FALSE(FreeImageAt(damaged, 0));
-  for (const int denominator : {1, 2, 8}) {
-    SCOPED_TRACE(testing::Message() << "1/" << denominator);
-    ExpectFreeImagesPixels(damaged, 480, denominator, &cut);
+// Damage that makes a marker only the start of a picture has (a second
+// start-of-image marker, FF D8, or a frame's, FF C2) ends the scans there:
+// libjpeg's own decode refuses the file at it, the decoder shows the scans
+// that came, as it shows those of the file cut where the damage is.
+TEST(JpegDecoder, DamageThatStartsAPictureEndsTheScansThere) {
+  const std::vector<uint8_t> photo = LibjpegEncode(320, 240, {.progressive = true, .quality = 90});
+  for (const uint8_t marker : {0xD8, 0xC2}) {
+    const std::vector<uint8_t> damaged = WithMarkerInScan(photo, 4, marker);
+    const auto at = std::mismatch(photo.begin(), photo.end(), damaged.begin()).first;
+    const std::vector<uint8_t> cut(photo.begin(), at);
+    EXPECT_FALSE(FreeImageAt(damaged, 0));
+    for (const int denominator : {1, 2, 8}) {
+      SCOPED_TRACE(testing::Message() << "FF " << std::hex << int{marker} << std::dec << ", 1/" << denominator);
+      ExpectFreeImagesPixels(damaged, 320, denominator, &cut);
+    }
+    EXPECT_EQ(MessagesOf(damaged, 1), std::vector<std::string>{"Corrupt JPEG data: premature end of data segment"});
   }
-  EXPECT_TRUE(
-      Says(MessagesOf(damaged, 1), "Invalid JPEG file structure: two SOI markers: shown as far as its first 4 scans"))
-      << testing::PrintToString(MessagesOf(damaged, 1));
 }
 
 // JPEGs written with scan scripts of their own by jpegtran -scans: a scan for
