@@ -3,7 +3,8 @@
 // 1-bit PNG of zeros), of the records whose declared size alone bounds their
 // cost (a grey PNG a pixel wide, 16-bit RGBA PNGs of zeros, 16- and 32-bit BMPs
 // with colour masks, crafted JPEGs of several scans or arithmetic coding)
-// beside plain pictures shown at the same size, and of pools of large
+// beside plain pictures shown at the same size, of valid JPEGs of many scans
+// and a damaged progressive one, and of pools of large
 // photo-like PNGs and BMPs, the way the player loads them (an image record read
 // at texture level 4, 1024 pixels) and the way the show packer reads a picture
 // for its small icons (a size hint of 64). Each measurement runs in a child
@@ -31,6 +32,7 @@
 #include "platform/pictures/pixmap.h"
 #include "player/pictures/picture_loading.h"
 #include "tests/support/crafted_jpeg.h"
+#include "tests/support/libjpeg_file.h"
 
 namespace {
 
@@ -61,6 +63,7 @@ std::vector<HugeRecord> JpegRecords() {
       {"plain photo JPEG, progressive, 5700^2", MakePhotoJpeg(kPhotoSide, kPhotoSide, 90 | JPEG_PROGRESSIVE)},
       {"progressive, empty DC scan x3000, 5700^2", RepeatedEmptyDcScans(kPhotoSide, 3000)},
       {"progressive, end-of-band AC scan x3000, 5700^2", RepeatedEndOfBandScans(kPhotoSide, 3000)},
+      {"progressive, end-of-band AC scan x3000, 11585^2", RepeatedEndOfBandScans(kCeilingSide, 3000)},
       {"arithmetic, no data, 46000^2", ArithmeticWithoutData(46000, 46000, false)},
       {"arithmetic, no data, 11585^2", ArithmeticWithoutData(kCeilingSide, kCeilingSide, false)},
       {"arithmetic progressive, no data, 11585^2", ArithmeticWithoutData(kCeilingSide, kCeilingSide, true)},
@@ -69,6 +72,13 @@ std::vector<HugeRecord> JpegRecords() {
       {"arithmetic Adobe CMYK, no data, 46000^2", ArithmeticWithoutData(46000, 46000, false, 4)},
       {"arithmetic Adobe YCCK, no data, 11585^2", ArithmeticWithoutData(kCeilingSide, kCeilingSide, false, 4, 2)},
       {"restart every MCU, data stops at a comment, 46000^2", RestartsUntilComment(46000, 46000, 4)},
+      // Valid pictures of many scans, as jpegtran -scans writes them, and a
+      // progressive photo damaged in its fourth scan.
+      {"grey 1024x768, a scan per coefficient (64 passes)",
+       LibjpegEncode(1024, 768, {.colour = JCS_GRAYSCALE, .scans = ScanPerCoefficient()})},
+      {"colour 1024x768, 100 scans", LibjpegEncode(1024, 768, {.scans = HundredScans()})},
+      {"progressive photo 1600x1200, FF D0 in scan 4",
+       WithMarkerInScan(MakePhotoJpeg(1600, 1200, 90 | JPEG_PROGRESSIVE), 4, 0xD0)},
   };
 }
 

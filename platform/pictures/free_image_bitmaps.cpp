@@ -1,7 +1,6 @@
-// FreeImage's memory blocks and its message hook.
+// FreeImage's message hook.
 #include "platform/pictures/free_image_bitmaps.h"
 
-#include <limits>
 #include <mutex>
 
 #include "platform/pictures/decoder_messages.h"
@@ -13,12 +12,6 @@ void ForwardFreeImageMessage(FREE_IMAGE_FORMAT, const char* message) {
 }
 
 }  // namespace
-
-MemoryPtr OpenMemory(const uint8_t* data, int64_t size) {
-  if (!data || size <= 0 || size > std::numeric_limits<DWORD>::max()) return nullptr;
-  // FreeImage only reads from a memory block opened over existing bytes.
-  return MemoryPtr(FreeImage_OpenMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size)));
-}
 
 void InstallFreeImageMessages() {
   static std::once_flag once;

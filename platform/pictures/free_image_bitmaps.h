@@ -4,7 +4,6 @@
 
 #include <FreeImage.h>
 
-#include <cstdint>
 #include <memory>
 
 struct BitmapDeleter {
@@ -20,10 +19,6 @@ struct MemoryDeleter {
   }
 };
 using MemoryPtr = std::unique_ptr<FIMEMORY, MemoryDeleter>;
-
-// A read-only memory block over existing bytes; null when there are none or
-// more than FreeImage can address.
-MemoryPtr OpenMemory(const uint8_t* data, int64_t size);
 
 // Routes FreeImage's messages to ReportDecoderMessage (once per process).
 void InstallFreeImageMessages();

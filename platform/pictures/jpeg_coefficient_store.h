@@ -30,6 +30,7 @@ class JpegCoefficientStore {
 
   // Block arrays asked for from now on (jpeg_start_decompress asks) are ours.
   void Use() { in_use_ = true; }
+  bool InUse() const { return in_use_; }
   // Bytes held: the packed rows and the rows libjpeg works on.
   int64_t Bytes() const { return bytes_; }
 

@@ -11,6 +11,7 @@
 #include <jerror.h>
 // clang-format on
 
+#include <algorithm>
 #include <csetjmp>
 #include <string>
 
@@ -38,7 +39,15 @@ void NoteMessage(j_common_ptr info, int level) {
   errors->emit_message(info, level);
 }
 
-[[noreturn]] void JumpOnError(j_common_ptr info) {
+// A fatal error jumps back to the decode. A marker no file may have (damage
+// makes them) is passed over as FreeImage's loader passes it over, and said
+// as a warning is (libjpeg says only the first): libjpeg then reads on to the
+// next marker.
+void JumpOnError(j_common_ptr info) {
+  if (info->err->msg_code == JERR_UNKNOWN_MARKER) {
+    info->err->emit_message(info, -1);
+    return;
+  }
   std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
 }
 
@@ -69,11 +78,47 @@ bool ScanDataEnded(const jpeg_decompress_struct& info, const JpegErrors& errors)
          (marker != 0 && (marker < kFirstRestart || marker > kLastRestart));
 }
 
+// Whether the marker only starts a picture (the start of the file, or a
+// frame: SOF0 to SOF15 but the table markers DHT and DAC among them). Met
+// where a scan's data stops, it is damage past which libjpeg cannot read on:
+// it refuses a file with a second one.
+bool StartsAPicture(int marker) {
+  constexpr int kStartOfImage = 0xD8;
+  constexpr int kFirstFrame = 0xC0;
+  constexpr int kLastFrame = 0xCF;
+  constexpr int kHuffmanTables = 0xC4;
+  constexpr int kArithmeticConditioning = 0xCC;
+  return marker == kStartOfImage || (marker >= kFirstFrame && marker <= kLastFrame && marker != kHuffmanTables &&
+                                     marker != kArithmeticConditioning);
+}
+
 // libjpeg takes its input as ended where it is: the picture comes out of the
 // coefficients read so far, and the output pass reads no more of the file.
 void EndInputHere(jpeg_decompress_struct& info) {
   info.inputctl->eoi_reached = TRUE;
   info.input_iMCU_row = info.total_iMCU_rows;
+}
+
+// libjpeg goes on at the last row of blocks of the scan it reads. In a scan
+// of several whose data has ended, libjpeg reads nothing more for a block and
+// leaves it as it is, so the rows between would be a walk that changes
+// nothing; the scan's end and the markers after it come as they would.
+// libjpeg's own arrays must be written in order the first time (they zero a
+// row then), so their rows are taken as the scan would take them, without a
+// block decoded; the compact store holds a row never written as zeros.
+void SkipToTheScansLastRow(jpeg_decompress_struct& info, const JpegCoefficientStore& store) {
+  const JDIMENSION last = info.total_iMCU_rows - 1;
+  if (!store.InUse()) {
+    for (JDIMENSION row = info.input_iMCU_row; row < last; ++row) {
+      for (int i = 0; i < info.comps_in_scan; ++i) {
+        const jpeg_component_info& component = *info.cur_comp_info[i];
+        const auto rows = static_cast<JDIMENSION>(component.v_samp_factor);
+        info.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&info),
+                                     info.coef->coef_arrays[component.component_index], row * rows, rows, TRUE);
+      }
+    }
+  }
+  info.input_iMCU_row = std::max(info.input_iMCU_row, last);
 }
 
 // --- colour -------------------------------------------------------------------------
@@ -82,15 +127,19 @@ bool IsCmyk(const jpeg_decompress_struct& info) {
   return info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
 }
 
-// libjpeg gives CMYK (and turns YCCK into it) as Adobe files store it,
-// inverted: 255 is no ink. Each colour is its inverted ink scaled by the
-// inverted key, as FreeImage turns them into RGB.
-void CmykToRgb(uint8_t* pixel, int count) {
+// libjpeg gives CMYK (and turns YCCK into it) as the file stores it. Adobe's
+// files (those with its marker, YCCK always) store it inverted: the value is
+// the light a component lets through, 255 for no ink. Any other CMYK file
+// stores the ink, 0 for none. Each colour is the light of its ink scaled by
+// the key's, as FreeImage turns Adobe's files into RGB.
+void CmykToRgb(const jpeg_decompress_struct& info, uint8_t* pixel, int count) {
+  const bool inverted = info.saw_Adobe_marker;
+  const auto light = [inverted](uint8_t value) { return inverted ? int{value} : 255 - value; };
   for (int i = 0; i < count; ++i, pixel += 4) {
-    const int key = pixel[3];
-    pixel[0] = static_cast<uint8_t>(key * pixel[0] / 255);
-    pixel[1] = static_cast<uint8_t>(key * pixel[1] / 255);
-    pixel[2] = static_cast<uint8_t>(key * pixel[2] / 255);
+    const int key = light(pixel[3]);
+    pixel[0] = static_cast<uint8_t>(key * light(pixel[0]) / 255);
+    pixel[1] = static_cast<uint8_t>(key * light(pixel[1]) / 255);
+    pixel[2] = static_cast<uint8_t>(key * light(pixel[2]) / 255);
     pixel[3] = 255;
   }
 }
@@ -106,7 +155,7 @@ void ColourOfNoData(const jpeg_decompress_struct& info, uint8_t pixel[4]) {
   }
   // YCCK's mid-level luma with no chroma is CMY 255 - 128.
   if (info.jpeg_color_space == JCS_YCCK) pixel[0] = pixel[1] = pixel[2] = 255 - kMidLevel;
-  CmykToRgb(pixel, 1);
+  CmykToRgb(info, pixel, 1);
 }
 
 void FillFrom(TPixmap& picture, int from_row, const uint8_t colour[4]) {
@@ -124,7 +173,7 @@ void FillFrom(TPixmap& picture, int from_row, const uint8_t colour[4]) {
 void ReadRow(jpeg_decompress_struct& info, TPixmap& picture) {
   JSAMPROW row = picture.PixelAt(0, static_cast<int>(info.output_scanline));
   jpeg_read_scanlines(&info, &row, 1);
-  if (IsCmyk(info)) CmykToRgb(row, picture.Width());
+  if (IsCmyk(info)) CmykToRgb(info, row, picture.Width());
 }
 
 // --- one scan -------------------------------------------------------------------------
@@ -185,13 +234,17 @@ bool StopScans(const std::string& why, int scans_read) {
 }
 
 // Reads the scans into the coefficients, one row of blocks at a time; true
-// when the picture's end came. It stops, false, at the first scan whose data
-// runs out (the rest of the file is no more of the picture), at a scan past
-// the scan limit, at one that would pass the limit of passes over the blocks,
-// and when the coefficients outgrow what the file's bytes account for.
+// when the picture's end came. A scan whose data stops at a marker (damage
+// in the file) is left there, its blocks without data as the scans before
+// made them, and the scans after it are read, as libjpeg's own decode reads
+// them. It stops, false, where the file itself ends or the marker is one that
+// only starts a picture (libjpeg would refuse the file there), at a scan past
+// the scan limit, at one that would pass the limit of block visits, and when
+// the coefficients outgrow what the file's bytes account for.
 bool ConsumeScans(jpeg_decompress_struct& info, JpegErrors& errors, const JpegCoefficientStore& store,
                   int64_t store_limit) {
-  const int64_t pass_limit = kJpegBlockPasses * PictureBlocks(info);
+  const int64_t picture_blocks = PictureBlocks(info);
+  const int64_t visit_limit = JpegBlockVisitLimit(picture_blocks);
   int64_t visits = ScanBlocks(info);
   errors.ran_short = false;
   for (;;) {
@@ -204,12 +257,14 @@ bool ConsumeScans(jpeg_decompress_struct& info, JpegErrors& errors, const JpegCo
         return StopScans("a picture of more than " + std::to_string(kJpegScanLimit) + " scans", read);
       }
       visits += ScanBlocks(info);
-      if (visits > pass_limit) {
-        return StopScans(
-            "scans that pass over the picture's blocks more than " + std::to_string(kJpegBlockPasses) + " times", read);
+      if (visits > visit_limit) {
+        return StopScans("scans that pass over the picture's blocks more than " +
+                             std::to_string(visit_limit / picture_blocks) + " times",
+                         read);
       }
     } else if (status == JPEG_ROW_COMPLETED && ScanDataEnded(info, errors)) {
-      return false;
+      if (errors.file_ended || StartsAPicture(info.unread_marker)) return false;
+      SkipToTheScansLastRow(info, store);
     }
     errors.ran_short = false;
     if (store.Bytes() > store_limit) {
@@ -222,12 +277,12 @@ bool ConsumeScans(jpeg_decompress_struct& info, JpegErrors& errors, const JpegCo
 // mode: the scans are read first, then the picture comes out of their
 // coefficients as libjpeg's own decode gives it. The coefficients may take
 // the floor and a share of the file's bytes: when libjpeg's arrays would pass
-// that, they are kept compact.
+// that (or when asked to), they are kept compact.
 bool ReadScans(jpeg_decompress_struct& info, JpegErrors& errors, JpegCoefficientStore& store, int64_t file_bytes,
-               TPixmap& picture) {
+               JpegCoefficients coefficients, TPixmap& picture) {
   const int64_t store_limit = kJpegCoefficientFloor + kJpegCoefficientBytesPerFileByte * file_bytes;
   info.buffered_image = TRUE;
-  if (CoefficientBytes(info) > store_limit) store.Use();
+  if (coefficients == JpegCoefficients::kCompact || CoefficientBytes(info) > store_limit) store.Use();
   jpeg_start_decompress(&info);
   if (!ConsumeScans(info, errors, store, store_limit)) EndInputHere(info);
   jpeg_start_output(&info, info.input_scan_number);
@@ -259,7 +314,7 @@ bool FitsDeclaredSize(jpeg_decompress_struct& info) {
 // The decoding steps; a libjpeg error comes back here as false. picture is
 // the caller's, so it stays valid after the jump.
 bool ReadJpeg(jpeg_decompress_struct& info, JpegErrors& errors, JpegCoefficientStore& store, int64_t file_bytes,
-              int denominator, PixmapPtr& picture) {
+              int denominator, JpegCoefficients coefficients, PixmapPtr& picture) {
   if (setjmp(errors.jump)) return false;
   jpeg_read_header(&info, TRUE);
   if (!FitsDeclaredSize(info)) return false;
@@ -274,7 +329,7 @@ bool ReadJpeg(jpeg_decompress_struct& info, JpegErrors& errors, JpegCoefficientS
   const int64_t height = info.output_height;
   if (width < 1 || height < 1 || RgbaBytes(width, height) > PictureByteLimit()) return false;
   picture = TPixmap::Create(static_cast<int>(width), static_cast<int>(height), false);
-  if (jpeg_has_multiple_scans(&info)) return ReadScans(info, errors, store, file_bytes, *picture);
+  if (jpeg_has_multiple_scans(&info)) return ReadScans(info, errors, store, file_bytes, coefficients, *picture);
   return ReadSequential(info, errors, *picture);
 }
 
@@ -295,7 +350,7 @@ bool ProbeJpegSize(const uint8_t* data, int64_t size, int& width, int& height) {
   return read;
 }
 
-PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator) {
+PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator, JpegCoefficients coefficients) {
   if (!data || size <= 0) return nullptr;
   jpeg_decompress_struct info;
   JpegErrors errors;
@@ -308,7 +363,7 @@ PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator) {
   JpegCoefficientStore store(info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   PixmapPtr picture;
-  const bool done = ReadJpeg(info, errors, store, size, denominator, picture);
+  const bool done = ReadJpeg(info, errors, store, size, denominator, coefficients, picture);
   jpeg_destroy_decompress(&info);
   if (!done) return nullptr;
   picture->SetHasAlpha(false);

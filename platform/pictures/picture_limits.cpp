@@ -1,6 +1,7 @@
 // The picture limits, and the checks that say why a picture is refused.
 #include "platform/pictures/picture_limits.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -29,6 +30,13 @@ bool FitsPictureBytes(int64_t width, int64_t height, int64_t limit) {
   if (RgbaBytes(width, height) <= limit) return true;
   ReportDecoderMessage("a picture of " + SizeText(width, height) + " pixels is too large to make");
   return false;
+}
+
+int64_t JpegBlockVisitLimit(int64_t picture_blocks) {
+  // 4:2:0 takes six blocks of 64 samples for every 16 x 16 pixels.
+  constexpr int64_t kPixelsPerSixBlocks = 16 * 16;
+  const int64_t largest_blocks = PictureByteLimit() / TPixmap::kBytesPerPixel / kPixelsPerSixBlocks * 6;
+  return kJpegBlockPasses * std::max(picture_blocks, largest_blocks);
 }
 
 bool FitsPictureSides(int64_t width, int64_t height) {

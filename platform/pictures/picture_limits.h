@@ -46,15 +46,22 @@ bool FitsDeclaredPictureBytes(int64_t width, int64_t height, const std::string& 
 // declare at most PictureByteLimit() of RGBA bytes. A sequential Huffman-coded
 // JPEG stops where its data does, so only its scaled output is bounded.
 //
-// Scans read at most: real encoders write 6 (grey) to 18 (CMYK, four
-// components); the format allows thousands, each a pass over its blocks.
+// Scans read at most: the default scripts of real encoders write 6 (grey) to
+// 18 (CMYK, four components), a script of one's own (jpegtran -scans) at most
+// 100; the format allows thousands, each a pass over its blocks.
 constexpr int kJpegScanLimit = 100;
-// Passes over the picture's blocks that its scans may make in all: the scripts
-// of real encoders make at most 6 (every block in the two DC scans, then its
-// component's AC bands and refinements); an AC scan of nothing but
-// end-of-band runs is a pass for a few bytes, and an arithmetic-coded scan
-// without data a pass for none.
+// The blocks a picture's scans may pass over in all, what a flood of scans
+// costs (an AC scan of nothing but end-of-band runs is a pass for a few bytes,
+// an arithmetic-coded scan without data a pass for none): kJpegBlockPasses
+// passes over the picture's own blocks (the default scripts of real encoders
+// make at most 6), and never fewer blocks than that many passes over the
+// largest picture of several scans the byte limit lets in, sampled 4:2:0 as
+// photos are (50 million blocks at 512 MB). So a picture of an ordinary size
+// shows whole whatever its scan script (a scan per coefficient makes 64
+// passes), and no flood of scans costs more than 16 passes over a picture of
+// the largest size.
 constexpr int kJpegBlockPasses = 16;
+int64_t JpegBlockVisitLimit(int64_t picture_blocks);
 // The coefficients of a picture of several scans may take this floor and 16
 // bytes for every byte of its file. Past that, libjpeg's arrays of 128 bytes a
 // block give way to a compact store of 3 bytes a block and 3 for each

@@ -30,13 +30,14 @@ int64_t ReducedBytes(int64_t width, int64_t height, int64_t factor, int64_t pixe
 
 // Sums the count RGBA pixels at rgba into sums (one a channel). Two channels
 // share a 32-bit word in 16-bit lanes, which hold 257 pixels of 255 each, so
-// the words are emptied into the sums every 256 pixels.
+// the words are emptied into the sums every 256 pixels. A pixel read as a word
+// has red in its low byte on a little-endian machine, the only kind built for.
 void SumPixels(const uint8_t* rgba, int64_t count, uint64_t* sums) {
+  static_assert(std::endian::native == std::endian::little, "the lanes take red and blue from a word's even bytes");
   constexpr int64_t kLanePixels = 256;
-  constexpr bool kLittle = std::endian::native == std::endian::little;
   while (count > 0) {
     const int64_t run = std::min(count, kLanePixels);
-    uint32_t low = 0;   // red and blue on a little-endian machine
+    uint32_t low = 0;   // red and blue
     uint32_t high = 0;  // green and alpha
     for (int64_t i = 0; i < run; ++i, rgba += 4) {
       uint32_t word;
@@ -44,10 +45,10 @@ void SumPixels(const uint8_t* rgba, int64_t count, uint64_t* sums) {
       low += word & 0x00FF00FFu;
       high += (word >> 8) & 0x00FF00FFu;
     }
-    sums[kLittle ? 0 : 1] += low & 0xFFFF;
-    sums[kLittle ? 2 : 3] += low >> 16;
-    sums[kLittle ? 1 : 0] += high & 0xFFFF;
-    sums[kLittle ? 3 : 2] += high >> 16;
+    sums[0] += low & 0xFFFF;
+    sums[2] += low >> 16;
+    sums[1] += high & 0xFFFF;
+    sums[3] += high >> 16;
     count -= run;
   }
 }

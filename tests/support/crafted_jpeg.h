@@ -162,6 +162,34 @@ inline std::vector<std::pair<int, uint8_t>> AcRunTable() {
   return codes;
 }
 
+// The JPEG with the two bytes of a marker written over its data a third of
+// the way into scan `scan` (from 1), as damage in a file may: the scan's data
+// stops there, and the bytes after it up to the next marker are no longer
+// read as data.
+inline std::vector<uint8_t> WithMarkerInScan(std::vector<uint8_t> jpeg, int scan, uint8_t marker) {
+  size_t at = 2;
+  int scans = 0;
+  while (at + 4 <= jpeg.size()) {
+    if (jpeg[at] != 0xFF || jpeg[at + 1] == 0x00 || jpeg[at + 1] == 0xFF || (jpeg[at + 1] & 0xF8) == 0xD0) {
+      ++at;  // scan data, or a restart marker within it
+      continue;
+    }
+    const size_t length = size_t{jpeg[at + 2]} << 8 | jpeg[at + 3];
+    const bool start_of_scan = jpeg[at + 1] == 0xDA;
+    at += 2 + length;
+    if (!start_of_scan || ++scans < scan) continue;
+    size_t end = at;
+    while (end + 1 < jpeg.size() && !(jpeg[end] == 0xFF && jpeg[end + 1] != 0x00 && (jpeg[end + 1] & 0xF8) != 0xD0)) {
+      ++end;
+    }
+    const size_t damage = at + (end - at) / 3;
+    jpeg[damage] = 0xFF;
+    jpeg[damage + 1] = marker;
+    break;
+  }
+  return jpeg;
+}
+
 // A progressive picture whose one DC scan, with no data at all, comes
 // `repeats` times (a few bytes each).
 inline std::vector<uint8_t> RepeatedEmptyDcScans(int side, int repeats) {
@@ -204,17 +232,18 @@ inline std::vector<uint8_t> ArithmeticWithoutData(int width, int height, bool pr
 }
 
 // A grey sequential picture with a restart marker after every block, whose
-// data stops at a comment after `blocks` blocks of mid-grey. Its DC table
-// reads zero bits as the largest negative step: a block decoded from nothing
-// comes out black.
+// data stops at a comment after `blocks` blocks of level 178 (mid-grey and
+// 50). Its DC table reads zero bits as a step of -255: a block decoded from
+// nothing comes out black.
 inline std::vector<uint8_t> RestartsUntilComment(int width, int height, int blocks) {
   JpegWriter jpeg;
   jpeg.FlatQuantTable(0, 8).Frame(JpegWriter::kBaseline, width, height, Grey());
-  jpeg.HuffmanTable(0, 0, {{1, 11}, {2, 0}}).HuffmanTable(1, 0, {{1, 0x00}}).RestartInterval(1);
+  jpeg.HuffmanTable(0, 0, {{1, 8}, {2, 0}, {3, 6}}).HuffmanTable(1, 0, {{1, 0x00}}).RestartInterval(1);
   jpeg.Scan({1}, 0, 63, 0, 0);
   for (int i = 0; i < blocks; ++i) {
-    // DC step 0 (code 10), end of band (0).
-    jpeg.Data(JpegBits().Put(0b100, 3).Bytes());
+    // A DC step of 50 (code 110, then 50 in six bits; at quantisation 8 a
+    // step is a level), end of band (0).
+    jpeg.Data(JpegBits().Put(0b110, 3).Put(50, 6).Put(0, 1).Bytes());
     if (i + 1 < blocks) jpeg.Marker(static_cast<uint8_t>(0xD0 + i % 8));
   }
   jpeg.Comment("the data stops here");

@@ -1,6 +1,7 @@
 // Pictures as real encoders write them: libjpeg-turbo's cjpeg and jpegtran with
-// every setting a photo tool uses, ImageMagick's PNGs and BMPs of every layout,
-// smooth, flat and detailed, up to 8000 x 6000. Each is made here from a source
+// every setting a photo tool uses (scan scripts of their own included),
+// ImageMagick's PNGs and BMPs of every layout, smooth, flat and detailed, up
+// to 8000 x 6000. Each is made here from a source
 // picture the test writes, and must show in the player's path (at texture level
 // 4, and whole where that is cheap) with the source's colours, and pack. A
 // guard that refuses any of them is wrong.
@@ -26,6 +27,7 @@
 #include "player/pictures/picture_loading.h"
 #include "player/show/content_file.h"
 #include "show_packer.h"
+#include "support/libjpeg_file.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
 
@@ -377,6 +379,10 @@ Source Of(Content content, int width = 400, int height = 300) {
 
 TEST_F(ValidPictures, JpegsOfEveryEncoderSetting) {
   using C = Content;
+  // Scan scripts of jpegtran -scans: a scan for each coefficient of a grey
+  // picture (64 passes over its blocks), the 100 scans a script may have.
+  folder.WriteFile("scan-per-coefficient.txt", ScanScriptText(ScanPerCoefficient()));
+  folder.WriteFile("hundred-scans.txt", ScanScriptText(HundredScans()));
   const std::vector<Row> rows = {
       {"cjpeg-q30-420-smooth.jpg", Of(C::kSmooth), {Cjpeg({"-quality", "30", "-sample", "2x2"})}},
       {"cjpeg-q95-444-detailed.jpg", Of(C::kDetailed, 401, 299), {Cjpeg({"-quality", "95", "-sample", "1x1"})}},
@@ -399,6 +405,9 @@ TEST_F(ValidPictures, JpegsOfEveryEncoderSetting) {
       {"jpegtran-arithmetic-smooth.jpg", Of(C::kSmooth), Transcoded({"-arithmetic"})},
       {"jpegtran-optimize-restart-2-flat.jpg", Of(C::kFlat), Transcoded({"-optimize", "-restart", "2"})},
       {"jpegtran-progressive-grayscale-grey.jpg", Of(C::kGrey), Transcoded({"-progressive", "-grayscale"})},
+      {"jpegtran-scan-per-coefficient-grey.jpg", Of(C::kGrey),
+       Transcoded({"-grayscale", "-scans", folder / "scan-per-coefficient.txt"})},
+      {"jpegtran-hundred-scans-detailed.jpg", Of(C::kDetailed), Transcoded({"-scans", folder / "hundred-scans.txt"})},
       // Smooth and flat pictures, large and few bytes a pixel, as wallpapers and skies.
       {"cjpeg-q80-progressive-wallpaper-5120x2880.jpg",
        Of(C::kSmooth, 5120, 2880),

@@ -1,17 +1,23 @@
 // The direct JPEG decoder: the same pixels as FreeImage's loader at every DCT
-// scale, for every coding (sequential, progressive, arithmetic, restarts) and
-// colour model (colour, grey, CMYK, YCCK); a picture cut short is read as far
-// as it goes, with the decoder's words; and the records a stranger's file can
-// be (scans repeated thousands of times, data stopping at a marker, arithmetic
-// coding with no data at all) cost no more than the picture they show.
+// scale, for every coding (sequential, progressive, arithmetic, restarts, scan
+// scripts of their own) and colour model (colour, grey, CMYK with or without
+// Adobe's marker, YCCK), with libjpeg's arrays or the compact store; a picture
+// cut short is read as far as it goes, and one damaged within a scan keeps
+// the scans after it, with the decoder's words; and the records a stranger's
+// file can be (scans repeated thousands of times, data stopping at a marker,
+// arithmetic coding with no data at all) cost no more than the picture they
+// show.
 #include "platform/pictures/jpeg_decoder.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -26,6 +32,8 @@
 #include "support/freeimage_reading.h"
 #include "support/libjpeg_file.h"
 #include "support/pixel_compare.h"
+#include "support/run_process.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -58,11 +66,14 @@ PixmapPtr FreeImageAt(const std::vector<uint8_t>& jpeg, int size_hint) {
   return picture;
 }
 
-// The decoder's picture is FreeImage's, pixel for pixel; when FreeImage
-// refuses the bytes, so does the decoder.
-void ExpectFreeImagesPixels(const std::vector<uint8_t>& jpeg, int longer_side, int denominator) {
-  const PixmapPtr picture = DecodeJpegRgba(jpeg.data(), std::ssize(jpeg), denominator);
-  const PixmapPtr expected = FreeImageAt(jpeg, longer_side / denominator);
+// The decoder's picture is FreeImage's (libjpeg's own decode) of the same
+// bytes, or of `reference` when given, pixel for pixel; when FreeImage
+// refuses them, so does the decoder.
+void ExpectFreeImagesPixels(const std::vector<uint8_t>& jpeg, int longer_side, int denominator,
+                            const std::vector<uint8_t>* reference = nullptr,
+                            JpegCoefficients coefficients = JpegCoefficients::kAsTheyFit) {
+  const PixmapPtr picture = DecodeJpegRgba(jpeg.data(), std::ssize(jpeg), denominator, coefficients);
+  const PixmapPtr expected = FreeImageAt(reference ? *reference : jpeg, longer_side / denominator);
   ASSERT_EQ(picture != nullptr, expected != nullptr);
   if (!expected) return;
   EXPECT_FALSE(picture->HasAlpha());
@@ -259,28 +270,37 @@ TEST(JpegDecoder, AJpegOfSeveralScansOrArithmeticCodingDeclaresAtMostTheLimit) {
 }
 
 // The progressive record of a few kilobytes declaring 5700 x 5700 pixels whose
-// one DC scan, with no data, comes hundreds of times: the decode stops where
-// the data does, at the first.
-TEST(JpegDecoder, ADcScanWithoutDataRepeatedEndsTheDecodeAtTheFirst) {
+// one DC scan, with no data, comes hundreds of times: each scan is left where
+// its data stops, at its start, and the scans stop where they would pass over
+// more blocks than 16 passes over the largest picture would.
+TEST(JpegDecoder, ADcScanWithoutDataRepeatedIsLeftAtItsStartEachTime) {
   PixmapPtr picture;
   const std::vector<std::string> said = MessagesOf(RepeatedEmptyDcScans(5700, 300), 8, &picture);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->Width(), 713);
   EXPECT_EQ(At(*picture, 700, 700), kMidGrey);
-  EXPECT_EQ(said, std::vector<std::string>{"Corrupt JPEG data: premature end of data segment"});
+  EXPECT_EQ(said,
+            (std::vector<std::string>{
+                "Corrupt JPEG data: premature end of data segment",
+                "scans that pass over the picture's blocks more than 65 times: shown as far as its first 65 scans"}));
 }
 
-// Scans past the number any encoder writes, or that pass over the blocks more
-// often than any encoder's do (an AC scan of end-of-band runs is a pass for a
-// few bytes), are not read: the picture shows the scans before them, exactly.
+// Scans past the number any encoder writes, or that pass over more blocks than
+// 16 passes over the largest picture the byte limit lets in would (an AC scan
+// of end-of-band runs is a pass for a few bytes), are not read: the picture
+// shows the scans before them, exactly. A picture of a quarter of that size
+// may make 64 passes.
 TEST(JpegDecoder, ScansPastTheLimitsAreLeftOutAndThePictureShowsThoseBefore) {
-  // Photos of their own ten scans, then end-of-band scans of luma (two thirds
-  // of the blocks each in 4:2:0) or of blue chroma (a tenth when luma is
-  // sampled four times across and twice down).
-  const auto with_scans = [](int luma_sampling, uint8_t component, int repeats) {
-    const std::vector<uint8_t> bytes = LibjpegEncode(256, 192, {.progressive = true, .luma_sampling = luma_sampling});
+  // At most 1024 x 1024 pixels: 16 passes over its 24576 blocks in 4:2:0.
+  const PictureByteLimitFor limit(int64_t{1024} * 1024 * 4);
+  // Photos of their own ten scans (5.33 passes in 4:2:0), then end-of-band
+  // scans of luma (two thirds of the blocks each in 4:2:0) or of blue chroma
+  // (a tenth when luma is sampled four times across and twice down).
+  const auto with_scans = [](int side, int luma_sampling, uint8_t component, int repeats) {
+    const std::vector<uint8_t> bytes =
+        LibjpegEncode(side, side * 3 / 4, {.progressive = true, .luma_sampling = luma_sampling});
     const int sampling = component == 1 ? luma_sampling : 0x11;
-    const std::vector<uint8_t> runs = EndOfBandRuns(ComponentBlocks(256, 192, sampling, luma_sampling));
+    const std::vector<uint8_t> runs = EndOfBandRuns(ComponentBlocks(side, side * 3 / 4, sampling, luma_sampling));
     JpegWriter more;
     more.HuffmanTable(1, 0, AcRunTable());
     for (int i = 0; i < repeats; ++i) more.Scan({component}, 1, 63, 0, 0).Data(runs);
@@ -294,11 +314,12 @@ TEST(JpegDecoder, ScansPastTheLimitsAreLeftOutAndThePictureShowsThoseBefore) {
     const char* name;
     std::vector<uint8_t> jpeg;
     std::vector<uint8_t> photo;
-    const char* words;
+    const char* words;  // none: the picture shows whole
   } cases[] = {
-      {"luma", with_scans(0x22, 1, 60), with_scans(0x22, 1, 0),
-       "scans that pass over the picture's blocks more than 16 times: shown as far as its first 26 scans"},
-      {"chroma", with_scans(0x42, 2, 150), with_scans(0x42, 2, 0),
+      {"luma, 1024 x 768", with_scans(1024, 0x22, 1, 60), with_scans(1024, 0x22, 1, 0),
+       "scans that pass over the picture's blocks more than 21 times: shown as far as its first 34 scans"},
+      {"luma, 512 x 384, 63 passes", with_scans(512, 0x22, 1, 87), with_scans(512, 0x22, 1, 0), nullptr},
+      {"chroma", with_scans(256, 0x42, 2, 150), with_scans(256, 0x42, 2, 0),
        "a picture of more than 100 scans: shown as far as its first 100 scans"},
   };
   for (const auto& c : cases) {
@@ -309,31 +330,197 @@ TEST(JpegDecoder, ScansPastTheLimitsAreLeftOutAndThePictureShowsThoseBefore) {
     const PixmapPtr whole = DecodeJpegRgba(c.photo.data(), std::ssize(c.photo), 1);
     ASSERT_TRUE(whole);
     ExpectSamePixels(*picture, *whole);
-    EXPECT_TRUE(Says(said, c.words)) << testing::PrintToString(said);
+    if (c.words) {
+      EXPECT_TRUE(Says(said, c.words)) << testing::PrintToString(said);
+    } else {
+      EXPECT_TRUE(said.empty()) << testing::PrintToString(said);
+    }
+  }
+}
+
+// A photo of several scans (progressive, or a scan for each component) with
+// two bytes of damage a third of the way into one of its scans, making a
+// marker there: a restart marker it does not expect (FF D0), or a marker no
+// file may have (FF 45, passed over as FreeImage's loader passes it over).
+// The rest of that scan has no data, and the scans after it still refine the
+// picture, as in FreeImage's decode (libjpeg's own, which reads on to the next
+// marker), with libjpeg's arrays or the compact store.
+TEST(JpegDecoder, DamageInAScanOfSeveralKeepsTheScansAfterIt) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> jpeg;
+    int scans;
+  } photos[] = {
+      {"progressive", LibjpegEncode(320, 240, {.progressive = true, .quality = 90}), 10},
+      {"a scan per component", LibjpegEncode(320, 240, {.quality = 90, .scans = ScanPerComponent(3)}), 3},
+  };
+  for (const auto& photo : photos) {
+    for (const uint8_t marker : {0xD0, 0x45}) {
+      for (int scan = 1; scan <= photo.scans; ++scan) {
+        const std::vector<uint8_t> damaged = WithMarkerInScan(photo.jpeg, scan, marker);
+        ASSERT_NE(damaged, photo.jpeg);
+        for (const int denominator : {1, 4}) {
+          SCOPED_TRACE(testing::Message() << photo.name << ", FF " << std::hex << int{marker} << std::dec << " in scan "
+                                          << scan << ", 1/" << denominator);
+          ExpectFreeImagesPixels(damaged, 320, denominator);
+          ExpectFreeImagesPixels(damaged, 320, denominator, nullptr, JpegCoefficients::kCompact);
+        }
+      }
+    }
+  }
+}
+
+// Damage that makes a marker only the start of a picture has (a second
+// start-of-image marker, FF D8, or a frame's, FF C2) ends the scans there:
+// libjpeg's own decode refuses the file at it, the decoder shows the scans
+// that came, as it shows those of the file cut where the damage is.
+TEST(JpegDecoder, DamageThatStartsAPictureEndsTheScansThere) {
+  const std::vector<uint8_t> photo = LibjpegEncode(320, 240, {.progressive = true, .quality = 90});
+  for (const uint8_t marker : {0xD8, 0xC2}) {
+    const std::vector<uint8_t> damaged = WithMarkerInScan(photo, 4, marker);
+    const auto at = std::mismatch(photo.begin(), photo.end(), damaged.begin()).first;
+    const std::vector<uint8_t> cut(photo.begin(), at);
+    EXPECT_FALSE(FreeImageAt(damaged, 0));
+    for (const int denominator : {1, 2, 8}) {
+      SCOPED_TRACE(testing::Message() << "FF " << std::hex << int{marker} << std::dec << ", 1/" << denominator);
+      ExpectFreeImagesPixels(damaged, 320, denominator, &cut);
+    }
+    EXPECT_EQ(MessagesOf(damaged, 1), std::vector<std::string>{"Corrupt JPEG data: premature end of data segment"});
+  }
+}
+
+// JPEGs written with scan scripts of their own by jpegtran -scans: a scan for
+// each coefficient of a grey picture (64 passes over its blocks) and the 100
+// scans a script may have of a colour one (51 passes in 4:2:0). Each shows
+// whole, without a word, as libjpeg's own decode gives it.
+TEST(JpegDecoder, PicturesOfEveryScanScriptShowWhole) {
+  const TempFolder folder;
+  const struct {
+    const char* name;
+    std::vector<uint8_t> jpeg;
+    std::vector<jpeg_scan_info> scans;
+  } cases[] = {
+      {"grey, a scan per coefficient", LibjpegEncode(1024, 768, {.colour = JCS_GRAYSCALE, .quality = 90}),
+       ScanPerCoefficient()},
+      {"colour, 100 scans", LibjpegEncode(1024, 768, {.quality = 90}), HundredScans()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.WriteFile("in.jpg", std::string(c.jpeg.begin(), c.jpeg.end()));
+    folder.WriteFile("scans.txt", ScanScriptText(c.scans));
+    const ProcessResult made = RunProcess(
+        {"/usr/bin/jpegtran", "-scans", folder / "scans.txt", "-outfile", folder / "out.jpg", folder / "in.jpg"},
+        folder.path());
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    const std::string out = folder.ReadFile("out.jpg");
+    const std::vector<uint8_t> jpeg(out.begin(), out.end());
+    EXPECT_TRUE(MessagesOf(jpeg, 1).empty());
+    for (const int denominator : {1, 8}) {
+      SCOPED_TRACE(testing::Message() << "1/" << denominator);
+      ExpectFreeImagesPixels(jpeg, 1024, denominator);
+    }
+  }
+}
+
+// Adobe's CMYK files store their components inverted (255 for no ink), and
+// only those are read so; a CMYK file without Adobe's marker stores its ink as
+// it is. A flat colour of each (the rest of a cut file the colour of no data,
+// mid-level ink).
+TEST(JpegDecoder, OnlyAdobesCmykIsReadInverted) {
+  const uint8_t ink[4] = {200, 40, 90, 30};
+  const auto flat = [&ink](int, int, int c) { return ink[c]; };
+  // Inverted, each stored value is the light let through; plain, 255 less it.
+  const auto rgb = [&ink](bool inverted) {
+    const auto light = [inverted](int value) { return inverted ? value : 255 - value; };
+    return std::array<int, 3>{light(ink[3]) * light(ink[0]) / 255, light(ink[3]) * light(ink[1]) / 255,
+                              light(ink[3]) * light(ink[2]) / 255};
+  };
+  for (const bool adobe : {true, false}) {
+    for (const bool progressive : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (adobe ? "Adobe" : "plain") << (progressive ? ", progressive" : ""));
+      const std::vector<uint8_t> jpeg = LibjpegEncode(
+          64, 48, {.colour = JCS_CMYK, .progressive = progressive, .quality = 100, .adobe_marker = adobe}, flat);
+      const PixmapPtr picture = DecodeJpegRgba(jpeg.data(), std::ssize(jpeg), 1);
+      ASSERT_TRUE(picture);
+      const Rgba got = At(*picture, 20, 20);
+      const std::array<int, 3> want = rgb(adobe);
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 2) << "channel " << c;
+    }
+    // Cut halfway through its scan's data.
+    const std::vector<uint8_t> whole = LibjpegEncode(256, 192, {.colour = JCS_CMYK, .adobe_marker = adobe}, flat);
+    const std::vector<uint8_t> start_of_scan = {0xFF, 0xDA};
+    const auto data = std::search(whole.begin(), whole.end(), start_of_scan.begin(), start_of_scan.end());
+    const std::vector<uint8_t> cut(whole.begin(), data + (whole.end() - data) / 2);
+    const PixmapPtr picture = DecodeJpegRgba(cut.data(), std::ssize(cut), 1);
+    ASSERT_TRUE(picture);
+    const uint8_t no_data = adobe ? 128 * 128 / 255 : 127 * 127 / 255;
+    EXPECT_EQ(At(*picture, 255, 191), (Rgba{no_data, no_data, no_data, 255})) << (adobe ? "Adobe" : "plain");
+  }
+}
+
+// The compact coefficient store gives libjpeg's own pixels whatever the
+// layout: sampled 4:2:0 and 4:2:2, grey and CMYK, progressive or in a scan for
+// each component, at every scale.
+TEST(JpegDecoder, TheCompactCoefficientStoreGivesLibjpegsPixelsInEveryLayout) {
+  const struct {
+    const char* name;
+    LibjpegOptions options;
+  } layouts[] = {
+      {"4:2:0", {}},
+      {"4:2:2", {.luma_sampling = 0x21}},
+      {"grey", {.colour = JCS_GRAYSCALE}},
+      {"CMYK", {.colour = JCS_CMYK}},
+  };
+  for (const auto& layout : layouts) {
+    for (const bool progressive : {true, false}) {
+      LibjpegOptions options = layout.options;
+      options.progressive = progressive;
+      if (!progressive) options.scans = ScanPerComponent(ComponentsOf(options.colour));
+      const std::vector<uint8_t> jpeg = LibjpegEncode(331, 245, options);
+      for (const int denominator : {1, 2, 4, 8}) {
+        SCOPED_TRACE(testing::Message() << layout.name << (progressive ? ", progressive" : ", a scan per component")
+                                        << ", 1/" << denominator);
+        ExpectFreeImagesPixels(jpeg, 331, denominator, nullptr, JpegCoefficients::kCompact);
+      }
+    }
   }
 }
 
 // A sequential JPEG with a restart marker after every block whose data stops
 // at a comment: libjpeg would walk every block after it, looking for the
 // restart marker each time, with a warning each. The band where the data
-// stopped comes out as decoded; the rest is the grey of no data, at once.
+// stopped comes out as libjpeg decodes it (its four blocks of level 178, one
+// decoded from nothing, black, then the grey of blocks without data); the rest
+// is the grey of no data, at once.
 TEST(JpegDecoder, DataStoppingAtAMarkerAmidRestartsEndsTheDecode) {
   const std::vector<uint8_t> jpeg = RestartsUntilComment(2048, 2048, 4);
   PixmapPtr picture;
   const std::vector<std::string> said = MessagesOf(jpeg, 1, &picture);
   ASSERT_TRUE(picture);
-  EXPECT_EQ(At(*picture, 0, 0), kMidGrey);
-  EXPECT_EQ(At(*picture, 100, 0), kMidGrey);
-  for (const auto& [x, y] : {std::pair{0, 8}, std::pair{100, 100}, std::pair{2047, 2047}}) {
-    EXPECT_EQ(At(*picture, x, y), kMidGrey) << x << "," << y;
+  const struct {
+    int x, y;
+    Rgba colour;
+  } points[] = {
+      {0, 0, {178, 178, 178, 255}},
+      {31, 7, {178, 178, 178, 255}},
+      {32, 0, {0, 0, 0, 255}},
+      {39, 7, {0, 0, 0, 255}},
+      {40, 0, kMidGrey},
+      {2047, 7, kMidGrey},
+      {0, 8, kMidGrey},
+      {100, 100, kMidGrey},
+      {2047, 2047, kMidGrey},
+  };
+  for (const auto& point : points) {
+    EXPECT_EQ(At(*picture, point.x, point.y), point.colour) << point.x << "," << point.y;
   }
   EXPECT_EQ(said.size(), 1u);
 }
 
-// FreeImage's EXIF reader follows a damaged directory out of its block (a
-// crash the picture fuzz target found): the size is read, and the picture
-// decoded, without it, CMYK pictures included.
-TEST(JpegDecoder, ADamagedExifBlockNeverReachesFreeImage) {
+// A JPEG whose EXIF block is damaged (its first directory's offset, or its
+// entry count, leads out of the block): its size is read, and its picture
+// decoded at the size asked for, all the same, CMYK pictures included.
+TEST(JpegDecoder, ADamagedExifBlockLeavesTheSizeAndThePictureReadable) {
   for (const bool cmyk : {false, true}) {
     const std::vector<uint8_t> good =
         WithExifOrientation(cmyk ? LibjpegEncode(40, 30, {.colour = JCS_CMYK}) : GradientJpeg(40, 30, 3), 1);
