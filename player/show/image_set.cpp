@@ -104,7 +104,7 @@ int32_t TImageSet::WriteToStream(TStream& stream, int32_t isToolSet) const {
   return 1;
 }
 
-int32_t TImageSet::InitFromStream(TStream& stream) {
+int32_t TImageSet::InitFromStream(TStream& stream, int32_t& toolSetWord) {
   int32_t version = 0;
   if (!stream.TryReadInt(version) || version != 1) return 0;
   InitShapeTable();
@@ -112,20 +112,24 @@ int32_t TImageSet::InitFromStream(TStream& stream) {
   if (!ReadSetFields(stream, *this, fields) || !ReadSetIcon(stream, *this)) return 0;
   FillShapes(*this, fields.shapes);
   FillTimes(*this, fields.times);
-  if (fields.toolSetWord != 0) {
-    // Preparing the tool set (its pools, shuffles, trimming) waits until the
-    // whole file is read: its pools follow in the file.
-    ToolSet = shared_from_this();
-  } else if (!SetList.Contains(shared_from_this())) {
-    SetList.AddLast(shared_from_this());
-  }
+  toolSetWord = fields.toolSetWord;
   return 1;
 }
 
 int32_t ReadSetRecord(const std::shared_ptr<TStream>& stream) {
   if (!stream || stream->Eof()) return 0;
   auto set = std::make_shared<TImageSet>();
-  if (set->InitFromStream(*stream) == 0) return 0;
+  int32_t toolSetWord = 0;
+  if (set->InitFromStream(*stream, toolSetWord) == 0) return 0;
+  if (toolSetWord != 0) {
+    // Preparing the tool set (its pools, shuffles, trimming) waits until the
+    // whole file is read: its pools follow in the file.
+    ToolSet = set;
+  } else {
+    // A new set: it cannot be listed yet, and looking would cost a walk of
+    // the whole list for each of a show's thousands of sets.
+    SetList.AddLast(set);
+  }
   Log("Added Set: " + set->name + " from stream", 3);
   return 1;
 }
