@@ -132,6 +132,10 @@ void WatchFolderThread(const std::string& folder);
 void StartWatchPass(const std::string& folder);
 bool WatchPassEnded();
 std::shared_ptr<TImageSet> FindSet(const std::string& name);
+// Leaves out of every set's follow-up list (the tool set's included) the
+// names that match no listed set, empty ones among them, with a log line per
+// set: a hand-over that picked one would find nothing to show.
+void DropUnknownFollowUps();
 void FreeAllSets();
 // Items of a U+0000-separated list string.
 std::vector<std::string> SplitListString(const std::string& text);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
 
 #include "engine/api.h"
 #include "platform/core/fatal_signals.h"
@@ -97,21 +98,34 @@ void TakeToolSetPool(const std::shared_ptr<TElementPool>& pool) {
   PoolList.RemoveLink(link);
 }
 
-// The follow-up names a random hand-over picks from: the set on screen is left
-// out while the list names another set, so "next set" never reloads what is
-// shown (the loading bar and the fly-in all over again). A list that names no
-// other set keeps it: reloading is then the only way on.
-std::vector<std::string> FollowUpChoices(const std::vector<std::string>& items) {
-  if (!CurrentSet) return items;
-  std::vector<std::string> others;
-  bool another_set = false;
-  for (const auto& item : items) {
-    const auto set = FindSet(item);
-    if (set == CurrentSet) continue;
-    others.push_back(item);
-    another_set = another_set || set != nullptr;
+// Every listed set by its name (the first of a name, as FindSet finds it):
+// a show may list tens of thousands, and a tool set name every one of them.
+std::unordered_map<std::string, std::shared_ptr<TImageSet>> SetsByName() {
+  std::unordered_map<std::string, std::shared_ptr<TImageSet>> sets;
+  sets.reserve(static_cast<size_t>(SetList.Count()));
+  for (const auto& set : SetList) {
+    if (set) sets.try_emplace(set->name, set);
   }
-  return another_set ? others : items;
+  return sets;
+}
+
+// The follow-up sets a random hand-over picks from, one per item of the list
+// that names a listed set: a name that matches none is passed over (it may
+// name a set that has left the list). The set on screen is left out while
+// the list names another set, so "next set" never reloads what is shown (the
+// loading bar and the fly-in all over again); a list that names no other set
+// keeps it: reloading is then the only way on.
+std::vector<std::shared_ptr<TImageSet>> FollowUpChoices(const std::vector<std::string>& items) {
+  const auto sets = SetsByName();
+  std::vector<std::shared_ptr<TImageSet>> named;
+  std::vector<std::shared_ptr<TImageSet>> others;
+  for (const auto& item : items) {
+    const auto found = sets.find(item);
+    if (found == sets.end()) continue;
+    named.push_back(found->second);
+    if (found->second != CurrentSet) others.push_back(found->second);
+  }
+  return others.empty() ? named : others;
 }
 
 // The picture addresses a pool has built.
@@ -477,15 +491,10 @@ void TImageSet::LoadSet() {
 void TImageSet::SwitchToNextSet() {
   if (this == ToolSet.get() && toolSetPrepared == 0) PrepareToolSet(ToolSet);
   Log(name + " is switching to next set", 8);
-  const auto items = FollowUpChoices(SplitListString(nextSet));
-  if (!items.empty()) {
-    const std::string& pick = items[static_cast<size_t>(Rand(0, static_cast<int32_t>(items.size()) - 1))];
-    if (!pick.empty()) {
-      if (const auto set = FindSet(pick)) {
-        set->LoadSet();
-        return;
-      }
-    }
+  const auto choices = FollowUpChoices(SplitListString(nextSet));
+  if (!choices.empty()) {
+    choices[static_cast<size_t>(Rand(0, static_cast<int32_t>(choices.size()) - 1))]->LoadSet();
+    return;
   }
   if (this == ToolSet.get()) {
     Log("Tool set has no target sets. Please give tool set a start point.", 1);
@@ -581,6 +590,32 @@ void StartWatchPass(const std::string& folder) {
 }
 
 bool WatchPassEnded() { return watch_pass_done != 0; }
+
+void DropUnknownFollowUps() {
+  const auto sets = SetsByName();
+  std::vector<std::shared_ptr<TImageSet>> all = SetList.ToArray();
+  all.push_back(ToolSet);
+  for (const auto& set : all) {
+    if (!set || set->nextSet.empty()) continue;
+    std::string kept;
+    int32_t kept_count = 0;
+    int32_t dropped = 0;
+    std::string first_dropped;
+    for (const auto& item : SplitListString(set->nextSet)) {
+      if (!sets.contains(item)) {
+        if (dropped++ == 0) first_dropped = item;
+        continue;
+      }
+      if (kept_count++ > 0) kept.push_back('\0');
+      kept += item;
+    }
+    if (dropped == 0) continue;
+    Log("Set \"" + set->name + "\" names " + std::to_string(dropped) +
+            " follow-up set(s) the show does not have, left out (the first: \"" + first_dropped + "\")",
+        1);
+    set->nextSet = kept;
+  }
+}
 
 std::shared_ptr<TImageSet> FindSet(const std::string& setName) {
   for (const auto& set : SetList) {

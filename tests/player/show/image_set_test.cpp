@@ -449,6 +449,34 @@ TEST_F(SetTest, WithoutFollowUpsTheToolSetEndsTheProgram) {
   EXPECT_EXIT(set->SwitchToNextSet(), testing::ExitedWithCode(0), "");
 }
 
+// A hand-over passes over follow-up names that match no listed set (an empty
+// one, one that was never there, one whose set left the list): the tool set
+// ends the program only when none of its names is left.
+TEST_F(SetTest, TheToolSetsHandOverPassesOverNamesOfNoSet) {
+  for (const char* name : {"Good", "Gone"}) {
+    auto set = std::make_shared<TImageSet>();
+    set->name = name;
+    SetList.AddLast(set);
+  }
+  ToolSet->name = "Tools";
+  ToolSet->toolSetPrepared = 1;
+  ToolSet->nextSet = std::string("Nope") + '\0' + '\0' + "Good" + '\0' + "Gone";
+  SetList.Remove(FindSet("Gone"));
+  const auto hand_overs = [] {
+    testing::internal::CaptureStdout();
+    for (int seed = 1; seed <= 40; ++seed) {
+      SeedRnd(seed);
+      ToolSet->SwitchToNextSet();
+      if (!CurrentSet || CurrentSet->name != "Good") std::_Exit(1);
+    }
+    testing::internal::GetCapturedStdout();
+    std::_Exit(7);
+  };
+  EXPECT_EXIT(hand_overs(), testing::ExitedWithCode(7), "");
+  SetList.Clear();
+  EXPECT_EXIT(ToolSet->SwitchToNextSet(), testing::ExitedWithCode(0), "");
+}
+
 TEST_F(SetTest, NextSetNeverReloadsTheSetOnScreenWhenTheShowHasAnother) {
   // Sets of a packed show have no follow-ups of their own: "next set" asks the
   // tool set to pick one at random. Sets without pictures or shapes load at once.
