@@ -3,7 +3,9 @@
 // own business once the whole file has been read.
 #include "player/show/image_set.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,14 @@
 
 std::shared_ptr<TImageSet> ToolSet = std::make_shared<TImageSet>();
 TList<TImageSet> SetList;
+
+int32_t ListItemValue(const std::string& item) {
+  // strtol gives a long; a number past int32's range must not wrap round into
+  // another shape number or time.
+  const long value = std::strtol(item.c_str(), nullptr, 10);
+  return static_cast<int32_t>(
+      std::clamp<long>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
 
 std::string IntListToString(const std::shared_ptr<TList<intobject>>& list) {
   if (!list) return "";
@@ -30,11 +40,6 @@ std::string IntListToString(const std::shared_ptr<TList<intobject>>& list) {
 }
 
 namespace {
-
-// Leading decimal digits with an optional sign; anything else gives 0.
-int32_t ItemValue(const std::string& item) {
-  return static_cast<int32_t>(std::strtol(item.c_str(), nullptr, 10));
-}
 
 struct SetFields {
   int32_t toolSetWord = 0;
@@ -63,7 +68,7 @@ bool ReadSetIcon(TStream& stream, TImageSet& set) {
 void FillShapes(TImageSet& set, const std::string& shapes) {
   set.shapesQue->Clear();
   for (const auto& item : SplitListString(shapes)) {
-    const int32_t shape = ItemValue(item);
+    const int32_t shape = ListItemValue(item);
     if (shape == 0) continue;
     if (set.viewDuration == 0 && IsBuiltInShape(shape) && ShapeIsTrack[shape] == 0) {
       Log("Warning: set \"" + set.name + "\" uses timed shape " + ShapeNames[shape] + " with infinite time", 1);
@@ -77,7 +82,7 @@ void FillTimes(TImageSet& set, const std::string& times) {
   if (times.empty()) return;
   set.timesQue = std::make_shared<TList<intobject>>();
   for (const auto& item : SplitListString(times)) {
-    const int32_t time = ItemValue(item);
+    const int32_t time = ListItemValue(item);
     if (time != 0) set.timesQue->AddLast(intobject::NewValue(time));
   }
 }

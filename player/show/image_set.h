@@ -100,6 +100,10 @@ class TImageSet : public std::enable_shared_from_this<TImageSet> {
 // SetList. 1, or 0 at the end of the stream or for a damaged record.
 int32_t ReadSetRecord(const std::shared_ptr<TStream>& stream);
 
+// An item of a list of numbers (shapes, times, display file lines): its
+// leading decimal digits with an optional sign, held within int32's range;
+// anything else gives 0.
+int32_t ListItemValue(const std::string& item);
 // Decimal numbers joined by U+0000; "" for a Null list.
 std::string IntListToString(const std::shared_ptr<TList<intobject>>& list);
 

@@ -16,6 +16,7 @@
 #include "platform/core/stream.h"
 #include "platform/desktop/file_system.h"
 #include "platform/display/input.h"
+#include "player/app/bounded_numbers.h"
 #include "player/app/escape_key.h"
 #include "player/app/frame_timer.h"
 #include "player/app/list_utils.h"
@@ -52,12 +53,6 @@ std::string ModificationTime(const std::string& path) {
 
 // A set name becomes "Sets/" + name + ".set": it must name a file right there.
 bool IsSafeSetName(const std::string& name) { return IsSafePoolName(name); }
-
-int32_t ItemValue(const std::string& item) {
-  const long value = std::strtol(item.c_str(), nullptr, 10);
-  return static_cast<int32_t>(
-      std::clamp<long>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // Set display files write the list separator as ", " or ",".
 std::string DisplayList(std::string line) {
@@ -167,18 +162,18 @@ int32_t TImageSet::Init(const std::string& path, int32_t isToolSet) {
   picturePath = DisplayList(stream->ReadLine());
   backgroundPath = DisplayList(stream->ReadLine());
   const std::string shapes = DisplayList(stream->ReadLine());
-  const int64_t seconds = ItemValue(stream->ReadLine());
+  const int64_t seconds = ListItemValue(stream->ReadLine());
   viewDuration = static_cast<int32_t>(std::clamp<int64_t>(seconds * 1000, std::numeric_limits<int32_t>::min(),
                                                           std::numeric_limits<int32_t>::max()));
   nextSet = DisplayList(stream->ReadLine());
-  randomize = ItemValue(stream->ReadLine());
+  randomize = ListItemValue(stream->ReadLine());
   const std::string times = stream->Eof() ? "" : DisplayList(stream->ReadLine());
   stream->Close();
 
   InitShapeTable();
   shapesQue->Clear();
   for (const auto& item : SplitListString(shapes)) {
-    const int32_t shape = ItemValue(item);
+    const int32_t shape = ListItemValue(item);
     if (shape == 0) continue;
     if (viewDuration == 0 && IsBuiltInShape(shape) && ShapeIsTrack[shape] == 0) {
       Log("Warning: set \"" + name + "\" uses timed shape " + ShapeNames[shape] + " with infinite time", 1);
@@ -189,7 +184,7 @@ int32_t TImageSet::Init(const std::string& path, int32_t isToolSet) {
   if (!times.empty()) {
     timesQue = std::make_shared<TList<intobject>>();
     for (const auto& item : SplitListString(times)) {
-      const int32_t time = ItemValue(item);
+      const int32_t time = ListItemValue(item);
       if (time != 0) timesQue->AddLast(intobject::NewValue(time));
     }
   }
@@ -335,7 +330,10 @@ void TImageSet::LoadPools(int32_t isToolSet) {
     if (ProcessorCount() > 1 && isToolSet == 0) {
       const MutexLock lock(SetPoolMutex);
       pool = GetPool(item, -1, 0, 1, sprites, order);
-      if (pool && pool->retained != 0) spritesCountTarget += static_cast<int32_t>(pool->files.size());
+      // A set may name a pool of millions of records, and name it many times.
+      if (pool && pool->retained != 0) {
+        spritesCountTarget = BoundedSum(spritesCountTarget, static_cast<int64_t>(pool->files.size()));
+      }
     } else {
       pool = GetPool(item, -1, 0, 1, nullptr, order);
     }

@@ -315,6 +315,38 @@ TEST_F(SetTest, ShapesAreTakenInOrderThenTheSetLeaves) {
   }
 }
 
+// A view time at int32's end (from the set's view ms or its times list) is a
+// shape that lasts its 24 days: the time left counts down from there. Passed
+// through float it rounded past int32's end, and the shape ended at once.
+TEST_F(SetTest, AViewTimeAtInt32sEndCountsDownFromThere) {
+  CameraPivot = CreatePivot();
+  TrackCentre = CreatePivot();
+  LookPivot = CreatePivot();
+  for (const bool from_times_list : {false, true}) {
+    SCOPED_TRACE(from_times_list);
+    auto set = std::make_shared<TImageSet>();
+    set->anchorPivot = CreatePivot();
+    set->stepShapes->AddLast(intobject::NewValue(8));
+    set->stepShapes->AddLast(intobject::NewValue(1));
+    if (from_times_list) {
+      set->stepTimes = std::make_shared<TList<intobject>>();
+      set->stepTimes->AddLast(intobject::NewValue(INT32_MAX));
+    } else {
+      set->viewDuration = INT32_MAX;
+    }
+    set->AdvanceShape(0, 1);
+    ASSERT_EQ(set->timeLeft, INT32_MAX);
+    set->Update(1.0f, 1, 1.0f);
+    EXPECT_EQ(set->activeShape, 8);
+    EXPECT_EQ(set->timeLeft, INT32_MAX - 60);
+    FreeEntity(set->anchorPivot);
+  }
+  for (auto* node : {&CameraPivot, &TrackCentre, &LookPivot}) {
+    FreeEntity(*node);
+    node->reset();
+  }
+}
+
 TEST_F(SetTest, PicturesThatJoinGetStaggeredFlyInsAndTheirBytesCounted) {
   auto set = std::make_shared<TImageSet>();
   set->anchorPivot = CreatePivot();
