@@ -303,18 +303,15 @@ void TImageSet::LoadPools(int32_t isToolSet) {
   if (randomize != 0 && isToolSet == 0) {
     order = [this](const std::vector<std::string>& addresses) { return pictureRounds.Order(addresses); };
   }
+  // Escape ends the items, pictures and pools alike (a list may name a hundred
+  // thousand); it stays for the run loop to end the show.
+  LeaveWatch leave;
+  const auto stopped = [main_thread, &leave] { return main_thread && leave.Requested(); };
   int32_t p = 0;
-  bool stopped = false;
   for (const auto& item : items) {
     ++p;
-    if (item.empty()) continue;
+    if (item.empty() || stopped()) continue;
     if (IsExistingFile(item)) {
-      if (stopped) continue;
-      // Escape ends the picture files; it stays for the run loop to end the show.
-      if (main_thread && LeaveRequested()) {
-        stopped = true;
-        continue;
-      }
       DrawProgress(static_cast<float>(p) / static_cast<float>(items.size()), 1, 0, 1.0f);
       const auto pixmap = LoadElementPixmap(item, -1, 0);
       if (!pixmap) continue;
@@ -345,7 +342,7 @@ void TImageSet::LoadPools(int32_t isToolSet) {
     if (isToolSet != 0) TakeToolSetPool(pool);
   }
   for (const auto& item : SplitListString(backgroundPath)) {
-    if (item.empty()) continue;
+    if (item.empty() || stopped()) continue;
     const auto pool = GetPool(item, 4, 1, 1, nullptr);
     if (!pool) continue;
     {

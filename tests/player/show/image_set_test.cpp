@@ -14,11 +14,13 @@
 #include "platform/desktop/file_system.h"
 #include "platform/pictures/picture_encoding.h"
 #include "platform/pictures/pixmap.h"
+#include "player/app/escape_key.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/pictures/element.h"
 #include "player/pictures/element_pool.h"
 #include "player/program.h"
+#include "player/sdl_input_support.h"
 #include "player/show/int_list_support.h"
 #include "player/show/scene_cameras.h"
 #include "player/ui/run_loop.h"
@@ -233,6 +235,27 @@ TEST_F(SetTest, PoolElementsJoinTheSetOnceAndToolSetPoolsLeaveACopyInTheList) {
   EXPECT_EQ(copy->files, pool->files);
   EXPECT_EQ(copy->elements, nullptr);
   SetProcessorCountOverride(0);
+  PoolList.Clear();
+}
+
+// Escape stops a set's list of pools as it stops its picture files: the list
+// may name a hundred thousand, and the show is ending.
+TEST_F(SetTest, EscapeStopsASetsListOfPools) {
+  std::string names;
+  for (int i = 0; i < 2000; ++i) names += (i == 0 ? "" : std::string(1, '\0')) + "X" + std::to_string(i);
+  auto set = std::make_shared<TImageSet>();
+  set->picturePath = names;
+  set->backgroundPath = names;
+  SetProcessorCountOverride(1);
+  StartKeepingEscape();
+  PressKey(SDL_SCANCODE_ESCAPE);
+  testing::internal::CaptureStdout();
+  set->LoadPools(0);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(EscapePending());  // kept for the run loop to end the show
+  StopKeepingEscape();
+  SetProcessorCountOverride(0);
+  EXPECT_TRUE(PoolList.IsEmpty());
   PoolList.Clear();
 }
 
