@@ -664,8 +664,8 @@ std::string ManyShapesShow(int count, int icon_side) {
 }
 
 int BenchShapes(int runs) {
-  BenchStartAndEscape("A thousand custom shapes without icons (ms per step, each run a fresh process):",
-                      ManyShapesShow(1000, 0), runs);
+  BenchStartAndEscape(
+      "A thousand custom shapes without icons (ms per step, each run a fresh process):", ManyShapesShow(1000, 0), runs);
   BenchStartAndEscape("A thousand custom shapes with 128 x 128 icons:", ManyShapesShow(1000, 128), runs);
   BenchStartAndEscape("30,000 custom shapes with 128 x 128 icons:", ManyShapesShow(30000, 128), runs);
   return 0;

@@ -2,6 +2,10 @@
 // reads and writes on top of them.
 #include "platform/core/stream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -9,9 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/core/embedded_files.h"
 #include "platform/core/program_error.h"
@@ -345,7 +346,9 @@ bool TStream::TryReadBinary(T& value) {
       const double read = std::strtod(line.c_str(), nullptr);
       constexpr double kLargest = std::numeric_limits<T>::max();
       constexpr T kInfinity = std::numeric_limits<T>::infinity();
-      value = std::fabs(read) <= kLargest || std::isnan(read) ? static_cast<T>(read) : read < 0 ? -kInfinity : kInfinity;
+      value = std::fabs(read) <= kLargest || std::isnan(read) ? static_cast<T>(read)
+              : read < 0                                      ? -kInfinity
+                                                              : kInfinity;
     } else {
       const long long read = std::strtoll(line.c_str(), nullptr, 10);
       value = static_cast<T>(std::clamp<long long>(read, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));

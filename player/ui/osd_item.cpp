@@ -234,7 +234,9 @@ std::shared_ptr<TOSDITem> IconOfSet(const std::shared_ptr<TImageSet>& set) {
   return nullptr;
 }
 
-bool IsSetIcon(int32_t id) { return SetIconEntry(id) != nullptr; }
+bool IsSetIcon(int32_t id) {
+  return SetIconEntry(id) != nullptr;
+}
 
 std::shared_ptr<TOSDITem> GetOSDItem(int32_t id) {
   for (const auto& item : OSDList) {

@@ -16,9 +16,16 @@ TEST(BoundedNumbers, ConversionsTruncateTowardZeroAndStopAtTheEnds) {
     double value;
     int32_t expected;
   } cases[] = {
-      {2.9, 2},         {-2.9, -2},        {2147483647.0, kMax},   {2147483648.0, kMax},
-      {1e30, kMax},     {-2147483648.0, kMin}, {-2147483649.5, kMin}, {-1e30, kMin},
-      {std::numeric_limits<double>::infinity(), kMax},           {-std::numeric_limits<double>::infinity(), kMin},
+      {2.9, 2},
+      {-2.9, -2},
+      {2147483647.0, kMax},
+      {2147483648.0, kMax},
+      {1e30, kMax},
+      {-2147483648.0, kMin},
+      {-2147483649.5, kMin},
+      {-1e30, kMin},
+      {std::numeric_limits<double>::infinity(), kMax},
+      {-std::numeric_limits<double>::infinity(), kMin},
       {std::numeric_limits<double>::quiet_NaN(), 0},
   };
   for (const auto& c : cases) EXPECT_EQ(TruncatedInt32(c.value), c.expected) << c.value;

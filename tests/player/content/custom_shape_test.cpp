@@ -199,12 +199,12 @@ TEST(CustomShape, NumbersOutsideAShapesRangeAreHeldOrRefused) {
       {head + "4\r\nnan\r\n", 4, "the turning speed is nan; a shape's numbers lie within -1000000 and 1000000"},
       {head + "4\r\n0.5\r\n1\r\n0\r\n0\r\n1e999\r\n", 8,
        "the z of vertex 1 (of 1) is inf; a shape's numbers lie within -1000000 and 1000000"},
-      {head + "4\r\n0.5\r\n4294967298\r\n", 6,
-       "the file ends before the x of vertex 1 (of 2147483647)"},
+      {head + "4\r\n0.5\r\n4294967298\r\n", 6, "the file ends before the x of vertex 1 (of 2147483647)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const auto file = TStream::FromBytes(std::vector<uint8_t>(c.text.begin(), c.text.end()), TStream::Numbers::kTextLines);
+    const auto file =
+        TStream::FromBytes(std::vector<uint8_t>(c.text.begin(), c.text.end()), TStream::Numbers::kTextLines);
     TCustomShape refused;
     CustomShapeFault fault;
     EXPECT_EQ(refused.ReadFromStream(*file, &fault), 0);

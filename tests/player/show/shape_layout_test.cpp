@@ -1,10 +1,8 @@
 // Shape layouts against hand-worked places and, for the random layouts, the
 // same seeded draws made in the order the layout makes them.
-#include "player/app/scene_math.h"
 #include "player/show/shape_layout.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "player/app/scene_math.h"
 #include "player/content/shape_table.h"
 #include "shape_world_support.h"
 
@@ -297,9 +296,9 @@ TEST_F(ShapeLayouts, TheTowerTurnsAPictureBackInOneStepAtAnyIndex) {
   };
   const auto all_turned_back = [&] {
     alarm(20);
-    const std::pair<int32_t, float> expected[] = {{0, 0.0f},         {3, -270.0f},       {4, -360.0f},
-                                                 {5, -90.0f},       {8, -360.0f},       {1000001, -90.0f},
-                                                 {100000000, -360.0f}, {INT32_MAX, -270.0f}};
+    const std::pair<int32_t, float> expected[] = {
+        {0, 0.0f},    {3, -270.0f},      {4, -360.0f},         {5, -90.0f},
+        {8, -360.0f}, {1000001, -90.0f}, {100000000, -360.0f}, {INT32_MAX, -270.0f}};
     for (const auto& [index, yaw] : expected) {
       if (std::fabs(tower_yaw(index) - yaw) > 1e-3f) std::_Exit(1);
     }
@@ -331,8 +330,7 @@ TEST_F(ShapeLayouts, HugeCountsKeepTheRandomLayoutsInRange) {
     for (int draw = 0; draw < 4; ++draw) {
       LayOut(0, shape, INT32_MAX);
       const auto& d = picture->destination;
-      const float farthest =
-          std::max({std::fabs(EntityX(d, 0)), std::fabs(EntityY(d, 0)), std::fabs(EntityZ(d, 0))});
+      const float farthest = std::max({std::fabs(EntityX(d, 0)), std::fabs(EntityY(d, 0)), std::fabs(EntityZ(d, 0))});
       EXPECT_LE(farthest, side + 1.0f);
       EXPECT_GE(farthest, side - 1.0f);
     }
