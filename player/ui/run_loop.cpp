@@ -160,7 +160,7 @@ void FollowSelectedIcon(const LoopState& state) {
   MutexLock lock(GraphicsMutex);
   const auto highlight = GetOSDItem(kHighlightItem);
   if (!highlight || !highlight->sprite) return;
-  const auto& icon = state.selectedIcon ? state.selectedIcon->sprite : nullptr;
+  const std::shared_ptr<TSprite> icon = state.selectedIcon ? state.selectedIcon->sprite : nullptr;
   if (!icon) {
     HideEntity(highlight->sprite);
     return;
