@@ -10,11 +10,12 @@
 //   bench_show frames [runs]            frame times with 400 pictures laid out
 //       on the Wall (at 1280 x 1024 about 345 of them are in view)
 //   bench_show sets [runs]              the time to the first picture (as with
-//       start) and the program's peak memory on a show of a thousand sets
-//       without icons, all of one pool of four photos
-//   bench_show shapes [runs]            the same on two shows of a thousand
-//       custom shapes, without icons and with 128 x 128 icons, whose one set
-//       shows a pool of four photos
+//       start), the program's peak memory and the time from Escape to the end
+//       of the program on shows of one, a thousand and 30,000 sets without
+//       icons, all of one pool of four photos
+//   bench_show shapes [runs]            the same on shows of a thousand custom
+//       shapes, without icons and with 128 x 128 icons, and of 30,000 custom
+//       shapes with 128 x 128 icons, whose one set shows a pool of four photos
 //   bench_show records [runs]           a pool of eight photos, then the same
 //       pool with four of them swapped for tiny records that declare enormous
 //       pictures (bench/huge_records.h): the time until the set is prepared,
@@ -81,6 +82,7 @@
 #include "player/show/image_set.h"
 #include "player/show/scene_cameras.h"
 #include "player/ui/core_3d.h"
+#include "player/ui/hud_wheel.h"
 #include "player/ui/osd_item.h"
 #include "player/ui/overlay_2d.h"
 #include "player/ui/run_loop.h"
@@ -200,9 +202,21 @@ double PeakResidentMb() {
   return -1.0;
 }
 
+// What Escape sets off once the run loop has ended: the end of the play cycle
+// and of the program (the process then ends at once).
+void LeaveAsEscapeDoes() {
+  RemoveKeyEventHook();
+  DraggedWheel = nullptr;
+  FreeWheels();
+  End3D();
+  Settings->Save();
+  EndSession();
+}
+
 // The start-up of MainBody and its first play cycle, step by step, then the
-// run loop's frames until a picture of the first set is on screen.
-int ChildStart(const std::string& show, double origin) {
+// run loop's frames until a picture of the first set is on screen; with
+// escape, then the way out as Escape takes it, timed.
+int ChildStart(const std::string& show, double origin, bool escape) {
   Timeline timeline(origin);
   timeline.Mark("program loaded");
   RegisterEmbeddedFiles();
@@ -249,6 +263,13 @@ int ChildStart(const std::string& show, double origin) {
   Report("(frames)", frames);
   Report("total", shown ? timeline.Total() : -1.0);
   Report("peak MB", PeakResidentMb());
+  if (escape) {
+    // The frame in which Escape is seen, then the end.
+    const double pressed = NowMs();
+    Frame();
+    LeaveAsEscapeDoes();
+    Report("Escape to exit", NowMs() - pressed);
+  }
   return 0;
 }
 
@@ -463,7 +484,7 @@ int RunChild(const std::vector<std::string>& args) {
   if (args.size() < 4) return 2;
   if (args[2] == "1") PinToOneProcessor();
   const std::string& mode = args[0];
-  if (mode == "start") return ChildStart(args[3], std::stod(args[1]));
+  if (mode == "start" || mode == "start-escape") return ChildStart(args[3], std::stod(args[1]), mode != "start");
   if (mode == "loading" && args.size() >= 5) return ChildLoading(args[3], args[4]);
   if (mode == "frames") return ChildFrames(args[3]);
   if (mode == "records" || mode == "records-escape") return ChildRecords(args[3], mode == "records-escape");
@@ -578,6 +599,13 @@ int BenchStart(const std::string& show, int runs) {
   return 0;
 }
 
+// The start to the first picture, then Escape to the end, of each run.
+void BenchStartAndEscape(const std::string& title, const std::string& show, int runs) {
+  std::vector<Results> all;
+  for (int i = 0; i < runs; ++i) all.push_back(Spawn("start-escape", 0, {show}));
+  PrintRuns(title, all);
+}
+
 int BenchLoading(int rounds) {
   const std::string show = PhotoShow();
   for (const char* set : {"One300", "Six300"}) {
@@ -649,23 +677,21 @@ void SaveBytes(const TStream& file, const std::string& path) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
 }
 
-// --- the thousand sets show ----------------------------------------------------
+// --- the shows of many sets ------------------------------------------------------
 
-constexpr int kManySets = 1000;
-
-// A tool set that follows with "S0", and sets S0 to S999 of the pool "P",
-// each followed by the next: none has an icon, so the sets wheel shows the
-// missing-icon picture for every one. Written once to the temporary folder.
-std::string ThousandSetsShow() {
+// A tool set that follows with "S0", and sets S0 to S<count - 1> of the pool
+// "P", each followed by the next: none has an icon, so the sets wheel shows
+// the missing-icon picture for every one. Written once to the temporary folder.
+std::string ManySetsShow(int count) {
   const fs::path folder = fs::temp_directory_path() / "vistaloom_bench_sets";
-  const fs::path show = folder / "sets.qlw";
+  const fs::path show = folder / ("sets" + std::to_string(count) + ".qlw");
   if (fs::exists(show)) return show;
   fs::create_directories(folder);
   const auto file = TStream::FromBytes();
-  WriteShowHeader(*file, "Sets bench", kManySets + 1);
+  WriteShowHeader(*file, "Sets bench", count + 1);
   WriteSetRecord(*file, true, "*Tools", "", "S0");
-  for (int i = 0; i < kManySets; ++i) {
-    WriteSetRecord(*file, false, "S" + std::to_string(i), "P", "S" + std::to_string((i + 1) % kManySets));
+  for (int i = 0; i < count; ++i) {
+    WriteSetRecord(*file, false, "S" + std::to_string(i), "P", "S" + std::to_string((i + 1) % count));
   }
   std::vector<std::vector<uint8_t>> photos;
   for (int i = 0; i < 4; ++i) photos.push_back(MakePhotoJpeg(800 + i, 600, JPEG_QUALITYNORMAL));
@@ -674,9 +700,16 @@ std::string ThousandSetsShow() {
   return show;
 }
 
-// --- the thousand custom shapes shows -------------------------------------------
+int BenchSets(int runs) {
+  for (const int count : {1, 1000, 30000}) {
+    BenchStartAndEscape(std::to_string(count) + (count == 1 ? " set" : " sets") +
+                            " without icons (ms per step, each run a fresh process):",
+                        ManySetsShow(count), runs);
+  }
+  return 0;
+}
 
-constexpr int kManyShapes = 1000;
+// --- the shows of many custom shapes -------------------------------------------
 
 // A custom-shape record: four vertices on a square facing the camera, and the
 // icon's file bytes (none when empty).
@@ -703,19 +736,19 @@ std::vector<uint8_t> ShapeIconPng(int index, int side) {
   return EncodeAndUnload(bitmap, FIF_PNG, PNG_DEFAULT);
 }
 
-// A version 3 content file of a thousand custom shapes, with icons of the
-// given side (none for 0), a tool set that follows with "S0", and the set S0
-// of the pool "P" on the Wall. Written once to the temporary folder.
-std::string ThousandShapesShow(int icon_side) {
+// A version 3 content file of count custom shapes, with icons of the given
+// side (none for 0), a tool set that follows with "S0", and the set S0 of the
+// pool "P" on the Wall. Written once to the temporary folder.
+std::string ManyShapesShow(int count, int icon_side) {
   const fs::path folder = fs::temp_directory_path() / "vistaloom_bench_shapes";
-  const fs::path show = folder / ("shapes" + std::to_string(icon_side) + ".qlw");
+  const fs::path show = folder / ("shapes" + std::to_string(count) + "x" + std::to_string(icon_side) + ".qlw");
   if (fs::exists(show)) return show;
   fs::create_directories(folder);
   const auto file = TStream::FromBytes();
   file->WriteInt(3);
   for (int i = 0; i < 6; ++i) WriteString16(*file, i == 0 ? "Shapes bench" : "");
-  file->WriteInt(kManyShapes);
-  for (int i = 0; i < kManyShapes; ++i) {
+  file->WriteInt(count);
+  for (int i = 0; i < count; ++i) {
     WriteCustomShape(*file, "Shape" + std::to_string(i),
                      icon_side > 0 ? ShapeIconPng(i, icon_side) : std::vector<uint8_t>{});
   }
@@ -730,14 +763,10 @@ std::string ThousandShapesShow(int icon_side) {
 }
 
 int BenchShapes(int runs) {
-  for (const int side : {0, 128}) {
-    std::vector<Results> all;
-    const std::string show = ThousandShapesShow(side);
-    for (int i = 0; i < runs; ++i) all.push_back(Spawn("start", 0, {show}));
-    PrintRuns(side == 0 ? "A thousand custom shapes without icons (ms per step, each run a fresh process):"
-                        : "A thousand custom shapes with 128 x 128 icons:",
-              all);
-  }
+  BenchStartAndEscape(
+      "A thousand custom shapes without icons (ms per step, each run a fresh process):", ManyShapesShow(1000, 0), runs);
+  BenchStartAndEscape("A thousand custom shapes with 128 x 128 icons:", ManyShapesShow(1000, 128), runs);
+  BenchStartAndEscape("30,000 custom shapes with 128 x 128 icons:", ManyShapesShow(30000, 128), runs);
   return 0;
 }
 
@@ -1011,7 +1040,7 @@ int main(int argc, char** argv) {
   if (args[0] == "loading") return BenchLoading(count(1, 3));
   if (args[0] == "frames") return BenchFrames(count(1, 3));
   if (args[0] == "records") return BenchRecords(count(1, 3));
-  if (args[0] == "sets") return BenchStart(ThousandSetsShow(), count(1, 3));
+  if (args[0] == "sets") return BenchSets(count(1, 3));
   if (args[0] == "shapes") return BenchShapes(count(1, 3));
   if (args[0] == "text") return BenchText(count(1, 3));
   if (args[0] == "clips") return BenchClips(count(1, 3));

@@ -2,14 +2,17 @@
 // reads and writes on top of them.
 #include "platform/core/stream.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 
 #include "platform/core/embedded_files.h"
 #include "platform/core/program_error.h"
@@ -354,10 +357,19 @@ bool TStream::TryReadBinary(T& value) {
   if (numbers_ == Numbers::kTextLines) {
     std::string line;
     if (!TryReadNumberLine(line)) return false;
+    // A number past T's range is held at its end (a real one past float's
+    // reads as infinite): converted as it is, it would be undefined, or wrap
+    // round into another number.
     if constexpr (std::is_floating_point_v<T>) {
-      value = static_cast<T>(std::strtod(line.c_str(), nullptr));
+      const double read = std::strtod(line.c_str(), nullptr);
+      constexpr double kLargest = std::numeric_limits<T>::max();
+      constexpr T kInfinity = std::numeric_limits<T>::infinity();
+      value = std::fabs(read) <= kLargest || std::isnan(read) ? static_cast<T>(read)
+              : read < 0                                      ? -kInfinity
+                                                              : kInfinity;
     } else {
-      value = static_cast<T>(std::strtoll(line.c_str(), nullptr, 10));
+      const long long read = std::strtoll(line.c_str(), nullptr, 10);
+      value = static_cast<T>(std::clamp<long long>(read, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
     }
     return true;
   }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/core/millisecs.h"
 #include "platform/display/input.h"
 
 namespace {
@@ -50,4 +51,14 @@ bool TakeEscape() {
 
 bool LeaveRequested() {
   return EscapePending() || AppTerminateRequested();
+}
+
+bool LeaveWatch::Requested() {
+  constexpr int64_t kLookEveryMs = 20;
+  if (requested_) return true;
+  const int64_t now = MilliSecs();
+  if (now < next_look_) return false;
+  next_look_ = now + kLookEveryMs;
+  requested_ = LeaveRequested();
+  return requested_;
 }

@@ -4,6 +4,8 @@
 // ends the show. Main thread only, as the polled input it reads.
 #pragma once
 
+#include <cstdint>
+
 // Notes every Escape from now on, whatever flushes the polled keys; an Escape
 // hit before is forgotten. Called when the show's display opens.
 void StartKeepingEscape();
@@ -16,3 +18,15 @@ bool EscapePending();
 bool TakeEscape();
 // Escape or a request to close the application: what stops a load early.
 bool LeaveRequested();
+
+// LeaveRequested for a long loop on the main thread: the input is polled at
+// most every 20 ms, so that a loop of many short steps (a list of a hundred
+// thousand pool names) does not spend its time polling; once asked, it stays.
+class LeaveWatch {
+ public:
+  bool Requested();
+
+ private:
+  int64_t next_look_ = 0;
+  bool requested_ = false;
+};

@@ -4,6 +4,7 @@
 #include "player/content/custom_shape.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <numbers>
@@ -13,6 +14,7 @@
 #include "engine/api.h"
 #include "platform/core/stream.h"
 #include "platform/desktop/file_system.h"
+#include "player/app/bounded_numbers.h"
 #include "player/app/log.h"
 #include "player/app/scene_math.h"
 #include "player/content/content_records.h"
@@ -22,7 +24,7 @@
 TList<TCustomShape> CustomShapes;
 
 float CustomShapeRotationSpeed(float cam_distance) {
-  const auto whole = static_cast<int32_t>(cam_distance);
+  const int32_t whole = TruncatedInt32(cam_distance);
   // A ring of no pictures has no radius: such a shape does not turn.
   if (whole == 0) return 0.0f;
   return static_cast<float>(0.5 / RingRadius(whole));
@@ -46,6 +48,11 @@ int32_t TCustomShape::SaveFile(const std::string& path) const {
 namespace {
 
 constexpr int32_t kHexBytesPerLine = 32;
+// Every number of a shape (camera distance, turning speed, each vertex's
+// position and angles) lies within this of 0: no arrangement of pictures 2
+// units wide needs more, and within it every distance, time and angle the
+// show works out from them stays a finite number.
+constexpr float kLargestShapeNumber = 1.0e6f;
 
 bool IsText(const TStream& stream) {
   return stream.NumberFormat() == TStream::Numbers::kTextLines;
@@ -102,6 +109,12 @@ class FieldTrail {
     const Place end = PlaceOf(stream_.Size());
     Note(end.line + (starts_line && end.in_line ? 1 : 0), "the file ends before " + Name());
     return false;
+  }
+  // A number of the field, read whole, outside the range of a shape's numbers.
+  bool OutOfRange(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return Bad(Name() + " is " + text + "; a shape's numbers lie within -1000000 and 1000000");
   }
   // The field, read whole, holds what no shape has.
   bool Bad(const std::string& what) {
@@ -203,6 +216,17 @@ bool ReadName(TStream& stream, std::string& name, FieldTrail& trail) {
   return trail.Ended();
 }
 
+// A number of the shape within kLargestShapeNumber of 0 (NaN is not). A shape
+// file, its maker's, is refused at the number's line; a content file's record
+// has the number held at the range's end (NaN at 0), so the show plays what it
+// can.
+bool KeepInRange(const TStream& stream, FieldTrail& trail, float& value) {
+  if (std::fabs(value) <= kLargestShapeNumber) return true;
+  if (IsText(stream)) return trail.OutOfRange(value);
+  value = std::isnan(value) ? 0.0f : std::copysign(kLargestShapeNumber, value);
+  return true;
+}
+
 // The vertices one by one, with room made for no more than the rest of the
 // stream can hold.
 bool ReadVertices(TStream& stream, int32_t count, TCustomShape& shape, FieldTrail& trail) {
@@ -225,7 +249,7 @@ bool ReadVertices(TStream& stream, int32_t count, TCustomShape& shape, FieldTrai
     for (size_t field = 0; field < std::size(values); ++field) {
       trail.NextOfVertex(kNames[field], k + 1, count);
       float value = 0.0f;
-      if (!trail.Float(value)) return false;
+      if (!trail.Float(value) || !KeepInRange(stream, trail, value)) return false;
       values[field]->push_back(value);
     }
   }
@@ -274,9 +298,9 @@ int32_t TCustomShape::ReadFromStream(TStream& stream, CustomShapeFault* fault) {
   int32_t count = 0;
   if (!ReadName(stream, name, trail)) return 0;
   trail.Next("the camera distance");
-  if (!trail.Float(camDistance)) return 0;
+  if (!trail.Float(camDistance) || !KeepInRange(stream, trail, camDistance)) return 0;
   trail.Next("the turning speed");
-  if (!trail.Float(rotationSpeed)) return 0;
+  if (!trail.Float(rotationSpeed) || !KeepInRange(stream, trail, rotationSpeed)) return 0;
   trail.Next("the number of vertices");
   if (!trail.Int(count)) return 0;
   if (count < 0) {

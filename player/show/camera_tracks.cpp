@@ -4,6 +4,7 @@
 // a single waypoint is left.
 #include "player/show/camera_tracks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/api.h"
@@ -12,6 +13,11 @@
 #include "player/show/scene_cameras.h"
 
 namespace {
+
+// A waypoint per picture of the tower: a count from a file could ask for
+// millions of pivots (and a climb of weeks). Past this many pictures the
+// camera leaves the tower for the top.
+constexpr int32_t kLongestTowerTrack = 10000;
 
 void WrapCameraPivot() {
   RotateEntity(CameraPivot, WrapAngle(EntityPitch(CameraPivot, 0)), WrapAngle(EntityYaw(CameraPivot, 0)),
@@ -35,12 +41,13 @@ void SpiralTrack(int32_t n) {
   CameraMaxSpeed = 0.02f;
 }
 
-// Once around every level of the tower, then far up above it.
+// Once around every level of the tower (of its first kLongestTowerTrack
+// pictures), then far up above it.
 void TowerTrack(int32_t n) {
   const double base = -(n / 4.0) * 2.1 / 2.0 + 1.0;
   double yaw = 0.0;
   W(0, base, -5, 0, 0, 0);
-  for (int32_t level = 0; level <= n - 1; ++level) {
+  for (int32_t level = 0; level < std::min(n, kLongestTowerTrack); ++level) {
     const int32_t k = level % 4;
     const double h = base + (level - k) / 4.0 * 2.1;
     static constexpr double kX[4] = {0, -3.5, 0, 3.5};

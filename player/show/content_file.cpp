@@ -93,6 +93,7 @@ bool ReadBody(const std::shared_ptr<TStream>& stream, int32_t version, TWrapperH
     return ReadSetRecord(s);
   });
   if (!sets_read) return false;
+  DropUnknownFollowUps();
   if (v3) Log("done loading sets", 4);
   if (!ReadSection(stream, "Pools", [](const std::shared_ptr<TStream>& s, int32_t) { return ReadPoolRecord(s); })) {
     return false;

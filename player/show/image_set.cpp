@@ -3,7 +3,9 @@
 // own business once the whole file has been read.
 #include "player/show/image_set.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,14 @@
 
 std::shared_ptr<TImageSet> ToolSet = std::make_shared<TImageSet>();
 TList<TImageSet> SetList;
+
+int32_t ListItemValue(const std::string& item) {
+  // strtol gives a long; a number past int32's range must not wrap round into
+  // another shape number or time.
+  const long value = std::strtol(item.c_str(), nullptr, 10);
+  return static_cast<int32_t>(
+      std::clamp<long>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
 
 std::string IntListToString(const std::shared_ptr<TList<intobject>>& list) {
   if (!list) return "";
@@ -31,11 +41,6 @@ std::string IntListToString(const std::shared_ptr<TList<intobject>>& list) {
 }
 
 namespace {
-
-// Leading decimal digits with an optional sign; anything else gives 0.
-int32_t ItemValue(const std::string& item) {
-  return static_cast<int32_t>(std::strtol(item.c_str(), nullptr, 10));
-}
 
 struct SetFields {
   int32_t toolSetWord = 0;
@@ -64,7 +69,7 @@ bool ReadSetIcon(TStream& stream, TImageSet& set) {
 void FillShapes(TImageSet& set, const std::string& shapes) {
   set.shapesQue->Clear();
   for (const auto& item : SplitListString(shapes)) {
-    const int32_t shape = ItemValue(item);
+    const int32_t shape = ListItemValue(item);
     if (shape == 0) continue;
     if (set.viewDuration == 0 && IsBuiltInShape(shape) && ShapeIsTrack[shape] == 0) {
       Log("Warning: set \"" + set.name + "\" uses timed shape " + ShapeNames[shape] + " with infinite time", 1);
@@ -78,7 +83,7 @@ void FillTimes(TImageSet& set, const std::string& times) {
   if (times.empty()) return;
   set.timesQue = std::make_shared<TList<intobject>>();
   for (const auto& item : SplitListString(times)) {
-    const int32_t time = ItemValue(item);
+    const int32_t time = ListItemValue(item);
     if (time != 0) set.timesQue->AddLast(intobject::NewValue(time));
   }
 }
@@ -123,7 +128,7 @@ int32_t TImageSet::WriteToStream(TStream& stream, int32_t isToolSet) const {
   return 1;
 }
 
-int32_t TImageSet::InitFromStream(TStream& stream) {
+int32_t TImageSet::InitFromStream(TStream& stream, int32_t& toolSetWord) {
   int32_t version = 0;
   if (!stream.TryReadInt(version) || version != 1) return 0;
   InitShapeTable();
@@ -132,20 +137,24 @@ int32_t TImageSet::InitFromStream(TStream& stream) {
   RefusePathsOutsideTheWorkingFolder(*this);
   FillShapes(*this, fields.shapes);
   FillTimes(*this, fields.times);
-  if (fields.toolSetWord != 0) {
-    // Preparing the tool set (its pools, shuffles, trimming) waits until the
-    // whole file is read: its pools follow in the file.
-    ToolSet = shared_from_this();
-  } else if (!SetList.Contains(shared_from_this())) {
-    SetList.AddLast(shared_from_this());
-  }
+  toolSetWord = fields.toolSetWord;
   return 1;
 }
 
 int32_t ReadSetRecord(const std::shared_ptr<TStream>& stream) {
   if (!stream || stream->Eof()) return 0;
   auto set = std::make_shared<TImageSet>();
-  if (set->InitFromStream(*stream) == 0) return 0;
+  int32_t toolSetWord = 0;
+  if (set->InitFromStream(*stream, toolSetWord) == 0) return 0;
+  if (toolSetWord != 0) {
+    // Preparing the tool set (its pools, shuffles, trimming) waits until the
+    // whole file is read: its pools follow in the file.
+    ToolSet = set;
+  } else {
+    // A new set: it cannot be listed yet, and looking would cost a walk of
+    // the whole list for each of a show's thousands of sets.
+    SetList.AddLast(set);
+  }
   Log("Added Set: " + set->name + " from stream", 3);
   return 1;
 }

@@ -60,9 +60,9 @@ class TImageSet : public std::enable_shared_from_this<TImageSet> {
   // Writes the set record; returns 1.
   int32_t WriteToStream(TStream& stream, int32_t isToolSet) const;
   // Reads a set record into this set: 1, or 0 for another record version or a
-  // record that is cut short. A tool set becomes ToolSet (its preparation runs
-  // once the whole file is read); any other set joins SetList.
-  int32_t InitFromStream(TStream& stream);
+  // record that is cut short. toolSetWord gets the record's tool-set word
+  // (ReadSetRecord files the set by it).
+  int32_t InitFromStream(TStream& stream, int32_t& toolSetWord);
 
   // Reads a set display file: 1, or 0 when it cannot be opened.
   int32_t Init(const std::string& path, int32_t isToolSet);
@@ -95,10 +95,15 @@ class TImageSet : public std::enable_shared_from_this<TImageSet> {
   void Free(int32_t freeElements);
 };
 
-// Reads a set record and files the set (see InitFromStream): 1, or 0 at the
-// end of the stream or for a damaged record.
+// Reads a set record into a new set and files it: a tool set becomes ToolSet
+// (its preparation runs once the whole file is read), any other set joins
+// SetList. 1, or 0 at the end of the stream or for a damaged record.
 int32_t ReadSetRecord(const std::shared_ptr<TStream>& stream);
 
+// An item of a list of numbers (shapes, times, display file lines): its
+// leading decimal digits with an optional sign, held within int32's range;
+// anything else gives 0.
+int32_t ListItemValue(const std::string& item);
 // Decimal numbers joined by U+0000; "" for a Null list.
 std::string IntListToString(const std::shared_ptr<TList<intobject>>& list);
 
@@ -131,6 +136,10 @@ void WatchFolderThread(const std::string& folder);
 void StartWatchPass(const std::string& folder);
 bool WatchPassEnded();
 std::shared_ptr<TImageSet> FindSet(const std::string& name);
+// Leaves out of every set's follow-up list (the tool set's included) the
+// names that match no listed set, empty ones among them, with a log line per
+// set: a hand-over that picked one would find nothing to show.
+void DropUnknownFollowUps();
 void FreeAllSets();
 // Items of a U+0000-separated list string.
 std::vector<std::string> SplitListString(const std::string& text);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
 
 #include "engine/api.h"
 #include "platform/core/fatal_signals.h"
@@ -15,6 +16,7 @@
 #include "platform/core/stream.h"
 #include "platform/desktop/file_system.h"
 #include "platform/display/input.h"
+#include "player/app/bounded_numbers.h"
 #include "player/app/escape_key.h"
 #include "player/app/frame_timer.h"
 #include "player/app/list_utils.h"
@@ -51,12 +53,6 @@ std::string ModificationTime(const std::string& path) {
 
 // A set name becomes "Sets/" + name + ".set": it must name a file right there.
 bool IsSafeSetName(const std::string& name) { return IsSafePoolName(name); }
-
-int32_t ItemValue(const std::string& item) {
-  const long value = std::strtol(item.c_str(), nullptr, 10);
-  return static_cast<int32_t>(
-      std::clamp<long>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // Set display files write the list separator as ", " or ",".
 std::string DisplayList(std::string line) {
@@ -97,21 +93,34 @@ void TakeToolSetPool(const std::shared_ptr<TElementPool>& pool) {
   PoolList.RemoveLink(link);
 }
 
-// The follow-up names a random hand-over picks from: the set on screen is left
-// out while the list names another set, so "next set" never reloads what is
-// shown (the loading bar and the fly-in all over again). A list that names no
-// other set keeps it: reloading is then the only way on.
-std::vector<std::string> FollowUpChoices(const std::vector<std::string>& items) {
-  if (!CurrentSet) return items;
-  std::vector<std::string> others;
-  bool another_set = false;
-  for (const auto& item : items) {
-    const auto set = FindSet(item);
-    if (set == CurrentSet) continue;
-    others.push_back(item);
-    another_set = another_set || set != nullptr;
+// Every listed set by its name (the first of a name, as FindSet finds it):
+// a show may list tens of thousands, and a tool set name every one of them.
+std::unordered_map<std::string, std::shared_ptr<TImageSet>> SetsByName() {
+  std::unordered_map<std::string, std::shared_ptr<TImageSet>> sets;
+  sets.reserve(static_cast<size_t>(SetList.Count()));
+  for (const auto& set : SetList) {
+    if (set) sets.try_emplace(set->name, set);
   }
-  return another_set ? others : items;
+  return sets;
+}
+
+// The follow-up sets a random hand-over picks from, one per item of the list
+// that names a listed set: a name that matches none is passed over (it may
+// name a set that has left the list). The set on screen is left out while
+// the list names another set, so "next set" never reloads what is shown (the
+// loading bar and the fly-in all over again); a list that names no other set
+// keeps it: reloading is then the only way on.
+std::vector<std::shared_ptr<TImageSet>> FollowUpChoices(const std::vector<std::string>& items) {
+  const auto sets = SetsByName();
+  std::vector<std::shared_ptr<TImageSet>> named;
+  std::vector<std::shared_ptr<TImageSet>> others;
+  for (const auto& item : items) {
+    const auto found = sets.find(item);
+    if (found == sets.end()) continue;
+    named.push_back(found->second);
+    if (found->second != CurrentSet) others.push_back(found->second);
+  }
+  return others.empty() ? named : others;
 }
 
 // The picture addresses a pool has built.
@@ -153,18 +162,18 @@ int32_t TImageSet::Init(const std::string& path, int32_t isToolSet) {
   picturePath = DisplayList(stream->ReadLine());
   backgroundPath = DisplayList(stream->ReadLine());
   const std::string shapes = DisplayList(stream->ReadLine());
-  const int64_t seconds = ItemValue(stream->ReadLine());
+  const int64_t seconds = ListItemValue(stream->ReadLine());
   viewDuration = static_cast<int32_t>(std::clamp<int64_t>(seconds * 1000, std::numeric_limits<int32_t>::min(),
                                                           std::numeric_limits<int32_t>::max()));
   nextSet = DisplayList(stream->ReadLine());
-  randomize = ItemValue(stream->ReadLine());
+  randomize = ListItemValue(stream->ReadLine());
   const std::string times = stream->Eof() ? "" : DisplayList(stream->ReadLine());
   stream->Close();
 
   InitShapeTable();
   shapesQue->Clear();
   for (const auto& item : SplitListString(shapes)) {
-    const int32_t shape = ItemValue(item);
+    const int32_t shape = ListItemValue(item);
     if (shape == 0) continue;
     if (viewDuration == 0 && IsBuiltInShape(shape) && ShapeIsTrack[shape] == 0) {
       Log("Warning: set \"" + name + "\" uses timed shape " + ShapeNames[shape] + " with infinite time", 1);
@@ -175,7 +184,7 @@ int32_t TImageSet::Init(const std::string& path, int32_t isToolSet) {
   if (!times.empty()) {
     timesQue = std::make_shared<TList<intobject>>();
     for (const auto& item : SplitListString(times)) {
-      const int32_t time = ItemValue(item);
+      const int32_t time = ListItemValue(item);
       if (time != 0) timesQue->AddLast(intobject::NewValue(time));
     }
   }
@@ -294,18 +303,15 @@ void TImageSet::LoadPools(int32_t isToolSet) {
   if (randomize != 0 && isToolSet == 0) {
     order = [this](const std::vector<std::string>& addresses) { return pictureRounds.Order(addresses); };
   }
+  // Escape ends the items, pictures and pools alike (a list may name a hundred
+  // thousand); it stays for the run loop to end the show.
+  LeaveWatch leave;
+  const auto stopped = [main_thread, &leave] { return main_thread && leave.Requested(); };
   int32_t p = 0;
-  bool stopped = false;
   for (const auto& item : items) {
     ++p;
-    if (item.empty()) continue;
+    if (item.empty() || stopped()) continue;
     if (IsExistingFile(item)) {
-      if (stopped) continue;
-      // Escape ends the picture files; it stays for the run loop to end the show.
-      if (main_thread && LeaveRequested()) {
-        stopped = true;
-        continue;
-      }
       DrawProgress(static_cast<float>(p) / static_cast<float>(items.size()), 1, 0, 1.0f);
       const auto pixmap = LoadElementPixmap(item, -1, 0);
       if (!pixmap) continue;
@@ -321,7 +327,10 @@ void TImageSet::LoadPools(int32_t isToolSet) {
     if (ProcessorCount() > 1 && isToolSet == 0) {
       const MutexLock lock(SetPoolMutex);
       pool = GetPool(item, -1, 0, 1, sprites, order);
-      if (pool && pool->retained != 0) spritesCountTarget += static_cast<int32_t>(pool->files.size());
+      // A set may name a pool of millions of records, and name it many times.
+      if (pool && pool->retained != 0) {
+        spritesCountTarget = BoundedSum(spritesCountTarget, static_cast<int64_t>(pool->files.size()));
+      }
     } else {
       pool = GetPool(item, -1, 0, 1, nullptr, order);
     }
@@ -333,7 +342,7 @@ void TImageSet::LoadPools(int32_t isToolSet) {
     if (isToolSet != 0) TakeToolSetPool(pool);
   }
   for (const auto& item : SplitListString(backgroundPath)) {
-    if (item.empty()) continue;
+    if (item.empty() || stopped()) continue;
     const auto pool = GetPool(item, 4, 1, 1, nullptr);
     if (!pool) continue;
     {
@@ -477,15 +486,10 @@ void TImageSet::LoadSet() {
 void TImageSet::SwitchToNextSet() {
   if (this == ToolSet.get() && toolSetPrepared == 0) PrepareToolSet(ToolSet);
   Log(name + " is switching to next set", 8);
-  const auto items = FollowUpChoices(SplitListString(nextSet));
-  if (!items.empty()) {
-    const std::string& pick = items[static_cast<size_t>(Rand(0, static_cast<int32_t>(items.size()) - 1))];
-    if (!pick.empty()) {
-      if (const auto set = FindSet(pick)) {
-        set->LoadSet();
-        return;
-      }
-    }
+  const auto choices = FollowUpChoices(SplitListString(nextSet));
+  if (!choices.empty()) {
+    choices[static_cast<size_t>(Rand(0, static_cast<int32_t>(choices.size()) - 1))]->LoadSet();
+    return;
   }
   if (this == ToolSet.get()) {
     Log("Tool set has no target sets. Please give tool set a start point.", 1);
@@ -581,6 +585,32 @@ void StartWatchPass(const std::string& folder) {
 }
 
 bool WatchPassEnded() { return watch_pass_done != 0; }
+
+void DropUnknownFollowUps() {
+  const auto sets = SetsByName();
+  std::vector<std::shared_ptr<TImageSet>> all = SetList.ToArray();
+  all.push_back(ToolSet);
+  for (const auto& set : all) {
+    if (!set || set->nextSet.empty()) continue;
+    std::string kept;
+    int32_t kept_count = 0;
+    int32_t dropped = 0;
+    std::string first_dropped;
+    for (const auto& item : SplitListString(set->nextSet)) {
+      if (!sets.contains(item)) {
+        if (dropped++ == 0) first_dropped = item;
+        continue;
+      }
+      if (kept_count++ > 0) kept.push_back('\0');
+      kept += item;
+    }
+    if (dropped == 0) continue;
+    Log("Set \"" + set->name + "\" names " + std::to_string(dropped) +
+            " follow-up set(s) the show does not have, left out (the first: \"" + first_dropped + "\")",
+        1);
+    set->nextSet = kept;
+  }
+}
 
 std::shared_ptr<TImageSet> FindSet(const std::string& setName) {
   for (const auto& set : SetList) {

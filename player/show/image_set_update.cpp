@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/api.h"
+#include "player/app/bounded_numbers.h"
 #include "player/app/list_utils.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
@@ -40,6 +41,7 @@ int32_t TImageSet::Update(float step, int32_t allowSwitch, float speed) {
     const MutexLock lock(SetPoolMutex);
     // The element updates call the engine while workers may build sprites.
     const MutexLock graphics(GraphicsMutex);
+    // Fly-in times follow one another by 250 ms, held within int32's range.
     int32_t previous = 0;
     for (const auto& element : sprites->ToArray()) {
       if (!element) continue;
@@ -63,10 +65,10 @@ int32_t TImageSet::Update(float step, int32_t allowSwitch, float speed) {
           if (!autoActivateList) autoActivateList = std::make_shared<TList<TElement>>();
           autoActivateList->AddLast(element);
         }
-        element->changeTime = static_cast<float>(previous + 250);
+        element->changeTime = static_cast<float>(int64_t{previous} + 250);
         vramsize += element->vramsize;
       }
-      previous = static_cast<int32_t>(element->changeTime);
+      previous = TruncatedInt32(element->changeTime);
       if (element->positionChanges == 0) allPlaced = false;
     }
     if (joined && autoActivateList && randomize != 0) ShuffleList(autoActivateList.get());
@@ -114,7 +116,9 @@ int32_t TImageSet::Update(float step, int32_t allowSwitch, float speed) {
   } else if (activeShape == kParkingShape) {
     if (arrived - waiting == spritesCountTarget) ExpireSet(allowSwitch);
   } else if (viewDuration > 0 && timeLeft != 0 && ChildThreadCount == 0 && allPlaced) {
-    timeLeft = static_cast<int32_t>(static_cast<float>(timeLeft) - step * 60.0f);
+    // In double: a time near int32's end (24 days) passed through float would
+    // round past the end, out of int32's range.
+    timeLeft = TruncatedInt32(static_cast<double>(timeLeft) - static_cast<double>(step) * 60.0);
     if (timeLeft <= 0) {
       timeLeft = 0;
       AdvanceShape(1, 0);

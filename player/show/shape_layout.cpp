@@ -3,7 +3,9 @@
 // exactly on another picture's place.
 #include "player/show/shape_layout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/api.h"
 #include "engine/world.h"
@@ -44,9 +46,12 @@ double Jitter() {
   return Rand(-5, 5) / 10.0;
 }
 
-// The time the picture rests before a random layout draws it anew.
+// The time the picture rests before a random layout draws it anew: up to
+// (per_picture x n + 5) seconds, which for half a million pictures or more
+// stops at int32's end.
 float RandomChangeTime(int32_t per_picture, int32_t n) {
-  return static_cast<float>(Rand(5000, (per_picture * n + 5) * 1000));
+  const int64_t longest = (int64_t{per_picture} * n + 5) * 1000;
+  return static_cast<float>(Rand(5000, static_cast<int32_t>(std::min<int64_t>(longest, INT32_MAX))));
 }
 
 void Ring(const Place& p, double x, double y, double pitch, double yaw, double roll, double radius) {
@@ -76,7 +81,7 @@ float RandomizedFlats(const Place& p) {
 
 float ThreeFaceCube(const Place& p) {
   auto s = static_cast<int32_t>(std::ceil(std::sqrt(static_cast<double>(p.n / 3))));
-  while (3 * s * s <= p.n) ++s;
+  while (int64_t{3} * s * s <= p.n) ++s;
   switch (Rand(0, 2)) {
     case 0: {
       const int32_t y = R(s);
@@ -103,7 +108,7 @@ float ThreeFaceCube(const Place& p) {
 
 float SixFaceCube(const Place& p) {
   auto s = static_cast<int32_t>(std::ceil(std::sqrt(static_cast<double>(p.n / 6))));
-  while (6 * s * s <= p.n) ++s;
+  while (int64_t{6} * s * s <= p.n) ++s;
   const int32_t face = Rand(0, 5);
   const int32_t first = R(s);
   const int32_t second = R(s);
@@ -144,6 +149,15 @@ void CrossedWalls(const Place& p) {
   const double x = Jitter();
   Pos(p, x, 2 * row - c + 1, 2 * col - c + 1);
   Rot(p, 0, 90, 0);
+}
+
+// -90 degrees per picture, brought back by whole turns until it is -360 or
+// above: in one step, where a turn at a time would take a quarter of i turns
+// (and, past float precision, never end).
+double TowerYaw(int32_t i) {
+  double yaw = -90.0 * i;
+  if (yaw < -360.0) yaw += 360.0 * std::ceil((-360.0 - yaw) / 360.0);
+  return yaw;
 }
 
 void Park(const Place& p) {
@@ -192,13 +206,11 @@ float LayOutOnce(const Place& p, int32_t shape, bool& random) {
       Ring(p, 0, 3.0 * (i / 10.0) - 3.0 * (n / 10.0) / 2.0, 0, -36.0 * i, -15, rr10);
       TurnEntity(p.dest, -25, 180, 0, 0);
       return 0.0f;
-    case 10: {
+    case 10:
       Pos(p, 0, 2.1 * std::floor(i / 4.0) - 2.1 * (n / 4.0) / 2.0 + 1.0, 0);
-      Rot(p, 0, -90.0 * i, 0);
-      while (EntityYaw(p.dest, 0) < -360.0f) TurnEntity(p.dest, 0, 360, 0, 0);
+      Rot(p, 0, TowerYaw(i), 0);
       Move(p, -RingRadius(4));
       return 0.0f;
-    }
     case 11: {
       const auto c = static_cast<int32_t>(std::sqrt(static_cast<double>(n)));
       const double z = Jitter();

@@ -71,13 +71,13 @@ void TCircleHUDElement::PreparePool(int32_t count) {
   for (const auto& item : *OSDItemPool) {
     if (!item) continue;
     if (k < count) {
+      item->PutOnRim();
       EntityParent(item->sprite, sprite, 1);
       PositionEntity(item->sprite, 0.0f, 0.0f, -0.01f);
       RotateEntity(item->sprite, 0.0f, 0.0f, 359.0f - static_cast<float>(k) * itemSpaceDistance);
       MoveEntity(item->sprite, 0.0f, sprite->scale_x, 0.0f);
-      item->PutOnRim();
       visiblePool[static_cast<size_t>(k)] = item;
-    } else {
+    } else if (item->sprite) {
       HideEntity(item->sprite);
     }
     ++k;
@@ -172,22 +172,23 @@ void TCircleHUDElement::Update(float step) {
 
 namespace {
 
-// Moves the incoming item's sprite into the outgoing one's place on the rim.
-// The outgoing item gives its rim texture up first, so the budget holds the
-// textures of the rim's items and no more; the incoming one is textured last,
-// so that one whose icon turns out damaged hides again.
+// Puts the incoming item into the outgoing one's place on the rim. The
+// outgoing item leaves the rim first, so the budget holds the textures of the
+// rim's items and no more. An item made as it comes onto the rim fades as the
+// one it replaces did: the items there are all in the same fade.
 void SwapSprites(const std::shared_ptr<TOSDITem>& outgoing, const std::shared_ptr<TOSDITem>& incoming) {
-  outgoing->TakeOffRim();
   const auto parent = GetParent(outgoing->sprite);
   const float x = EntityX(outgoing->sprite);
   const float y = EntityY(outgoing->sprite);
   const float z = EntityZ(outgoing->sprite);
+  if (!incoming->sprite) {
+    incoming->alpha = outgoing->alpha;
+    incoming->alphaChange = outgoing->alphaChange;
+  }
+  outgoing->TakeOffRim();
+  incoming->PutOnRim();
   EntityParent(incoming->sprite, parent, 1);
   PositionEntity(incoming->sprite, x, y, z);
-  EntityParent(outgoing->sprite, nullptr, 1);
-  HideEntity(outgoing->sprite);
-  ShowEntity(incoming->sprite);
-  incoming->PutOnRim();
 }
 
 }  // namespace
@@ -241,6 +242,17 @@ void TCircleHUDElement::TurnStep(float angle) {
     entry = incoming;
     SwapSprites(outgoing, incoming);
   }
+}
+
+std::shared_ptr<TOSDITem> TCircleHUDElement::ItemWithId(int32_t id) const {
+  for (const auto& item : visiblePool) {
+    if (item && item->id == id) return item;
+  }
+  if (!OSDItemPool) return nullptr;
+  for (const auto& item : *OSDItemPool) {
+    if (item && item->id == id) return item;
+  }
+  return nullptr;
 }
 
 int32_t TCircleHUDElement::PointOnCircle(float x, float y, float factor) {

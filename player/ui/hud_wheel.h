@@ -1,8 +1,8 @@
 // HUD wheels: a large turning picture just beyond a screen edge with a ring of
 // on-screen items on its rim. Only a few items sit on the rim at once; the rest
 // wait in a queue and are swapped in at the rim point facing away from the screen
-// (a set icon or a custom shape's button gets its texture as it comes onto the
-// rim and gives it up as it leaves).
+// (a set icon or a custom shape's button is made, sprite and texture, as it
+// comes onto the rim and freed as it leaves).
 #pragma once
 
 #include <cstdint>
@@ -44,6 +44,8 @@ class TCircleHUDElement {
   // Turns the wheel by angle degrees (at most ten full turns), swapping items
   // at the swap point in the order they pass it.
   void Turn(float angle);
+  // The item with this id, on the rim or waiting; Null when the wheel has none.
+  std::shared_ptr<TOSDITem> ItemWithId(int32_t id) const;
   // 1 when the screen point lies within factor times the wheel's radius of its centre.
   int32_t PointOnCircle(float x, float y, float factor);
   void Free();

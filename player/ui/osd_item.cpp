@@ -3,6 +3,7 @@
 // HUD wheels at the start of a play cycle.
 #include "player/ui/osd_item.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -31,11 +32,23 @@ constexpr int32_t kOSDLevel = 2;
 constexpr int32_t kItemTextureFlags = 9;
 // The side a set's own icon is shown at.
 constexpr int32_t kSetIconSide = 128;
+constexpr int32_t kFirstSetIconId = 20000;
 constexpr float kMargin = 0.01f;
 constexpr int32_t kWheelPoolSize = 10;
 
-// The set of each sets-wheel icon, by the icon's id.
-std::vector<std::pair<int32_t, std::weak_ptr<TImageSet>>> set_icons;
+// The sets-wheel icons with their sets, in the order of their ids.
+struct SetIcon {
+  std::shared_ptr<TOSDITem> item;
+  std::weak_ptr<TImageSet> set;
+};
+std::vector<SetIcon> set_icons;
+
+// The entry of the icon with this id, or Null.
+const SetIcon* SetIconEntry(int32_t id) {
+  const auto at = std::lower_bound(set_icons.begin(), set_icons.end(), id,
+                                   [](const SetIcon& icon, int32_t wanted) { return icon.item->id < wanted; });
+  return at != set_icons.end() && at->item->id == id ? &*at : nullptr;
+}
 
 // Only what can be seen can be clicked: a faint or new (invisible) item lets
 // the click through, so no unseen button ends the show.
@@ -60,17 +73,26 @@ int32_t TOSDITem::InitPixmap(const std::shared_ptr<TPixmap>& pixmap, int32_t new
 }
 
 int32_t TOSDITem::InitRimPicture(const IconPicture& picture, int32_t side, int32_t width, int32_t height,
-                                 int32_t new_id) {
+                                 int32_t new_id, const std::string& name) {
   if (!picture) return 0;
-  sprite = MakeBlankSprite(OSDRoot, width, height);
   rimPicture = picture;
   rimSide = side;
-  Setup(new_id);
+  rimWidth = width;
+  rimHeight = height;
+  rimName = name;
+  id = new_id;
   return 1;
 }
 
 void TOSDITem::PutOnRim() {
-  if (!rimPicture || rimTexture || !sprite) return;
+  if (!OnlyOnRim()) {
+    if (sprite) ShowEntity(sprite);
+    return;
+  }
+  if (sprite) return;
+  sprite = MakeBlankSprite(OSDRoot, rimWidth, rimHeight);
+  Setup(id);
+  if (!rimName.empty()) NameEntity(sprite, rimName);
   const auto decoded = rimPicture.Pixmap();
   const auto picture = decoded && rimSide > 0 ? decoded->Resized(rimSide, rimSide) : decoded;
   if (picture) rimTexture = TextureFromPixmap(picture, kItemTextureFlags);
@@ -88,13 +110,29 @@ void TOSDITem::PutOnRim() {
 }
 
 void TOSDITem::TakeOffRim() {
-  if (!rimTexture) return;
-  if (sprite) PaintSpriteTexture(sprite, nullptr);
-  rimTexture->FreeTexture();
-  rimTexture = nullptr;
+  if (!sprite) return;
+  if (!OnlyOnRim()) {
+    EntityParent(sprite, nullptr, 1);
+    HideEntity(sprite);
+    return;
+  }
+  if (rimTexture) {
+    PaintSpriteTexture(sprite, nullptr);
+    rimTexture->FreeTexture();
+    rimTexture = nullptr;
+    ReleaseFixedTexture(rimTextureBytes);
+    rimTextureBytes = 0;
+  }
   drawnArea = DrawnArea();
-  ReleaseFixedTexture(rimTextureBytes);
-  rimTextureBytes = 0;
+  // What hangs on the icon (the selected set's highlight) outlives its sprite.
+  while (CountChildren(sprite) > 0) {
+    const auto child = GetChild(sprite, 1);
+    EntityParent(child, OSDRoot, 1);
+    HideEntity(child);
+  }
+  FreeEntity(sprite);
+  sprite = nullptr;
+  OSDList.Remove(shared_from_this());
 }
 
 void TOSDITem::Setup(int32_t new_id) {
@@ -142,7 +180,7 @@ void TOSDITem::MakeUnclickable() {
 }
 
 void TOSDITem::Free() {
-  TakeOffRim();
+  if (OnlyOnRim()) TakeOffRim();
   if (sprite) FreeEntity(sprite);
   id = 0;
   OSDList.Remove(shared_from_this());
@@ -159,9 +197,9 @@ std::shared_ptr<TOSDITem> NewOSDItemFromPixmap(const std::shared_ptr<TPixmap>& p
 }
 
 std::shared_ptr<TOSDITem> NewOSDRimItem(const IconPicture& picture, int32_t side, int32_t width, int32_t height,
-                                        int32_t id) {
+                                        int32_t id, const std::string& name) {
   auto item = std::make_shared<TOSDITem>();
-  return item->InitRimPicture(picture, side, width, height, id) ? item : nullptr;
+  return item->InitRimPicture(picture, side, width, height, id, name) ? item : nullptr;
 }
 
 void InitOSD() {
@@ -184,18 +222,20 @@ void KillOSD() {
 }
 
 std::shared_ptr<TImageSet> SetOfIcon(int32_t id) {
-  for (const auto& [icon, set] : set_icons) {
-    if (icon == id) return set.lock();
-  }
-  return nullptr;
+  const SetIcon* icon = SetIconEntry(id);
+  return icon ? icon->set.lock() : nullptr;
 }
 
 std::shared_ptr<TOSDITem> IconOfSet(const std::shared_ptr<TImageSet>& set) {
   if (!set) return nullptr;
-  for (const auto& [icon, iconSet] : set_icons) {
-    if (iconSet.lock() == set) return GetOSDItem(icon);
+  for (const auto& icon : set_icons) {
+    if (icon.set.lock() == set) return icon.item;
   }
   return nullptr;
+}
+
+bool IsSetIcon(int32_t id) {
+  return SetIconEntry(id) != nullptr;
 }
 
 std::shared_ptr<TOSDITem> GetOSDItem(int32_t id) {
@@ -347,8 +387,8 @@ void BuildShapesWheel(int32_t pictureCount) {
     AddToPool(wheel, item);
   }
   // A custom shape's button shows its icon at the icon's own size, in a sprite
-  // of the aspect on record (as MakeSprite gives it), and is textured only on
-  // the rim: a show may bring thousands of shapes.
+  // of the aspect on record (as MakeSprite gives it), and is made only on the
+  // rim: a show may bring thousands of shapes.
   const int32_t width = LastPictureWidth;
   const int32_t height = LastPictureHeight;
   const bool recorded = width > 0 && height > 0;
@@ -381,16 +421,16 @@ void BuildSetsWheel() {
   const auto missing = LoadElementPixmap("incbin::Bin/MissingThumbnail.png", kOSDLevel, 0);
   const int32_t missing_width = LastPictureWidth;
   const int32_t missing_height = LastPictureHeight;
-  int32_t set_id = 20000;
+  // Past the custom shapes' buttons, however many there are.
+  int32_t set_id = std::max<int32_t>(kFirstSetIconId, kCustomShapeBase + CustomShapes.Count());
   for (const auto& set : SetList) {
     if (!set) continue;
     const auto& icon = set->setIconPixmap;
-    const auto item = icon ? NewOSDRimItem(icon, kSetIconSide, icon.Width(), icon.Height(), set_id)
-                           : NewOSDRimItem(missing, 0, missing_width, missing_height, set_id);
+    const auto item = icon ? NewOSDRimItem(icon, kSetIconSide, icon.Width(), icon.Height(), set_id, set->name)
+                           : NewOSDRimItem(missing, 0, missing_width, missing_height, set_id, set->name);
     ++set_id;
     if (!item) continue;
-    set_icons.emplace_back(item->id, set);
-    NameEntity(item->sprite, set->name);
+    set_icons.push_back({item, set});
     wheel.OSDItemPool->AddLast(item);
     if (!wheel.target) wheel.target = item;
   }

@@ -67,7 +67,6 @@ enum ItemId : int32_t {
   kShapesLabelItem = 700,
   kSetsLabelItem = 701,
   kHighlightItem = 702,
-  kSetIconBase = 20000,
 };
 
 // Keys that force shapes 1 to 19, in the order they are tested.
@@ -93,6 +92,9 @@ struct LoopState {
   int32_t reactivateLevel = 0;
   float reactivateTime = 0.0f;
   std::shared_ptr<TOSDITem> bar;
+  // The current set's icon on the sets wheel, which the highlight marks while
+  // it is on the rim.
+  std::shared_ptr<TOSDITem> selectedIcon;
   // The picture whose details button was clicked, with its level and time left
   // then: the box shows it, and the show gives it back, even when the picture
   // goes back to the shape in the loop's last frame.
@@ -151,16 +153,23 @@ void AutoActivationOn() {
   ShowItem(kAutoOnItem);
 }
 
-// The highlight hangs below the sets wheel's target icon, half as large again.
-void AttachHighlight() {
+// The highlight hangs below the selected set icon, half as large again. An
+// icon is made only while it is on the rim; off it, the highlight waits
+// hidden, and it is hung on the icon again as the icon comes back.
+void FollowSelectedIcon(const LoopState& state) {
   MutexLock lock(GraphicsMutex);
-  if (!SetsWheel || !SetsWheel->target || !SetsWheel->target->sprite) return;
   const auto highlight = GetOSDItem(kHighlightItem);
   if (!highlight || !highlight->sprite) return;
-  const auto& target = SetsWheel->target->sprite;
-  EntityParent(highlight->sprite, target, 1);
+  const std::shared_ptr<TSprite> icon = state.selectedIcon ? state.selectedIcon->sprite : nullptr;
+  if (!icon) {
+    HideEntity(highlight->sprite);
+    return;
+  }
+  if (GetParent(highlight->sprite).get() == icon.get()) return;
+  EntityParent(highlight->sprite, icon, 1);
   PositionEntity(highlight->sprite, 0.0f, 0.0f, 0.0f);
-  ScaleSprite(highlight->sprite, 1.5f * target->scale_x, 1.5f * target->scale_y);
+  ScaleSprite(highlight->sprite, 1.5f * icon->scale_x, 1.5f * icon->scale_y);
+  ShowEntity(highlight->sprite);
 }
 
 void SparkBurstAt(const std::shared_ptr<TOSDITem>& item) {
@@ -231,7 +240,7 @@ void RunItemAction(LoopState& state, const std::shared_ptr<TOSDITem>& item) {
     case kHighlightItem: return;
     default: break;
   }
-  if (item->id >= kSetIconBase) {
+  if (IsSetIcon(item->id)) {
     ClickSetIcon(item);
   } else {
     ClickShapeButton(item);
@@ -358,16 +367,16 @@ void FollowSetChange(LoopState& state) {
   // asked for: it starts the show again. Paused, it would stay without its
   // background, which fades in only while the show runs.
   if (state.paused != 0 && state.lastSet) SetPaused(state, 0);
-  if (SetsWheel) SetsWheel->target = IconOfSet(CurrentSet);
+  state.selectedIcon = IconOfSet(CurrentSet);
+  if (SetsWheel) SetsWheel->target = state.selectedIcon;
   ShowAutoActivationButtons();
-  AttachHighlight();
 }
 
 void FollowShapeChange(LoopState& state) {
   if (!CurrentSet) return;
   const int32_t shape = CurrentSet->activeShape;
   if (shape != 0 && shape != kParkingShape && (shape != state.lastShape || SetChanged(state))) {
-    if (ShapesWheel) ShapesWheel->target = GetOSDItem(shape);
+    if (ShapesWheel) ShapesWheel->target = ShapesWheel->ItemWithId(shape);
   }
   state.lastShape = shape;
 }
@@ -505,8 +514,8 @@ void StartLoop(LoopState& state) {
     // No set yet: the first frame takes the current set in hand as after a set
     // change, so it is remembered for the next play cycle and its icon selected.
     state.lastSet = nullptr;
+    if (SetsWheel) state.selectedIcon = SetsWheel->target;
     ShowAutoActivationButtons();
-    AttachHighlight();
     UpdateFrameDelta();
   }
   TitleAlpha = 10.0f;
@@ -530,6 +539,7 @@ void RunFrame(LoopState& state) {
     if (ShapesWheel) ShapesWheel->Update(FrameDelta);
     if (SetsWheel) SetsWheel->Update(FrameDelta);
   }
+  FollowSelectedIcon(state);
   UpdateShapeButtons();
   UpdateViewTimeBar(state);
   const bool moved = x != state.lastMouseX || y != state.lastMouseY || z != state.lastMouseZ;

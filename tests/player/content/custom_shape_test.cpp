@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "platform/core/stream.h"
 #include "platform/pictures/pixmap.h"
@@ -158,6 +161,55 @@ TEST(CustomShape, CutBinaryRecordsGiveZero) {
     TCustomShape shape;
     EXPECT_EQ(shape.ReadFromStream(*TStream::FromBytes({whole.begin(), whole.begin() + static_cast<long>(size)})), 0)
         << size;
+  }
+}
+
+// A shape's numbers lie within a million of 0. A content file's record with
+// others (a crafted one) has them held there, NaN at 0, so every distance and
+// time worked out from them stays finite; a shape file, its maker's, is
+// refused at the line of the first, and so is a count that runs past int32
+// (it once wrapped round to a small one).
+TEST(CustomShape, NumbersOutsideAShapesRangeAreHeldOrRefused) {
+  const auto shape = Ring();
+  shape->camDistance = 3.0e38f;
+  shape->rotationSpeed = -std::numeric_limits<float>::infinity();
+  shape->x[0] = std::numeric_limits<float>::quiet_NaN();
+  shape->y[1] = -1.0e7f;
+  shape->roll[1] = 999999.0f;
+  const auto record = TStream::FromBytes();
+  shape->WriteToStream(*record);
+  record->Seek(0);
+  TCustomShape read;
+  ASSERT_EQ(read.ReadFromStream(*record), 1);
+  EXPECT_EQ(read.camDistance, 1.0e6f);
+  EXPECT_EQ(read.rotationSpeed, -1.0e6f);
+  EXPECT_EQ(read.x[0], 0.0f);
+  EXPECT_EQ(read.y[1], -1.0e6f);
+  EXPECT_EQ(read.roll[1], 999999.0f);
+  EXPECT_EQ(read.x[1], 2.0f);
+
+  struct Case {
+    std::string text;
+    int32_t line;
+    std::string what;
+  };
+  const std::string head = "1\r\n0\r\n";
+  const std::vector<Case> cases = {
+      {head + "1e7\r\n", 3, "the camera distance is 1e+07; a shape's numbers lie within -1000000 and 1000000"},
+      {head + "4\r\nnan\r\n", 4, "the turning speed is nan; a shape's numbers lie within -1000000 and 1000000"},
+      {head + "4\r\n0.5\r\n1\r\n0\r\n0\r\n1e999\r\n", 8,
+       "the z of vertex 1 (of 1) is inf; a shape's numbers lie within -1000000 and 1000000"},
+      {head + "4\r\n0.5\r\n4294967298\r\n", 6, "the file ends before the x of vertex 1 (of 2147483647)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto file =
+        TStream::FromBytes(std::vector<uint8_t>(c.text.begin(), c.text.end()), TStream::Numbers::kTextLines);
+    TCustomShape refused;
+    CustomShapeFault fault;
+    EXPECT_EQ(refused.ReadFromStream(*file, &fault), 0);
+    EXPECT_EQ(fault.line, c.line);
+    EXPECT_EQ(fault.what, c.what);
   }
 }
 

@@ -160,6 +160,52 @@ TEST(ContentFileRead, EachVersionFillsTheModel) {
   }
 }
 
+// A follow-up name that matches no set of the file, or an empty one, is left
+// out when the file is read, with a log line: a hand-over that picked it would
+// have nothing to show (the tool set's would end the program).
+TEST(ContentFileRead, FollowUpNamesThatMatchNoSetAreLeftOut) {
+  ScopedContentModel model;
+  TempFolder folder;
+  FixtureBytes bytes;
+  bytes.Int(2).Int(0);
+  for (int i = 0; i < 6; ++i) bytes.Str("");
+  bytes.Int(3);
+  AppendSet(bytes, MakeSet([](FixtureSet& s) {
+              s.toolSet = 1;
+              s.name = "Tools";
+              s.nextSet =
+                  "Nope\0"s
+                  "\0"s
+                  "Alpha\0"s
+                  "Beta";
+            }));
+  AppendSet(bytes, MakeSet([](FixtureSet& s) {
+              s.name = "Alpha";
+              s.nextSet =
+                  "Ghost\0"s
+                  "Beta";
+            }));
+  AppendSet(bytes, MakeSet([](FixtureSet& s) {
+              s.name = "Beta";
+              s.nextSet = "Alpha";
+            }));
+  bytes.Int(0).Int(0);
+  SetLogLevel(10);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(LoadBytes(folder, bytes.data));
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(ToolSet->nextSet,
+            "Alpha\0"s
+            "Beta");
+  EXPECT_EQ(FindSet("Alpha")->nextSet, "Beta");
+  EXPECT_EQ(FindSet("Beta")->nextSet, "Alpha");
+  EXPECT_NE(log.find("Set \"Tools\" names 2 follow-up set(s) the show does not have, left out (the first: \"Nope\")"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Set \"Alpha\" names 1 follow-up set(s)"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Set \"Beta\" names"), std::string::npos) << log;
+}
+
 TEST(ContentFileRead, ReloadStartsAFreshElementDataList) {
   ScopedContentModel model;
   TempFolder folder;

@@ -14,12 +14,14 @@
 #include "platform/desktop/file_system.h"
 #include "platform/pictures/picture_encoding.h"
 #include "platform/pictures/pixmap.h"
+#include "player/app/escape_key.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/content_bytes_support.h"
 #include "player/pictures/element.h"
 #include "player/pictures/element_pool.h"
 #include "player/program.h"
+#include "player/sdl_input_support.h"
 #include "player/show/int_list_support.h"
 #include "player/show/scene_cameras.h"
 #include "player/ui/run_loop.h"
@@ -278,6 +280,27 @@ TEST_F(SetTest, PoolElementsJoinTheSetOnceAndToolSetPoolsLeaveACopyInTheList) {
   PoolList.Clear();
 }
 
+// Escape stops a set's list of pools as it stops its picture files: the list
+// may name a hundred thousand, and the show is ending.
+TEST_F(SetTest, EscapeStopsASetsListOfPools) {
+  std::string names;
+  for (int i = 0; i < 2000; ++i) names += (i == 0 ? "" : std::string(1, '\0')) + "X" + std::to_string(i);
+  auto set = std::make_shared<TImageSet>();
+  set->picturePath = names;
+  set->backgroundPath = names;
+  SetProcessorCountOverride(1);
+  StartKeepingEscape();
+  PressKey(SDL_SCANCODE_ESCAPE);
+  testing::internal::CaptureStdout();
+  set->LoadPools(0);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(EscapePending());  // kept for the run loop to end the show
+  StopKeepingEscape();
+  SetProcessorCountOverride(0);
+  EXPECT_TRUE(PoolList.IsEmpty());
+  PoolList.Clear();
+}
+
 TEST_F(SetTest, APictureFreedByItsSetAndThenItsPoolGivesItsBytesBackOnce) {
   auto picture = ElementOfSize(4096);
   picture->chargedVideoMemory = 4096;
@@ -351,6 +374,38 @@ TEST_F(SetTest, ShapesAreTakenInOrderThenTheSetLeaves) {
   set.AdvanceShape(0, 0);
   EXPECT_EQ(set.activeShape, 100);
   EXPECT_EQ(set.timeLeft, 0);
+  for (auto* node : {&CameraPivot, &TrackCentre, &LookPivot}) {
+    FreeEntity(*node);
+    node->reset();
+  }
+}
+
+// A view time at int32's end (from the set's view ms or its times list) is a
+// shape that lasts its 24 days: the time left counts down from there. Passed
+// through float it rounded past int32's end, and the shape ended at once.
+TEST_F(SetTest, AViewTimeAtInt32sEndCountsDownFromThere) {
+  CameraPivot = CreatePivot();
+  TrackCentre = CreatePivot();
+  LookPivot = CreatePivot();
+  for (const bool from_times_list : {false, true}) {
+    SCOPED_TRACE(from_times_list);
+    auto set = std::make_shared<TImageSet>();
+    set->anchorPivot = CreatePivot();
+    set->stepShapes->AddLast(intobject::NewValue(8));
+    set->stepShapes->AddLast(intobject::NewValue(1));
+    if (from_times_list) {
+      set->stepTimes = std::make_shared<TList<intobject>>();
+      set->stepTimes->AddLast(intobject::NewValue(INT32_MAX));
+    } else {
+      set->viewDuration = INT32_MAX;
+    }
+    set->AdvanceShape(0, 1);
+    ASSERT_EQ(set->timeLeft, INT32_MAX);
+    set->Update(1.0f, 1, 1.0f);
+    EXPECT_EQ(set->activeShape, 8);
+    EXPECT_EQ(set->timeLeft, INT32_MAX - 60);
+    FreeEntity(set->anchorPivot);
+  }
   for (auto* node : {&CameraPivot, &TrackCentre, &LookPivot}) {
     FreeEntity(*node);
     node->reset();
@@ -489,6 +544,34 @@ TEST_F(SetTest, WithoutFollowUpsTheToolSetEndsTheProgram) {
   set->nextSet = "NoSuchSet";
   ToolSet->name = "Tools";
   EXPECT_EXIT(set->SwitchToNextSet(), testing::ExitedWithCode(0), "");
+}
+
+// A hand-over passes over follow-up names that match no listed set (an empty
+// one, one that was never there, one whose set left the list): the tool set
+// ends the program only when none of its names is left.
+TEST_F(SetTest, TheToolSetsHandOverPassesOverNamesOfNoSet) {
+  for (const char* name : {"Good", "Gone"}) {
+    auto set = std::make_shared<TImageSet>();
+    set->name = name;
+    SetList.AddLast(set);
+  }
+  ToolSet->name = "Tools";
+  ToolSet->toolSetPrepared = 1;
+  ToolSet->nextSet = std::string("Nope") + '\0' + '\0' + "Good" + '\0' + "Gone";
+  SetList.Remove(FindSet("Gone"));
+  const auto hand_overs = [] {
+    testing::internal::CaptureStdout();
+    for (int seed = 1; seed <= 40; ++seed) {
+      SeedRnd(seed);
+      ToolSet->SwitchToNextSet();
+      if (!CurrentSet || CurrentSet->name != "Good") std::_Exit(1);
+    }
+    testing::internal::GetCapturedStdout();
+    std::_Exit(7);
+  };
+  EXPECT_EXIT(hand_overs(), testing::ExitedWithCode(7), "");
+  SetList.Clear();
+  EXPECT_EXIT(ToolSet->SwitchToNextSet(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SetTest, NextSetNeverReloadsTheSetOnScreenWhenTheShowHasAnother) {

@@ -1,12 +1,17 @@
 // Shape layouts against hand-worked places and, for the random layouts, the
 // same seeded draws made in the order the layout makes them.
-#include "player/app/scene_math.h"
 #include "player/show/shape_layout.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <string>
+#include <utility>
 
+#include "player/app/scene_math.h"
 #include "player/content/shape_table.h"
 #include "shape_world_support.h"
 
@@ -276,6 +281,60 @@ TEST_F(ShapeLayouts, CustomShapeVerticesThenParking) {
   // Back under the anchor with the next shape.
   LayOut(6, 1);
   EXPECT_EQ(GetParent(At(6)->destination), anchor);
+}
+
+// The tower turns each picture by -90 degrees a step and brings it back by
+// whole turns to -360 or above: at once, however far round the index goes.
+// Turn by turn, index 100,000,000 would take 25 million turns, and past float
+// precision a turn no longer changes the angle at all.
+TEST_F(ShapeLayouts, TheTowerTurnsAPictureBackInOneStepAtAnyIndex) {
+  MakePictures(1);
+  const auto picture = At(0);
+  const auto tower_yaw = [&](int32_t index) {
+    ShapeLayout(*picture, index, 10, pictures, anchor, 8);
+    return EntityYaw(picture->destination, 0);
+  };
+  const auto all_turned_back = [&] {
+    alarm(20);
+    const std::pair<int32_t, float> expected[] = {
+        {0, 0.0f},    {3, -270.0f},      {4, -360.0f},         {5, -90.0f},
+        {8, -360.0f}, {1000001, -90.0f}, {100000000, -360.0f}, {INT32_MAX, -270.0f}};
+    for (const auto& [index, yaw] : expected) {
+      if (std::fabs(tower_yaw(index) - yaw) > 1e-3f) std::_Exit(1);
+    }
+    std::_Exit(7);
+  };
+  EXPECT_EXIT(all_turned_back(), testing::ExitedWithCode(7), "");
+}
+
+// Counts far beyond any set's keep the random layouts' numbers in range: the
+// change times stay within 5 s and int32's end (up to (4n + 5) s, which past
+// half a million pictures would wrap round below 5 s), and the cubes' sides
+// are worked out without overflow.
+TEST_F(ShapeLayouts, HugeCountsKeepTheRandomLayoutsInRange) {
+  MakePictures(1);
+  const auto picture = At(0);
+  SeedRnd(3);
+  for (const auto& [shape, count] :
+       {std::pair{4, 1000000}, std::pair{11, 2000000}, std::pair{4, INT32_MAX}, std::pair{11, INT32_MAX}}) {
+    SCOPED_TRACE(std::to_string(shape) + " with " + std::to_string(count));
+    for (int draw = 0; draw < 3; ++draw) {
+      LayOut(0, shape, count);
+      EXPECT_GT(picture->changeTime, 5000.0f);
+      EXPECT_LE(picture->changeTime, static_cast<float>(INT32_MAX));
+    }
+  }
+  // The smallest s with 3 s^2 > 2^31 - 1 is 26755; for six faces 18919.
+  for (const auto& [shape, side] : {std::pair{13, 26755.0f}, std::pair{14, 18919.0f}}) {
+    SCOPED_TRACE(shape);
+    for (int draw = 0; draw < 4; ++draw) {
+      LayOut(0, shape, INT32_MAX);
+      const auto& d = picture->destination;
+      const float farthest = std::max({std::fabs(EntityX(d, 0)), std::fabs(EntityY(d, 0)), std::fabs(EntityZ(d, 0))});
+      EXPECT_LE(farthest, side + 1.0f);
+      EXPECT_GE(farthest, side - 1.0f);
+    }
+  }
 }
 
 TEST_F(ShapeLayouts, ShapesWithoutLayoutOnlyReparent) {

@@ -272,7 +272,7 @@ TEST_F(BuildOSDTest, AShapesWheelCostsWhatItsRimShowsHoweverManyCustomShapesItCa
   };
   const auto first = customOnRim();
   const int32_t textures = texture_cache_list.Count();
-  const auto button = GetOSDItem(kCustomShapeBase + 500);
+  const auto button = ShapesWheel->ItemWithId(kCustomShapeBase + 500);
   ASSERT_NE(button, nullptr);
   ASSERT_TRUE(SteerTo(*ShapesWheel, button));
   // Built-in buttons that left the rim keep their textures; the custom ones
@@ -283,6 +283,64 @@ TEST_F(BuildOSDTest, AShapesWheelCostsWhatItsRimShowsHoweverManyCustomShapesItCa
   const Rgb seen = ColourAt(*button);
   EXPECT_GT(seen.red, 150) << seen;
   EXPECT_LT(seen.green, 60) << seen;
+}
+
+// The wheels make sprites only for what their rims show: however many sets
+// and custom shapes a show brings, the world and the list of on-screen items
+// hold as many entities as with a dozen of each, and both are made and freed
+// in what a dozen costs.
+TEST_F(BuildOSDTest, WheelsMakeSpritesOnlyForWhatTheirRimsShow) {
+  const auto counts = [](int32_t sets_and_shapes) {
+    for (int32_t i = 0; i < sets_and_shapes; ++i) {
+      AddSet("S" + std::to_string(i), i % 2 == 0);
+      AddCustomShape(48, 40);
+    }
+    BuildOSD(200);
+    const std::pair<int32_t, int32_t> made{entity_list.Count(), OSDList.Count()};
+    ShapesWheel->Free();
+    SetsWheel->Free();
+    KillOSD();
+    InitOSD();
+    SetList.Clear();
+    CustomShapes.Clear();
+    UsedVideoMemory = 0;
+    return made;
+  };
+  EXPECT_EQ(counts(3000), counts(12));
+}
+
+// With more than 19,000 custom shapes their buttons' ids pass 20000, where set
+// icons start: the set icons then start past the last button, so a click on
+// a button never loads a set, nor a click on an icon forces a shape.
+TEST_F(BuildOSDTest, SetIconsStartPastTheLastCustomShapesButton) {
+  AddSet("Space", false);
+  AddSet("Sea", false);
+  for (int32_t i = 0; i < 19500; ++i) AddCustomShape(i == 19000 ? 48 : 0, i == 19000 ? 40 : 0);
+  BuildOSD(200);
+  const auto button = ShapesWheel->ItemWithId(20000);
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(IsSetIcon(button->id));
+  const auto first = SetsWheel->visiblePool[0];
+  EXPECT_EQ(first->id, kCustomShapeBase + 19500);
+  EXPECT_TRUE(IsSetIcon(first->id));
+  EXPECT_EQ(SetOfIcon(first->id), SetList.First());
+}
+
+// An icon that leaves the rim frees its sprite, but what hangs on it (the
+// highlight of the selected set) is let go of, hidden, and not freed with it.
+TEST_F(BuildOSDTest, AnIconLeavingTheRimLetsGoOfItsHighlight) {
+  for (int32_t i = 0; i < 30; ++i) AddSet("S" + std::to_string(i), i % 2 == 0);
+  BuildOSD(200);
+  const auto icon = SetsWheel->visiblePool[0];
+  const auto highlight = GetOSDItem(702);
+  ASSERT_TRUE(icon && highlight);
+  EntityParent(highlight->sprite, icon->sprite, 1);
+  for (int turn = 0; turn < 100 && icon->sprite; ++turn) SetsWheel->Turn(5.0f);
+  EXPECT_EQ(icon->sprite, nullptr);
+  EXPECT_FALSE(OSDList.Contains(icon));
+  EXPECT_TRUE(entity_list.Contains(highlight->sprite));
+  EXPECT_EQ(GetParent(highlight->sprite), OSDRoot);
+  EXPECT_NE(highlight->sprite->hide, 0);
 }
 
 // An icon whose pixel data turns out damaged when it comes onto the rim
@@ -303,8 +361,8 @@ TEST_F(BuildOSDTest, ACustomShapeWhoseIconIsDamagedLeavesItsPlaceOnTheRimEmpty) 
   for (int32_t i = 0; i < 20; ++i) AddCustomShape(48, 40);
   garbled();
   BuildOSD(200);
-  const auto first = GetOSDItem(kCustomShapeBase);
-  const auto last = GetOSDItem(kCustomShapeBase + 21);
+  const auto first = ShapesWheel->ItemWithId(kCustomShapeBase);
+  const auto last = ShapesWheel->ItemWithId(kCustomShapeBase + 21);
   ASSERT_TRUE(first && last);
   EXPECT_NE(first->sprite->hide, 0);
   EXPECT_EQ(GetOSDItem(kCustomShapeBase + 1)->sprite->hide, 0);

@@ -55,6 +55,40 @@ TEST_F(RunLoopGL, SetNamesOfMegabytesAreDrawnNoFurtherThanTheScreen) {
   EXPECT_LE(LabelFont()->RenderedGlyphs(), kWidth / 4);
 }
 
+// Thirty sets more: the set shown first has its icon far round the wheel's
+// queue, where icons have no sprite.
+class ManySetsRunLoop : public RunLoopGL {
+ protected:
+  ManySetsRunLoop() {
+    for (int i = 0; i < 30; ++i) setNames_.push_back("S" + std::to_string(i));
+    firstSet_ = "S20";
+  }
+};
+
+// The highlight waits hidden while the set's icon is off the rim, and marks
+// the icon once the wheel has brought it round.
+TEST_F(ManySetsRunLoop, TheHighlightWaitsForTheSetsIconToComeOntoTheRim) {
+  ASSERT_EQ(CurrentSet->name, "S20");
+  const auto icon = IconOfSet(CurrentSet);
+  const auto highlight = GetOSDItem(702);
+  ASSERT_TRUE(icon && highlight);
+  EXPECT_EQ(icon->sprite, nullptr);
+  // Each frame a long one, so that the wheel turns at its full pace.
+  int64_t now = 0;
+  SetMilliSecsSource([&now] { return now += 40; });
+  PressEsc();
+  EXPECT_EQ(RunLoop(), 0);
+  EXPECT_NE(highlight->sprite->hide, 0);
+  const auto marked = [&] { return icon->sprite && GetParent(highlight->sprite).get() == icon->sprite.get(); };
+  for (int frame = 0; frame < 3000 && !marked(); ++frame) {
+    PressEsc();
+    RunLoop();
+  }
+  ASSERT_TRUE(marked());
+  EXPECT_EQ(highlight->sprite->hide, 0);
+  EXPECT_FLOAT_EQ(highlight->sprite->scale_x, 1.5f * icon->sprite->scale_x);
+}
+
 TEST_F(RunLoopGL, TheDetailsButtonHidesForAnActivePictureWithoutDetails) {
   const auto picture = AddPicture("plain");
   picture->MakeActive(MainCamera, nullptr, 0);

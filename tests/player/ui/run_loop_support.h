@@ -146,20 +146,23 @@ class RunLoopGL : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterEmbeddedFiles(); }
 
-  // A show of the sets "Sea" and "Sky"; the tool set leads to "Sky" only, the
-  // second icon on the sets wheel.
+  // A show of the sets "Sea" and "Sky" (and then those of setNames_); the
+  // tool set leads to firstSet_, by default "Sky", the second icon on the sets
+  // wheel.
   void SetUp() override {
     ResetSharedState();
     ResetInput();
     InitCore();
-    for (const char* name : {"Sea", "Sky"}) {
+    std::vector<std::string> names = {"Sea", "Sky"};
+    names.insert(names.end(), setNames_.begin(), setNames_.end());
+    for (const auto& name : names) {
       auto set = std::make_shared<TImageSet>();
       set->name = name;
       set->shapesQue->AddLast(intobject::NewValue(1));
       SetList.AddLast(set);
     }
     ToolSet->name = "Tools";
-    ToolSet->nextSet = "Sky";
+    ToolSet->nextSet = firstSet_;
     ReturnPoint.reset();
     DetailsElement = nullptr;
     // Opening a link ends the program: here it is a failure of its own.
@@ -218,6 +221,8 @@ class RunLoopGL : public ::testing::Test {
   // Esc ends the loop after the frame it is read in.
   static void PressEsc() { PressKey(SDL_SCANCODE_ESCAPE); }
 
+  std::vector<std::string> setNames_;
+  std::string firstSet_ = "Sky";
   TempFolder folder_;
   ScopedContentModel model_;
 };
