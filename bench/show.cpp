@@ -39,7 +39,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <fcntl.h>
-#include <ogg/ogg.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -51,7 +50,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +87,7 @@
 #include "player/ui/overlay_2d.h"
 #include "player/ui/run_loop.h"
 #include "media_synth.h"
+#include "player/vorbis_clips_support.h"
 #include "show_packer.h"
 
 extern "C" char** environ;
@@ -914,54 +913,6 @@ void WriteLongWavRecord(TStream& out) {
 }
 
 constexpr int64_t kLongOggBytes = int64_t{256} << 20;
-
-// A long Ogg Vorbis clip made of a short one's real pages: its header pages,
-// then its audio pages again and again until the clip is `bytes` long, each
-// with the sequence number, granule position and checksum an encoder would
-// have written there (the tone compresses too well to be long otherwise).
-std::vector<uint8_t> RepeatedOgg(const std::vector<uint8_t>& ogg, int64_t bytes) {
-  std::vector<std::vector<uint8_t>> headers, audio;
-  ogg_sync_state sync;
-  ogg_sync_init(&sync);
-  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(ogg.size()));
-  std::memcpy(buffer, ogg.data(), ogg.size());
-  ogg_sync_wrote(&sync, static_cast<long>(ogg.size()));
-  ogg_page page;
-  while (ogg_sync_pageout(&sync, &page) == 1) {
-    std::vector<uint8_t> bytes_of_page(page.header, page.header + page.header_len);
-    bytes_of_page.insert(bytes_of_page.end(), page.body, page.body + page.body_len);
-    (ogg_page_granulepos(&page) == 0 ? headers : audio).push_back(std::move(bytes_of_page));
-  }
-  ogg_sync_clear(&sync);
-  const auto little = [](const std::vector<uint8_t>& p, size_t at, int size) {
-    uint64_t value = 0;
-    for (int i = size - 1; i >= 0; --i) value = value << 8 | p[at + static_cast<size_t>(i)];
-    return value;
-  };
-  const auto put = [](std::vector<uint8_t>& p, size_t at, uint64_t value, int size) {
-    for (int i = 0; i < size; ++i) p[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
-  };
-  constexpr uint8_t kLastPage = 0x04;
-  const uint64_t granules = little(audio.back(), 6, 8);
-  const uint64_t first_number = little(audio.front(), 18, 4);
-  std::vector<uint8_t> out;
-  for (const auto& p : headers) out.insert(out.end(), p.begin(), p.end());
-  for (uint64_t copy = 0; static_cast<int64_t>(out.size()) < bytes; ++copy) {
-    for (size_t i = 0; i < audio.size(); ++i) {
-      std::vector<uint8_t> p = audio[i];
-      p[5] = static_cast<uint8_t>(p[5] & ~kLastPage);
-      put(p, 6, little(p, 6, 8) + copy * granules, 8);
-      put(p, 18, first_number + copy * audio.size() + i, 4);
-      const bool last = static_cast<int64_t>(out.size() + p.size()) >= bytes;
-      if (last) p[5] |= kLastPage;
-      ogg_page fixed{p.data(), 27 + p[26], p.data() + 27 + p[26], static_cast<long>(p.size()) - 27 - p[26]};
-      ogg_page_checksum_set(&fixed);
-      out.insert(out.end(), p.begin(), p.end());
-      if (last) break;
-    }
-  }
-  return out;
-}
 
 // A content file of a tool set that follows with the set "Clips", whose one
 // pool holds ten photos, each with element data carrying a clip of the given
