@@ -34,6 +34,7 @@ int64_t ContentFileOffsetLimit = INT32_MAX;
 namespace {
 
 constexpr int64_t kCopyBlock = 4096;
+constexpr int64_t kClipCopyBlock = int64_t{1} << 20;
 
 std::string content_stream_path;
 
@@ -323,10 +324,10 @@ int32_t WriteAudioRecord(const std::string& audioFile, TStream& stream) {
   // A block at a time: a clip may be hours long. A file that shrinks as it is
   // copied leaves zeros in the record, whose length the file's records after
   // it rely on.
-  std::vector<uint8_t> block(static_cast<size_t>(std::min<int64_t>(kCopyBlock, size)));
+  std::vector<uint8_t> block(static_cast<size_t>(std::min<int64_t>(kClipCopyBlock, size)));
   bool whole = true;
   for (int64_t done = 0; done < size;) {
-    const int64_t count = std::min<int64_t>(kCopyBlock, size - done);
+    const int64_t count = std::min<int64_t>(kClipCopyBlock, size - done);
     const int64_t got = std::max<int64_t>(0, clip->Read(block.data(), count));
     std::fill(block.begin() + static_cast<std::ptrdiff_t>(got), block.begin() + static_cast<std::ptrdiff_t>(count), 0);
     whole = whole && got == count;

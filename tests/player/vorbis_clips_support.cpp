@@ -5,6 +5,7 @@
 #include <ogg/ogg.h>
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "media_synth.h"
@@ -125,6 +126,42 @@ std::vector<uint8_t> Multiplexed(const std::vector<std::vector<uint8_t>>& stream
     out.insert(out.end(), stream.begin() + static_cast<std::ptrdiff_t>(first.second), stream.end());
   }
   return out;
+}
+
+// A page written byte by byte: its body one packet that goes on past the
+// page (libogg's reader checks only the page).
+std::vector<uint8_t> RawPage(int serial, uint32_t number, uint8_t flags, size_t body) {
+  std::vector<uint8_t> page = {'O', 'g', 'g', 'S', 0, flags};
+  page.resize(27 + (body + 254) / 255 + body, 0);
+  PutLittle(page, 14, static_cast<uint32_t>(serial), 4);
+  PutLittle(page, 18, number, 4);
+  page[26] = static_cast<uint8_t>((body + 254) / 255);
+  for (size_t i = 0; i < page[26]; ++i) page[27 + i] = static_cast<uint8_t>(std::min<size_t>(255, body - 255 * i));
+  FixChecksum(page, {0, page.size()});
+  return page;
+}
+
+// The clip, then a largest page of its stream and a last page of 1000 bytes,
+// with a page of another stream hidden from 65000 bytes before the end to the
+// end: its header in the largest page's body, its body over the last page.
+// Read on from page to page, every page is of the clip's stream; read from
+// 64 KB before the end, as the decoder looks for the last page, the hidden
+// page is the only one there, and the last.
+std::vector<uint8_t> WithPageHiddenAtItsEnd(std::vector<uint8_t> ogg) {
+  constexpr size_t kHidden = 65000;
+  const size_t largest_at = ogg.size();
+  const std::vector<uint8_t> largest = RawPage(1, 100, 0, 255 * 255);
+  const std::vector<uint8_t> last = RawPage(1, 101, 0x04, 1000 - 27 - 4);
+  ogg.insert(ogg.end(), largest.begin(), largest.end());
+  ogg.insert(ogg.end(), last.begin(), last.end());
+  size_t body = kHidden - 27 - 255;
+  while (27 + (body + 254) / 255 + body < kHidden) ++body;
+  const std::vector<uint8_t> header = RawPage(2, 0, 0, body);
+  const size_t hidden_at = ogg.size() - kHidden;
+  std::copy(header.begin(), header.begin() + 27 + header[26], ogg.begin() + static_cast<std::ptrdiff_t>(hidden_at));
+  FixChecksum(ogg, {hidden_at, ogg.size()});
+  FixChecksum(ogg, {largest_at, largest_at + largest.size()});
+  return ogg;
 }
 
 }  // namespace
@@ -337,6 +374,8 @@ std::vector<CraftedOggClip> CraftedOggClips() {
        "codebooks that would take the decoder over 32 MB"},
       {"257 streams in one part", Multiplexed(many_streams), "more than 256 Vorbis streams"},
       {"1025 streams in one part", Multiplexed(crowd), "more than 1024 streams"},
+      {"a page of another stream hidden where the decoder looks for the last page", WithPageHiddenAtItsEnd(clean),
+       "a last page the decoder would take for another part's"},
       {"a second chained part with no Vorbis stream: the first is given",
        Joined(clean, OggStreamOf({{'x', 'y', 'z'}}, 0, 9)), "", clean.size()},
       {"two first pages of one serial number", one_serial_twice, "two streams of one serial number"},

@@ -249,7 +249,7 @@ TEST_F(Audio, ALongClipIsReadFromTheContentFileAsItPlays) {
 // hour of it costs the heap next to nothing, the mixer hears all of it, and
 // the click does not wait for a walk through it.
 TEST_F(Audio, ALongOggClipIsReadFromTheContentFileAsItPlays) {
-  std::vector<uint8_t> ogg = RepeatedOgg(SynthOgg(10.0f, 300, 900), 32 << 20);
+  std::vector<uint8_t> ogg = RepeatedOgg(SynthOgg(10.0f, 300, 900), 16 << 20);
   const double seconds = OggSeconds(ogg, 22050);
   ASSERT_GT(seconds, 3600.0);
   FixtureBytes file;
@@ -273,8 +273,8 @@ TEST_F(Audio, ALongOggClipIsReadFromTheContentFileAsItPlays) {
   EXPECT_GT(Mix_GetMusicPosition(sound->Music()), 0.0);
 }
 
-// Streamed from the content file, a chained clip (a first part of half an
-// hour, then another file's) still gives the mixer its first part only.
+// Streamed from the content file, a chained clip (a first part of 4 MB, most
+// of an hour, then another file's) still gives the mixer its first part only.
 TEST_F(Audio, AStreamedChainedOggClipPlaysOnlyItsFirstPart) {
   const std::vector<uint8_t> first = RepeatedOgg(SynthOgg(10.0f, 300, 900), 4 << 20);
   const std::vector<uint8_t> second = RepeatedOgg(SynthOgg(10.0f, 900, 300, 44100), 1 << 20, 77);
