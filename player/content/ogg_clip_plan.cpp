@@ -139,7 +139,7 @@ EndSearch SearchEnd(const ClipReader& read, uint64_t size) {
 
 struct Walked {
   std::string fault;
-  bool done = false;  // the part ended, or the headers passed when that was asked
+  bool part_ended = false;  // else the headers passed, as asked
 };
 
 // Walks pages and checks them until the headers have passed (when asked) or
@@ -182,9 +182,9 @@ std::optional<ClipPlan> PlanOggVorbis(const ClipReader& read, uint64_t size, std
   plan.body_at = part_end;
   // The clip from the end of its header pages, through the decoder's eyes.
   const ClipReader view = ViewReader(plan.head, read, plan.body_at);
-  uint64_t end = headers.done ? part_end : size;
+  uint64_t end = headers.part_ended ? part_end : size;
   EndSearch search = SearchEnd(view, plan.head.size() + (end - plan.body_at));
-  if (!headers.done && (!search.found || !check.Began(search.serial))) {
+  if (!headers.part_ended && (!search.found || !check.Began(search.serial))) {
     // A chained file (or bytes after the last page the decoder would not
     // find it past): the mixer is given the first part, to its last page.
     const Walked part = WalkPart(walk, check, false, nullptr, part_end);

@@ -1,4 +1,5 @@
-// Clip kinds by signature, and the WAV (RIFF or RF64, little-endian) clips rebuilt for the mixer.
+// Clip kinds by signature, each kind's plan for the mixer, and the WAV (RIFF or
+// RF64, little-endian) clips rebuilt for it.
 #include "player/content/sound_format.h"
 
 #include <algorithm>
@@ -245,6 +246,15 @@ bool IsOggVorbis(const std::vector<uint8_t>& bytes) {
   return false;
 }
 
+// A plan's bytes in one piece, read from the clip held whole.
+std::vector<uint8_t> Joined(const std::vector<uint8_t>& clip, const ClipPlan& plan) {
+  std::vector<uint8_t> bytes = plan.head;
+  const auto body = clip.begin() + static_cast<std::ptrdiff_t>(plan.body_at);
+  bytes.insert(bytes.end(), body, body + static_cast<std::ptrdiff_t>(plan.body_size));
+  bytes.insert(bytes.end(), plan.tail.begin(), plan.tail.end());
+  return bytes;
+}
+
 }  // namespace
 
 std::optional<SoundKind> SoundKindOf(const std::vector<uint8_t>& bytes) {
@@ -307,19 +317,6 @@ std::optional<ClipPlan> PlanClip(const ClipReader& read, uint64_t size, SoundKin
   }
   return plan;
 }
-
-namespace {
-
-// A plan's bytes in one piece, read from the clip held whole.
-std::vector<uint8_t> Joined(const std::vector<uint8_t>& clip, const ClipPlan& plan) {
-  std::vector<uint8_t> bytes = plan.head;
-  const auto body = clip.begin() + static_cast<std::ptrdiff_t>(plan.body_at);
-  bytes.insert(bytes.end(), body, body + static_cast<std::ptrdiff_t>(plan.body_size));
-  bytes.insert(bytes.end(), plan.tail.begin(), plan.tail.end());
-  return bytes;
-}
-
-}  // namespace
 
 std::vector<uint8_t> MixerClip(const std::vector<uint8_t>& clip, SoundKind kind, std::string* fault) {
   const std::optional<ClipPlan> plan = PlanClip(BytesReader(clip), clip.size(), kind, fault);
