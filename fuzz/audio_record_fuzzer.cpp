@@ -115,7 +115,8 @@ void CheckAndStartOgg(const std::vector<uint8_t>& clip) {
   MemorySource source{&given};
   OggVorbis_File file;
   if (ov_open_callbacks(&source, &file, nullptr, 0, {ReadSource, SeekSource, nullptr, TellSource}) != 0) return;
-  if (ov_streams(&file) != 1) Fail("the decoder found %ld parts in a clip of %ld bytes", ov_streams(&file), static_cast<long>(given.size()));
+  if (ov_streams(&file) != 1)
+    Fail("the decoder found %ld parts in a clip of %ld bytes", ov_streams(&file), static_cast<long>(given.size()));
   ogg_int64_t start = 0;
   for (long link = 0; link < ov_streams(&file); ++link) {
     const vorbis_info* info = ov_info(&file, static_cast<int>(link));

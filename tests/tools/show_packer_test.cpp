@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "media_synth.h"
 #include "platform/core/stream.h"
 #include "platform/core/utf16.h"
 #include "platform/desktop/file_system.h"
@@ -34,7 +35,6 @@
 #include "player/pictures/element_pool.h"
 #include "player/show/content_file.h"
 #include "player/show/image_set.h"
-#include "media_synth.h"
 #include "player/vorbis_clips_support.h"
 #include "support/bmp_file.h"
 #include "support/encoded_bitmap.h"
