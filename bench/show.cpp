@@ -28,10 +28,12 @@
 //       whose ten sets have names of 1 MB each
 //   bench_show clips [runs]             ten pictures, without clips, then each
 //       with a 10-minute clip (16-bit 44.1 kHz stereo WAV, 106 MB; or Ogg
-//       Vorbis): the program's peak memory once the set is loaded and after
-//       each picture was brought forward in turn as a click does, the time
-//       that bringing forward takes on the main thread, and the time from the
-//       click until the mixer has played some of the clip
+//       Vorbis), then each with an Ogg Vorbis clip of 256 MB (the 10-minute
+//       clip's pages again and again, 39 hours): the program's peak memory
+//       once the set is loaded and after each picture was brought forward in
+//       turn as a click does, the time that bringing forward takes on the main
+//       thread, and the time from the click until the mixer has played some
+//       of the clip
 // The photo shows of frames and loading are packed once, by the show packer, from
 // generated 1600 x 1200 photos, and kept in the temporary folder.
 #include <FreeImage.h>
@@ -87,6 +89,7 @@
 #include "player/ui/overlay_2d.h"
 #include "player/ui/run_loop.h"
 #include "media_synth.h"
+#include "player/vorbis_clips_support.h"
 #include "show_packer.h"
 
 extern "C" char** environ;
@@ -938,9 +941,12 @@ void WriteLongWavRecord(TStream& out) {
   for (int i = 0; i < kClipSeconds; ++i) out.WriteBytes(second.data(), std::ssize(second) * 2);
 }
 
+constexpr int64_t kLongOggBytes = int64_t{256} << 20;
+
 // A content file of a tool set that follows with the set "Clips", whose one
 // pool holds ten photos, each with element data carrying a clip of the given
-// kind ("wav", "ogg") or none (""). Written once to the temporary folder.
+// kind ("wav", "ogg", "long-ogg") or none (""). Written once to the temporary
+// folder.
 std::string ClipsShow(const std::string& kind) {
   const fs::path folder = fs::temp_directory_path() / "vistaloom_bench_clips";
   const fs::path show = folder / ((kind.empty() ? std::string("plain") : kind) + ".qlw");
@@ -967,7 +973,9 @@ std::string ClipsShow(const std::string& kind) {
     out->WriteInt(static_cast<int32_t>(photo.size()));
     out->WriteBytes(photo.data(), std::ssize(photo));
   }
-  const std::vector<uint8_t> ogg = kind == "ogg" ? SynthOgg(kClipSeconds, 220, 880, kClipRate) : std::vector<uint8_t>{};
+  std::vector<uint8_t> ogg;
+  if (kind == "ogg" || kind == "long-ogg") ogg = SynthOgg(kClipSeconds, 220, 880, kClipRate);
+  if (kind == "long-ogg") ogg = RepeatedOgg(ogg, kLongOggBytes);
   out->WriteInt(kind.empty() ? 0 : kClipPictures);
   for (int i = 0; !kind.empty() && i < kClipPictures; ++i) {
     out->WriteInt(4);
@@ -990,7 +998,8 @@ std::string ClipsShow(const std::string& kind) {
 int BenchClips(int runs) {
   for (const auto& [title, kind] : {std::pair{"Ten pictures without clips:", ""},
                                     std::pair{"Ten pictures, each with a 10-minute WAV (106 MB):", "wav"},
-                                    std::pair{"Ten pictures, each with a 10-minute Ogg Vorbis clip:", "ogg"}}) {
+                                    std::pair{"Ten pictures, each with a 10-minute Ogg Vorbis clip:", "ogg"},
+                                    std::pair{"Ten pictures, each with an Ogg Vorbis clip of 256 MB:", "long-ogg"}}) {
     const std::string show = ClipsShow(kind);
     std::vector<Results> all;
     for (int i = 0; i < runs; ++i) all.push_back(Spawn("clips", 0, {show}));

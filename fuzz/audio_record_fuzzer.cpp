@@ -5,8 +5,10 @@
 // it starts it, where the sanitizers and libFuzzer's limits see the cost:
 // - a WAV reaches it only as exactly RIFF, WAVE, a format chunk whose fields
 //   agree and whole sample frames of data;
-// - an Ogg Vorbis clip only with streams of 1 to 8 channels at a rate the
-//   player plays, each of which the decoder opens and decodes a buffer of;
+// - an Ogg Vorbis clip only as one part (the decoder finds no other part in
+//   it, whose headers would be unchecked), with streams of 1 to 8 channels at
+//   a rate the player plays, each of which the decoder opens and decodes a
+//   buffer of;
 // - a buffer of either is stretched to the mixer's rate as the mixer does.
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <SDL.h>
@@ -113,6 +115,8 @@ void CheckAndStartOgg(const std::vector<uint8_t>& clip) {
   MemorySource source{&given};
   OggVorbis_File file;
   if (ov_open_callbacks(&source, &file, nullptr, 0, {ReadSource, SeekSource, nullptr, TellSource}) != 0) return;
+  if (ov_streams(&file) != 1)
+    Fail("the decoder found %ld parts in a clip of %ld bytes", ov_streams(&file), static_cast<long>(given.size()));
   ogg_int64_t start = 0;
   for (long link = 0; link < ov_streams(&file); ++link) {
     const vorbis_info* info = ov_info(&file, static_cast<int>(link));

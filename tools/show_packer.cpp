@@ -26,6 +26,7 @@
 #include "platform/pictures/picture_orientation.h"
 #include "platform/pictures/pixmap.h"
 #include "player/app/text_utils.h"
+#include "player/content/clip_source.h"
 #include "player/content/content_records.h"
 #include "player/content/custom_shape.h"
 #include "player/content/element_links.h"
@@ -145,12 +146,15 @@ std::string SkipReason(const std::string& path) {
 }
 
 // Why a sound file cannot play, or "" when it can: the player plays WAV and
-// Ogg Vorbis clips, each kind by its extension, with the checks it makes itself.
+// Ogg Vorbis clips, each kind by its extension, with the checks it makes
+// itself, which read a piece of the file at a time (a clip may be hours long).
 std::string SoundFault(const std::string& path, const std::string& extension) {
-  std::vector<uint8_t> bytes;
-  if (!ReadBytes(path, bytes)) return "cannot be read";
+  const auto stream = TStream::OpenRead(path);
+  if (!stream) return "cannot be read";
+  const int64_t size = stream->Size();
   std::string fault;
-  MixerClip(std::move(bytes), extension == "wav" ? SoundKind::kWav : SoundKind::kOggVorbis, &fault);
+  PlanClip(StreamClipReader(*stream, 0, size), static_cast<uint64_t>(std::max<int64_t>(size, 0)),
+           extension == "wav" ? SoundKind::kWav : SoundKind::kOggVorbis, &fault);
   return fault;
 }
 

@@ -1,6 +1,6 @@
 // A clip's bytes for the mixer: a head in memory, a body read from a stream of
-// the clip's own as the mixer asks for it, and a pad byte; and the SDL stream
-// the mixer reads them through.
+// the clip's own as the mixer asks for it, and a tail in memory; and the SDL
+// stream the mixer reads them through.
 #include "player/content/clip_source.h"
 
 #include <SDL_rwops.h>
@@ -11,23 +11,6 @@
 #include "platform/core/stream.h"
 
 namespace {
-
-// The clip at [start, start + size) of the stream, read a few bytes at a time.
-ClipReader StreamReader(TStream& stream, int64_t start, int64_t size) {
-  return [&stream, start, size](uint64_t at, size_t count) {
-    std::vector<uint8_t> bytes;
-    if (at >= static_cast<uint64_t>(size) || !stream.Seek(start + static_cast<int64_t>(at))) return bytes;
-    bytes.resize(static_cast<size_t>(std::min<uint64_t>(count, static_cast<uint64_t>(size) - at)));
-    bytes.resize(static_cast<size_t>(stream.Read(bytes.data(), static_cast<int64_t>(bytes.size()))));
-    return bytes;
-  };
-}
-
-std::vector<uint8_t> ReadWhole(TStream& stream, int64_t start, int64_t size) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!stream.Seek(start) || !stream.TryReadBytes(bytes.data(), size)) return {};
-  return bytes;
-}
 
 // Where the mixer reads in a source.
 struct Cursor {
@@ -75,31 +58,34 @@ int CloseSource(SDL_RWops* ops) {
 
 }  // namespace
 
-ClipSource::ClipSource(std::vector<uint8_t> head, std::shared_ptr<TStream> body, int64_t body_at, int64_t body_size)
-    : head_(std::move(head)), body_(std::move(body)), body_at_(body_at), body_size_(body_size) {}
+ClipReader StreamClipReader(TStream& stream, int64_t at, int64_t size) {
+  return [&stream, at, size](uint64_t from, size_t count) {
+    std::vector<uint8_t> bytes;
+    if (from >= static_cast<uint64_t>(size) || !stream.Seek(at + static_cast<int64_t>(from))) return bytes;
+    bytes.resize(static_cast<size_t>(std::min<uint64_t>(count, static_cast<uint64_t>(size) - from)));
+    bytes.resize(static_cast<size_t>(stream.Read(bytes.data(), static_cast<int64_t>(bytes.size()))));
+    return bytes;
+  };
+}
+
+ClipSource::ClipSource(ClipPlan plan, std::shared_ptr<TStream> body, int64_t body_at)
+    : head_(std::move(plan.head)),
+      body_(std::move(body)),
+      body_at_(body_at),
+      body_size_(static_cast<int64_t>(plan.body_size)),
+      tail_(std::move(plan.tail)) {}
 
 std::unique_ptr<ClipSource> ClipSource::ForClip(std::shared_ptr<TStream> stream, int64_t at, int64_t size,
                                                 SoundKind kind) {
   if (!stream || at < 0 || size <= 0 || size > stream->Size() - at) return nullptr;
-  if (kind == SoundKind::kOggVorbis) {
-    // The decoder reads the headers again as it opens the clip, so it is given
-    // the very bytes that were checked; an Ogg Vorbis clip is small (about
-    // 1 MB a minute).
-    std::vector<uint8_t> checked = MixerClip(ReadWhole(*stream, at, size), kind);
-    if (checked.empty()) return nullptr;
-    return std::unique_ptr<ClipSource>(new ClipSource(std::move(checked), nullptr, 0, 0));
-  }
-  // The header is the player's own; of the clip only its sound data is read,
-  // as it plays, and any bytes are sound.
-  const std::optional<WavPlan> plan = PlanWav(StreamReader(*stream, at, size), static_cast<uint64_t>(size));
+  std::optional<ClipPlan> plan = PlanClip(StreamClipReader(*stream, at, size), static_cast<uint64_t>(size), kind);
   if (!plan) return nullptr;
-  return std::unique_ptr<ClipSource>(new ClipSource(plan->header, std::move(stream),
-                                                    at + static_cast<int64_t>(plan->data_at),
-                                                    static_cast<int64_t>(plan->data_size)));
+  const int64_t body_at = at + static_cast<int64_t>(plan->body_at);
+  return std::unique_ptr<ClipSource>(new ClipSource(std::move(*plan), std::move(stream), body_at));
 }
 
 int64_t ClipSource::Size() const {
-  return static_cast<int64_t>(head_.size()) + body_size_ + (body_size_ & 1);
+  return static_cast<int64_t>(head_.size()) + body_size_ + static_cast<int64_t>(tail_.size());
 }
 
 int64_t ClipSource::ReadAt(int64_t at, uint8_t* out, int64_t count) {
@@ -120,8 +106,9 @@ int64_t ClipSource::ReadAt(int64_t at, uint8_t* out, int64_t count) {
     if (position < body_end) return position - at;
   }
   if (position < end) {
-    out[position - at] = 0;  // the pad byte
-    ++position;
+    const int64_t n = end - position;
+    std::memcpy(out + (position - at), tail_.data() + (position - head - body_size_), static_cast<size_t>(n));
+    position += n;
   }
   return position - at;
 }

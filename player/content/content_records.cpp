@@ -25,6 +25,8 @@
 #include "player/app/shared_state.h"
 #include "player/app/text_utils.h"
 #include "player/content/audio.h"
+#include "player/content/clip_source.h"
+#include "player/content/sound_format.h"
 #include "player/content/stream_address.h"
 
 int64_t ContentFileOffsetLimit = INT32_MAX;
@@ -32,6 +34,7 @@ int64_t ContentFileOffsetLimit = INT32_MAX;
 namespace {
 
 constexpr int64_t kCopyBlock = 4096;
+constexpr int64_t kClipCopyBlock = int64_t{1} << 20;
 
 std::string content_stream_path;
 
@@ -309,16 +312,29 @@ int32_t WriteAudioRecord(const std::string& audioFile, TStream& stream) {
     stream.WriteInt(0);
     return 0;
   }
-  std::vector<uint8_t> bytes;
-  if (!CopyFileBytes(audioFile, bytes) || bytes.size() > INT32_MAX ||
-      !FitsOffsetLimit(stream, 8 + static_cast<int64_t>(bytes.size()))) {
+  const auto clip = TStream::OpenRead(audioFile);
+  const int64_t size = clip ? clip->Size() : -1;
+  if (size < 0 || size > INT32_MAX || !FitsOffsetLimit(stream, 8 + size)) {
     Log("Audio could not be written: " + audioFile, 1);
     stream.WriteInt(0);
     return 0;
   }
   stream.WriteInt(type);
-  stream.WriteInt(static_cast<int32_t>(bytes.size()));
-  stream.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+  stream.WriteInt(static_cast<int32_t>(size));
+  // A block at a time: a clip may be hours long. A file that shrinks as it is
+  // copied leaves zeros in the record, whose length the file's records after
+  // it rely on.
+  std::vector<uint8_t> block(static_cast<size_t>(std::min<int64_t>(kClipCopyBlock, size)));
+  bool whole = true;
+  for (int64_t done = 0; done < size;) {
+    const int64_t count = std::min<int64_t>(kClipCopyBlock, size - done);
+    const int64_t got = std::max<int64_t>(0, clip->Read(block.data(), count));
+    std::fill(block.begin() + static_cast<std::ptrdiff_t>(got), block.begin() + static_cast<std::ptrdiff_t>(count), 0);
+    whole = whole && got == count;
+    stream.WriteBytes(block.data(), count);
+    done += count;
+  }
+  if (!whole) Log("Audio changed while it was written: " + audioFile, 1);
   return 0;
 }
 
@@ -335,11 +351,10 @@ std::shared_ptr<TSound> LoadAudio(const std::string& address) {
   const auto stream = TStream::OpenRead(address);
   if (!stream) return nullptr;
   const int64_t size = stream->Size();
-  if (size <= 0 || size > INT32_MAX) return nullptr;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!stream->TryReadBytes(bytes.data(), size)) return nullptr;
-  // A clip file has no declared kind: its first bytes must say WAV or Ogg Vorbis.
-  const std::optional<SoundKind> kind = SoundKindOf(bytes);
+  if (size <= 0) return nullptr;
+  // A clip file has no declared kind: its first bytes must say WAV or Ogg
+  // Vorbis. It is read as it plays, like a clip of the content file.
+  const std::optional<SoundKind> kind = SoundKindOf(StreamClipReader(*stream, 0, size));
   if (!kind) return nullptr;
-  return TSound::FromBytes(std::move(bytes), *kind);
+  return TSound::FromStream(stream, 0, size, *kind);
 }

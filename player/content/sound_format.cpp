@@ -1,11 +1,12 @@
-// Clip kinds by signature, and the WAV (RIFF or RF64, little-endian) clips rebuilt for the mixer.
+// Clip kinds by signature, each kind's plan for the mixer, and the WAV (RIFF or
+// RF64, little-endian) clips rebuilt for it.
 #include "player/content/sound_format.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "player/content/clip_limits.h"
-#include "player/content/vorbis_headers.h"
+#include "player/content/ogg_clip_plan.h"
 
 namespace {
 
@@ -17,6 +18,9 @@ constexpr size_t kDs64DataSize = 8;  // the ds64 body: the RIFF size, then the s
 constexpr uint32_t kSizeInDs64 = 0xFFFFFFFF;
 constexpr uint16_t kExtensibleTag = 0xFFFE;
 constexpr uint64_t kLargestRiff = 0xFFFFFFFF;  // the RIFF header counts in 32 bits
+// The first bytes of a clip, which tell its kind: an Ogg file's first pages
+// are those of each of its streams, each a few dozen bytes.
+constexpr size_t kKindBytes = 65536;
 
 enum FormatTag : uint16_t { kPcm = 1, kFloat = 3, kALaw = 6, kMuLaw = 7 };
 
@@ -216,11 +220,6 @@ std::vector<uint8_t> WavHeader(const WavFormat& format, uint64_t data_size) {
   return out;
 }
 
-std::vector<uint8_t> Refuse(std::string* fault, const std::string& why) {
-  if (fault != nullptr) *fault = why;
-  return {};
-}
-
 // An Ogg file opens with the first page of each of its streams (flagged as
 // such), and the Vorbis reader plays the first of them whose packet is a Vorbis
 // identification header, type 1 and "vorbis"; other streams may come before it
@@ -247,6 +246,15 @@ bool IsOggVorbis(const std::vector<uint8_t>& bytes) {
   return false;
 }
 
+// A plan's bytes in one piece, read from the clip held whole.
+std::vector<uint8_t> Joined(const std::vector<uint8_t>& clip, const ClipPlan& plan) {
+  std::vector<uint8_t> bytes = plan.head;
+  const auto body = clip.begin() + static_cast<std::ptrdiff_t>(plan.body_at);
+  bytes.insert(bytes.end(), body, body + static_cast<std::ptrdiff_t>(plan.body_size));
+  bytes.insert(bytes.end(), plan.tail.begin(), plan.tail.end());
+  return bytes;
+}
+
 }  // namespace
 
 std::optional<SoundKind> SoundKindOf(const std::vector<uint8_t>& bytes) {
@@ -255,7 +263,16 @@ std::optional<SoundKind> SoundKindOf(const std::vector<uint8_t>& bytes) {
   return std::nullopt;
 }
 
-std::optional<WavPlan> PlanWav(const ClipReader& read, uint64_t size, std::string* fault) {
+ClipReader BytesReader(const std::vector<uint8_t>& clip) {
+  return [&clip](uint64_t at, size_t size) {
+    const uint64_t end = std::min<uint64_t>(clip.size(), at + size);
+    if (at >= end) return std::vector<uint8_t>();
+    return std::vector<uint8_t>(clip.begin() + static_cast<std::ptrdiff_t>(at),
+                                clip.begin() + static_cast<std::ptrdiff_t>(end));
+  };
+}
+
+std::optional<ClipPlan> PlanWav(const ClipReader& read, uint64_t size, std::string* fault) {
   const auto refuse = [fault](const std::string& why) {
     if (fault != nullptr) *fault = why;
     return std::nullopt;
@@ -274,42 +291,39 @@ std::optional<WavPlan> PlanWav(const ClipReader& read, uint64_t size, std::strin
   const uint64_t largest = kLargestRiff - WavHeader(format, 0).size() - 1;
   const uint64_t frames = std::min(chunks.data.size, largest) / frame;
   if (frames == 0) return refuse("no sound data");
-  WavPlan plan;
-  plan.data_at = chunks.data.at;
-  plan.data_size = frames * frame;
-  plan.header = WavHeader(format, plan.data_size);
+  ClipPlan plan;
+  plan.body_at = chunks.data.at;
+  plan.body_size = frames * frame;
+  plan.head = WavHeader(format, plan.body_size);
+  if (plan.body_size % 2 != 0) plan.tail = {0};  // the pad byte
   return plan;
 }
 
-std::vector<uint8_t> CanonicalWav(const std::vector<uint8_t>& clip, std::string* fault) {
-  const auto read = [&clip](uint64_t at, size_t size) {
-    const uint64_t end = std::min<uint64_t>(clip.size(), at + size);
-    if (at >= end) return std::vector<uint8_t>();
-    return std::vector<uint8_t>(clip.begin() + static_cast<std::ptrdiff_t>(at),
-                                clip.begin() + static_cast<std::ptrdiff_t>(end));
-  };
-  const std::optional<WavPlan> plan = PlanWav(read, clip.size(), fault);
-  if (!plan) return {};
-  std::vector<uint8_t> wav = plan->header;
-  const auto data = clip.begin() + static_cast<std::ptrdiff_t>(plan->data_at);
-  wav.insert(wav.end(), data, data + static_cast<std::ptrdiff_t>(plan->data_size));
-  if (plan->data_size % 2 != 0) wav.push_back(0);
-  return wav;
+std::optional<SoundKind> SoundKindOf(const ClipReader& read) {
+  return SoundKindOf(read(0, kKindBytes));
 }
 
-std::vector<uint8_t> MixerClip(std::vector<uint8_t> bytes, SoundKind kind, std::string* fault) {
-  if (SoundKindOf(bytes) != kind) {
-    return Refuse(fault, kind == SoundKind::kWav ? "not a WAV sound" : "not an Ogg Vorbis sound");
-  }
+std::optional<ClipPlan> PlanClip(const ClipReader& read, uint64_t size, SoundKind kind, std::string* fault) {
+  const auto refuse = [fault](const std::string& why) {
+    if (fault != nullptr) *fault = why;
+    return std::nullopt;
+  };
+  const bool wav = kind == SoundKind::kWav;
+  if (SoundKindOf(read) != kind) return refuse(wav ? "not a WAV sound" : "not an Ogg Vorbis sound");
   std::string why;
-  if (kind == SoundKind::kOggVorbis) {
-    size_t first_part = 0;
-    why = OggVorbisFault(bytes, &first_part);
-    if (!why.empty()) return Refuse(fault, "an Ogg Vorbis sound the player cannot play (" + why + ")");
-    bytes.resize(first_part);
-    return bytes;
+  std::optional<ClipPlan> plan = wav ? PlanWav(read, size, &why) : PlanOggVorbis(read, size, &why);
+  if (!plan) {
+    return refuse(std::string(wav ? "a WAV sound" : "an Ogg Vorbis sound") + " the player cannot play (" + why + ")");
   }
-  std::vector<uint8_t> wav = CanonicalWav(bytes, &why);
-  if (wav.empty()) return Refuse(fault, "a WAV sound the player cannot play (" + why + ")");
-  return wav;
+  return plan;
+}
+
+std::vector<uint8_t> MixerClip(const std::vector<uint8_t>& clip, SoundKind kind, std::string* fault) {
+  const std::optional<ClipPlan> plan = PlanClip(BytesReader(clip), clip.size(), kind, fault);
+  return plan ? Joined(clip, *plan) : std::vector<uint8_t>();
+}
+
+std::vector<uint8_t> CanonicalWav(const std::vector<uint8_t>& clip, std::string* fault) {
+  const std::optional<ClipPlan> plan = PlanWav(BytesReader(clip), clip.size(), fault);
+  return plan ? Joined(clip, *plan) : std::vector<uint8_t>();
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "player/content/clip_limits.h"
 
@@ -29,6 +30,11 @@ constexpr int64_t kMaxDecoderBytes = int64_t{32} << 20;
 // Vorbis streams side by side in one part: the decoder plays the first, but
 // each is checked, so their number is bounded too.
 constexpr int kMaxVorbisStreams = 256;
+// Streams of any kind in one part (a file carries a few: sound, video, an
+// index, subtitles). The decoder looks each one's first page up in the list
+// of those before it as it opens the clip: a million of them, 28 MB of
+// pages, would keep it busy for minutes.
+constexpr size_t kMaxStreams = 1024;
 // Decode tables of one codebook entry: its code, its index, its sorted place
 // and its length, heap and stack together.
 constexpr int64_t kDecodeBytesPerEntry = 32;
@@ -39,7 +45,6 @@ constexpr uint32_t kCodebookSync = 0x564342;  // "BCV"
 constexpr uint32_t kMinBlockSize = 64;
 constexpr uint32_t kMaxBlockSize = 8192;
 constexpr int kMaxFloorPoints = 63;  // besides the two ends
-constexpr size_t kFeedBytes = 65536;
 
 enum HeaderType : uint8_t { kIdentification = 1, kComment = 3, kSetup = 5 };
 
@@ -460,13 +465,15 @@ struct PendingStream {
   int headers = 1;  // the identification header opens it
 };
 
+}  // namespace
+
 // The streams of the clip's first part as its pages come, each Vorbis stream
 // checked once its three headers are whole. A part opens with the first pages
 // of all its streams; a first page after other pages begins the next part of
 // a chained file, which the mixer is not given. The first part must open as
 // the decoder expects: a Vorbis stream in it, whose headers are whole, and
 // every page of a stream the part began.
-class ClipCheck {
+class FirstPartCheck::Pages {
  public:
   std::string Page(ogg_page& page) {
     const int serial = ogg_page_serialno(&page);
@@ -485,8 +492,9 @@ class ClipCheck {
     return MoreHeaders(pending);
   }
 
-  // The first page of a second part has come: the first part ended before it.
   bool NextPartBegan() const { return next_part_; }
+  bool HeadersPassed() const { return began_ && !opening_ && vorbis_streams_ > 0 && pending_.empty(); }
+  bool Began(int serial) const { return streams_of_part_.contains(serial); }
 
   std::string End() const {
     if (vorbis_streams_ == 0) return "no Vorbis stream";
@@ -504,8 +512,12 @@ class ClipCheck {
     auto stream = std::make_unique<OggStream>(serial);
     stream->Add(page);
     std::vector<uint8_t> packet;
-    if (stream->Next(packet) != 1 || !IsHeader(packet, kIdentification)) return "";
-    if (++vorbis_streams_ > kMaxVorbisStreams) return "more than " + Number(kMaxVorbisStreams) + " Vorbis streams";
+    const bool vorbis = stream->Next(packet) == 1 && IsHeader(packet, kIdentification);
+    if (vorbis && ++vorbis_streams_ > kMaxVorbisStreams) {
+      return "more than " + Number(kMaxVorbisStreams) + " Vorbis streams";
+    }
+    if (streams_of_part_.size() > kMaxStreams) return "more than " + Number(kMaxStreams) + " streams";
+    if (!vorbis) return "";
     PendingStream started;
     if (std::string fault = IdentificationFault(packet, started.channels); !fault.empty()) return fault;
     started.stream = std::move(stream);
@@ -541,45 +553,25 @@ class ClipCheck {
   int64_t decoder_bytes_ = 0;  // all Vorbis streams together
 };
 
-// The page reader's state, freed on every way out.
-class OggSync {
- public:
-  OggSync() { ogg_sync_init(&state_); }
-  ~OggSync() { ogg_sync_clear(&state_); }
-  OggSync(const OggSync&) = delete;
-  OggSync& operator=(const OggSync&) = delete;
-  ogg_sync_state* get() { return &state_; }
+FirstPartCheck::FirstPartCheck() : pages_(std::make_unique<Pages>()) {}
+FirstPartCheck::~FirstPartCheck() = default;
 
- private:
-  ogg_sync_state state_;
-};
+std::string FirstPartCheck::Page(ogg_page& page) {
+  return pages_->Page(page);
+}
 
-}  // namespace
+bool FirstPartCheck::NextPartBegan() const {
+  return pages_->NextPartBegan();
+}
 
-std::string OggVorbisFault(const std::vector<uint8_t>& clip, size_t* first_part) {
-  OggSync sync;
-  ClipCheck check;
-  size_t read = 0;  // the bytes of the clip the page reader has gone past
-  for (size_t at = 0; at < clip.size(); at += kFeedBytes) {
-    const size_t size = std::min(kFeedBytes, clip.size() - at);
-    char* buffer = ogg_sync_buffer(sync.get(), static_cast<long>(size));
-    if (buffer == nullptr) return "no Vorbis stream";
-    std::memcpy(buffer, clip.data() + at, size);
-    ogg_sync_wrote(sync.get(), static_cast<long>(size));
-    ogg_page page;
-    for (long got; (got = ogg_sync_pageseek(sync.get(), &page)) != 0;) {
-      // Bytes between pages are skipped, as the decoder skips them.
-      const size_t page_at = read;
-      read += static_cast<size_t>(got < 0 ? -got : got);
-      if (got < 0) continue;
-      std::string fault = check.Page(page);
-      if (check.NextPartBegan()) {
-        if (first_part != nullptr) *first_part = page_at;
-        return fault;
-      }
-      if (!fault.empty()) return fault;
-    }
-  }
-  if (first_part != nullptr) *first_part = clip.size();
-  return check.End();
+bool FirstPartCheck::HeadersPassed() const {
+  return pages_->HeadersPassed();
+}
+
+bool FirstPartCheck::Began(int serial) const {
+  return pages_->Began(serial);
+}
+
+std::string FirstPartCheck::End() const {
+  return pages_->End();
 }

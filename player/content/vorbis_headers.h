@@ -17,14 +17,38 @@
 //   decoder reads it and each reference to another part in range, with
 //   codebooks no bigger than real encoders come near and a bound on what the
 //   decoder allocates for all of them together.
+// The streams of a part are bounded too: the decoder keeps a list of them.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
+#include <ogg/ogg.h>
 
-// Why the clip must not reach the mixer ("a codebook of 4194304 entries; it
-// plays up to 65536"), or "" when every Vorbis stream of its first part
-// passes; *first_part then holds the size of that part, all the mixer is
-// given (the whole clip unless it is a chained file).
-std::string OggVorbisFault(const std::vector<uint8_t>& clip, size_t* first_part = nullptr);
+#include <memory>
+#include <string>
+
+// The check of a clip's first part, fed the clip's pages in order as libogg
+// finds them (ogg_clip_plan.h walks them).
+class FirstPartCheck {
+ public:
+  FirstPartCheck();
+  ~FirstPartCheck();
+  FirstPartCheck(const FirstPartCheck&) = delete;
+  FirstPartCheck& operator=(const FirstPartCheck&) = delete;
+
+  // Takes the next page: why the clip must not reach the mixer ("a codebook
+  // of 4194304 entries; it plays up to 65536"), or "" while it may.
+  std::string Page(ogg_page& page);
+  // The last page taken is the first of a second part: the first part ended
+  // before it (and the page's fault is that of the first part's end).
+  bool NextPartBegan() const;
+  // Every stream of the part has begun and every Vorbis stream's headers are
+  // whole and passed: what follows them is sound.
+  bool HeadersPassed() const;
+  // Whether the part began a stream of that serial number.
+  bool Began(int serial) const;
+  // The fault of a first part that ends here, or "".
+  std::string End() const;
+
+ private:
+  class Pages;
+  std::unique_ptr<Pages> pages_;
+};

@@ -5,6 +5,7 @@
 #include <ogg/ogg.h>
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "media_synth.h"
@@ -86,6 +87,16 @@ std::vector<std::pair<size_t, size_t>> Pages(const std::vector<uint8_t>& ogg) {
   return pages;
 }
 
+uint64_t Little(const std::vector<uint8_t>& bytes, size_t at, int size) {
+  uint64_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[at + static_cast<size_t>(i)];
+  return value;
+}
+
+void PutLittle(std::vector<uint8_t>& bytes, size_t at, uint64_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+}
+
 void FixChecksum(std::vector<uint8_t>& ogg, std::pair<size_t, size_t> range) {
   ogg_page page{};
   const size_t header = 27 + ogg[range.first + 26];
@@ -115,6 +126,42 @@ std::vector<uint8_t> Multiplexed(const std::vector<std::vector<uint8_t>>& stream
     out.insert(out.end(), stream.begin() + static_cast<std::ptrdiff_t>(first.second), stream.end());
   }
   return out;
+}
+
+// A page written byte by byte: its body one packet that goes on past the
+// page (libogg's reader checks only the page).
+std::vector<uint8_t> RawPage(int serial, uint32_t number, uint8_t flags, size_t body) {
+  std::vector<uint8_t> page = {'O', 'g', 'g', 'S', 0, flags};
+  page.resize(27 + (body + 254) / 255 + body, 0);
+  PutLittle(page, 14, static_cast<uint32_t>(serial), 4);
+  PutLittle(page, 18, number, 4);
+  page[26] = static_cast<uint8_t>((body + 254) / 255);
+  for (size_t i = 0; i < page[26]; ++i) page[27 + i] = static_cast<uint8_t>(std::min<size_t>(255, body - 255 * i));
+  FixChecksum(page, {0, page.size()});
+  return page;
+}
+
+// The clip, then a largest page of its stream and a last page of 1000 bytes,
+// with a page of another stream hidden from 65000 bytes before the end to the
+// end: its header in the largest page's body, its body over the last page.
+// Read on from page to page, every page is of the clip's stream; read from
+// 64 KB before the end, as the decoder looks for the last page, the hidden
+// page is the only one there, and the last.
+std::vector<uint8_t> WithPageHiddenAtItsEnd(std::vector<uint8_t> ogg) {
+  constexpr size_t kHidden = 65000;
+  const size_t largest_at = ogg.size();
+  const std::vector<uint8_t> largest = RawPage(1, 100, 0, 255 * 255);
+  const std::vector<uint8_t> last = RawPage(1, 101, 0x04, 1000 - 27 - 4);
+  ogg.insert(ogg.end(), largest.begin(), largest.end());
+  ogg.insert(ogg.end(), last.begin(), last.end());
+  size_t body = kHidden - 27 - 255;
+  while (27 + (body + 254) / 255 + body < kHidden) ++body;
+  const std::vector<uint8_t> header = RawPage(2, 0, 0, body);
+  const size_t hidden_at = ogg.size() - kHidden;
+  std::copy(header.begin(), header.begin() + 27 + header[26], ogg.begin() + static_cast<std::ptrdiff_t>(hidden_at));
+  FixChecksum(ogg, {hidden_at, ogg.size()});
+  FixChecksum(ogg, {largest_at, largest_at + largest.size()});
+  return ogg;
 }
 
 }  // namespace
@@ -212,6 +259,36 @@ std::vector<uint8_t> WithOggRate(std::vector<uint8_t> ogg, uint32_t rate) {
   return ogg;
 }
 
+std::vector<uint8_t> RepeatedOgg(const std::vector<uint8_t>& ogg, uint64_t bytes, int serial) {
+  constexpr uint8_t kLastPage = 0x04;
+  std::vector<std::vector<uint8_t>> headers, sound;
+  for (const auto& [begin, end] : Pages(ogg)) {
+    std::vector<uint8_t> page(ogg.begin() + static_cast<std::ptrdiff_t>(begin),
+                              ogg.begin() + static_cast<std::ptrdiff_t>(end));
+    (Little(page, 6, 8) == 0 ? headers : sound).push_back(std::move(page));
+  }
+  const uint64_t granules = Little(sound.back(), 6, 8);
+  const uint64_t first_number = Little(sound.front(), 18, 4);
+  std::vector<uint8_t> out;
+  const auto append = [&out, serial](std::vector<uint8_t> page) {
+    if (serial != 0) PutLittle(page, 14, static_cast<uint32_t>(serial), 4);
+    FixChecksum(page, {0, page.size()});
+    out.insert(out.end(), page.begin(), page.end());
+  };
+  for (const auto& page : headers) append(page);
+  for (uint64_t copy = 0; out.size() < bytes; ++copy) {
+    for (size_t i = 0; i < sound.size() && out.size() < bytes; ++i) {
+      std::vector<uint8_t> page = sound[i];
+      page[5] = static_cast<uint8_t>(page[5] & ~kLastPage);
+      PutLittle(page, 6, Little(page, 6, 8) + copy * granules, 8);
+      PutLittle(page, 18, first_number + copy * sound.size() + i, 4);
+      if (out.size() + page.size() >= bytes) page[5] |= kLastPage;
+      append(std::move(page));
+    }
+  }
+  return out;
+}
+
 std::vector<uint8_t> EncoderHeaders(int channels, int rate, float quality) {
   vorbis_info info;
   vorbis_info_init(&info);
@@ -269,6 +346,10 @@ std::vector<CraftedOggClip> CraftedOggClips() {
     if (serial <= 14) over_budget_streams.push_back(stream(largest));
     many_streams.push_back(stream(plain));
   }
+  std::vector<std::vector<uint8_t>> crowd = {clean};  // a Vorbis stream among 1024 others
+  for (int serial = 2; serial <= 1025; ++serial) crowd.push_back(OggStreamOf({{'x', 'y', 'z'}}, 0, serial));
+  const std::vector<uint8_t> second_part =
+      OggStreamOf({IdentificationHeader(2, 44100), CommentHeader(), SetupHeader(plain)}, 8, 2);
   std::vector<uint8_t> one_serial_twice(clean.begin(), clean.begin() + static_cast<std::ptrdiff_t>(pages[0].second));
   one_serial_twice = Joined(one_serial_twice, clean);
   std::vector<uint8_t> bad_checksum = clean;
@@ -278,9 +359,11 @@ std::vector<CraftedOggClip> CraftedOggClips() {
       {"a crafted stream of one small codebook", clean, ""},
       {"a real clip", SynthOgg(0.2f, 440, 880, 8000), ""},
       {"a codebook of 65536 entries", CraftedOgg(largest), ""},
-      {"two chained parts: the first is given",
-       Joined(clean, OggStreamOf({IdentificationHeader(2, 44100), CommentHeader(), SetupHeader(plain)}, 8, 2)), "",
-       clean.size()},
+      {"two chained parts: the first is given", Joined(clean, second_part), "", clean.size()},
+      {"three chained parts, the third of the first's serial number: the decoder takes them for one",
+       Joined(Joined(clean, second_part), clean), ""},
+      {"2 MB that hold no page after the last page: the clip is given without them",
+       Joined(clean, std::vector<uint8_t>(size_t{2} << 20, 0x5A)), "", clean.size()},
       {"a codebook of 4194304 entries (a stack overflow in the decoder)", CraftedOgg(one_huge),
        "a codebook of 4194304 entries; it plays up to 65536"},
       {"255 codebooks of 524288 entries (1.4 GB)", CraftedOgg(many_large),
@@ -290,6 +373,9 @@ std::vector<CraftedOggClip> CraftedOggClips() {
       {"14 streams of a codebook of 65536 entries in one part", Multiplexed(over_budget_streams),
        "codebooks that would take the decoder over 32 MB"},
       {"257 streams in one part", Multiplexed(many_streams), "more than 256 Vorbis streams"},
+      {"1025 streams in one part", Multiplexed(crowd), "more than 1024 streams"},
+      {"a page of another stream hidden where the decoder looks for the last page", WithPageHiddenAtItsEnd(clean),
+       "a last page the decoder would take for another part's"},
       {"a second chained part with no Vorbis stream: the first is given",
        Joined(clean, OggStreamOf({{'x', 'y', 'z'}}, 0, 9)), "", clean.size()},
       {"two first pages of one serial number", one_serial_twice, "two streams of one serial number"},

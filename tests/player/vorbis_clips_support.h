@@ -44,6 +44,13 @@ std::vector<uint8_t> CraftedOgg(const CraftedSetup& setup);
 // made right again.
 std::vector<uint8_t> WithOggRate(std::vector<uint8_t> ogg, uint32_t rate);
 
+// A long clip made of a short one's real pages (a generated tone compresses
+// too well to be long otherwise): its header pages, then its sound pages
+// again and again until the clip is at least `bytes` long, each with the
+// sequence number, granule position and checksum an encoder would have
+// written there. `serial` (when not 0) becomes the stream's serial number.
+std::vector<uint8_t> RepeatedOgg(const std::vector<uint8_t>& ogg, uint64_t bytes, int serial = 0);
+
 // The headers libvorbis's encoder writes for that many channels, rate and
 // quality (-0.1 to 1), as an Ogg stream; empty when the encoder refuses.
 std::vector<uint8_t> EncoderHeaders(int channels, int rate, float quality);

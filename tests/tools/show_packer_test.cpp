@@ -15,11 +15,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "media_synth.h"
 #include "platform/core/stream.h"
 #include "platform/core/utf16.h"
 #include "platform/desktop/file_system.h"
@@ -292,6 +294,44 @@ TEST_F(ShowFolder, SideFilesAndLinksThatCannotBeUsedAreReported) {
   EXPECT_EQ(data[2]->audioFile, "");
   EXPECT_EQ(data[2]->subImageFile, "");
   EXPECT_EQ(data[3]->audioFile, "");
+}
+
+// The peak of this process's resident memory in MB, after resetting it to
+// what is resident now when asked.
+int64_t PeakResidentMb(bool reset) {
+  if (reset) std::ofstream("/proc/self/clear_refs") << "5";
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) return std::strtoll(line.c_str() + 6, nullptr, 10) / 1024;
+  }
+  return 0;
+}
+
+// Long clips cost the packer what short ones do: each is checked a piece at
+// a time and copied into the show a block at a time (a WAV of 32 MB took
+// 64 MB to check, and both 32 MB more to copy).
+TEST_F(ShowFolder, LongClipsAreCheckedAndPackedWithoutBeingHeld) {
+  constexpr uint32_t kLong = 32 << 20;
+  Picture("a.png");
+  Picture("b.png");
+  std::string wav = TinyWav(44100);
+  for (const auto& [at, value] : {std::pair{4u, 36 + kLong}, {40u, kLong}}) {
+    for (int i = 0; i < 4; ++i) wav[at + i] = static_cast<char>(value >> (8 * i));
+  }
+  wav.resize(44);
+  File("a.wav", wav);
+  std::filesystem::resize_file(show + "/Pictures/Sea/a.wav", 44 + kLong);  // silence, as a hole in the file
+  File("b.ogg", AsText(RepeatedOgg(SynthOgg(10.0f, 300, 900), kLong)));
+
+  const int64_t before = PeakResidentMb(true);
+  ASSERT_EQ(PackShow(show, output), "");
+  EXPECT_LT(PeakResidentMb(false) - before, 16);
+  Load();
+  const auto data = ElementDataList.ToArray();
+  ASSERT_EQ(data.size(), 2u);
+  EXPECT_NE(data[0]->audioFile, "");
+  EXPECT_NE(data[1]->audioFile, "");
 }
 
 // Phone photos with every turn, pictures that live in their alpha, a BMP as

@@ -202,6 +202,25 @@ TEST_F(Audio, RecordsFromTheContentFileOutliveTheirElement) {
   }
 }
 
+int64_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<int64_t>(info.uordblks + info.hblkhd);
+}
+
+// The length in seconds the granule position of a clip's last page gives.
+double OggSeconds(const std::vector<uint8_t>& ogg, int rate) {
+  size_t last = 0;
+  for (size_t at = 0; at + 27 <= ogg.size();) {
+    last = at;
+    size_t end = at + 27 + ogg[at + 26];
+    for (size_t i = 0; i < ogg[at + 26]; ++i) end += ogg[at + 27 + i];
+    at = end;
+  }
+  int64_t granule = 0;
+  std::memcpy(&granule, ogg.data() + last + 6, sizeof granule);
+  return static_cast<double>(granule) / rate;
+}
+
 // A WAV clip of the content file is read from the file as it plays: a long
 // one costs the heap next to nothing, and the mixer hears all of it.
 TEST_F(Audio, ALongClipIsReadFromTheContentFileAsItPlays) {
@@ -215,16 +234,64 @@ TEST_F(Audio, ALongClipIsReadFromTheContentFileAsItPlays) {
   file.data.clear();
   file.data.shrink_to_fit();
   SetContentStream(TStream::OpenRead(folder_ / "show.qlw"), folder_ / "show.qlw");
-  const auto heap = [] { return static_cast<int64_t>(mallinfo2().uordblks + mallinfo2().hblkhd); };
-  const int64_t before = heap();
+  const int64_t before = HeapInUse();
   const auto sound = LoadAudio(StreamAddress(at));
   ASSERT_TRUE(sound);
-  EXPECT_LT(heap() - before, 1 << 20) << (heap() - before) / 1024 << " kB";
+  EXPECT_LT(HeapInUse() - before, 1 << 20) << (HeapInUse() - before) / 1024 << " kB";
   EXPECT_NEAR(Mix_MusicDuration(sound->Music()), kSeconds, 1e-6);
   PlayMusic(sound);
   SDL_Delay(100);
   EXPECT_EQ(IsMusicPlaying(), 1);
   EXPECT_GT(Mix_GetMusicPosition(sound->Music()), 0.0);
+}
+
+// An Ogg Vorbis clip of the content file is read from it as it plays too: an
+// hour of it costs the heap next to nothing, the mixer hears all of it, and
+// the click does not wait for a walk through it.
+TEST_F(Audio, ALongOggClipIsReadFromTheContentFileAsItPlays) {
+  std::vector<uint8_t> ogg = RepeatedOgg(SynthOgg(10.0f, 300, 900), 16 << 20);
+  const double seconds = OggSeconds(ogg, 22050);
+  ASSERT_GT(seconds, 3600.0);
+  FixtureBytes file;
+  file.Int(2);
+  const int32_t at = file.Pos();
+  file.Audio(2, ogg);
+  file.Save(folder_ / "show.qlw");
+  file.data.clear();
+  file.data.shrink_to_fit();
+  ogg.clear();
+  ogg.shrink_to_fit();
+  SetContentStream(TStream::OpenRead(folder_ / "show.qlw"), folder_ / "show.qlw");
+  const int64_t before = HeapInUse();
+  const auto sound = LoadAudio(StreamAddress(at));
+  ASSERT_TRUE(sound);
+  EXPECT_LT(HeapInUse() - before, 1 << 20) << (HeapInUse() - before) / 1024 << " kB";
+  EXPECT_NEAR(Mix_MusicDuration(sound->Music()), seconds, 0.1);
+  PlayMusic(sound);
+  SDL_Delay(100);
+  EXPECT_EQ(IsMusicPlaying(), 1);
+  EXPECT_GT(Mix_GetMusicPosition(sound->Music()), 0.0);
+}
+
+// Streamed from the content file, a chained clip (a first part of 4 MB, most
+// of an hour, then another file's) still gives the mixer its first part only.
+TEST_F(Audio, AStreamedChainedOggClipPlaysOnlyItsFirstPart) {
+  const std::vector<uint8_t> first = RepeatedOgg(SynthOgg(10.0f, 300, 900), 4 << 20);
+  const std::vector<uint8_t> second = RepeatedOgg(SynthOgg(10.0f, 900, 300, 44100), 1 << 20, 77);
+  std::vector<uint8_t> chained = first;
+  chained.insert(chained.end(), second.begin(), second.end());
+  FixtureBytes file;
+  file.Int(2);
+  const int32_t at = file.Pos();
+  file.Audio(2, chained);
+  file.Save(folder_ / "show.qlw");
+  SetContentStream(TStream::OpenRead(folder_ / "show.qlw"), folder_ / "show.qlw");
+  const auto sound = LoadAudio(StreamAddress(at));
+  ASSERT_TRUE(sound);
+  EXPECT_NEAR(Mix_MusicDuration(sound->Music()), OggSeconds(first, 22050), 0.1);
+  PlayMusic(sound);
+  SDL_Delay(50);
+  EXPECT_EQ(IsMusicPlaying(), 1);
 }
 
 TEST_F(Audio, ClipsDeclaringWhatTheMixerCannotTakeAreRefused) {

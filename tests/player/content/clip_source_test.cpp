@@ -1,11 +1,16 @@
 // What the mixer reads a clip from: a WAV clip's sound data read from the file
 // behind a header of the player's own, an Ogg Vorbis clip as it was checked;
-// the same bytes in pieces through the SDL stream as in one read, and still
-// there once the stream the clip came from is closed.
+// the same bytes in pieces through the SDL stream as in one read, the same
+// sound to the Ogg Vorbis decoder as the clip in memory, and still there once
+// the stream the clip came from is closed.
 #include "player/content/clip_source.h"
 
+#define OV_EXCLUDE_STATIC_CALLBACKS
 #include <SDL_rwops.h>
 #include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
+
+#include <tuple>
 
 #include "media_synth.h"
 #include "platform/core/stream.h"
@@ -73,6 +78,65 @@ TEST(ClipSource, TheMixerReadsTheCheckedClipFromItsFile) {
     if (!source) continue;
     EXPECT_EQ(ReadWhole(*source), *c.given);
     EXPECT_EQ(ReadThroughSdl(*source), *c.given);
+  }
+}
+
+// The decoder's reads, seeks and tells, through an SDL stream as the mixer
+// makes them.
+size_t ReadRw(void* out, size_t size, size_t count, void* ops) {
+  return SDL_RWread(static_cast<SDL_RWops*>(ops), out, size, count);
+}
+int SeekRw(void* ops, ogg_int64_t offset, int whence) {
+  return SDL_RWseek(static_cast<SDL_RWops*>(ops), offset, whence) < 0 ? -1 : 0;
+}
+long TellRw(void* ops) {
+  return static_cast<long>(SDL_RWtell(static_cast<SDL_RWops*>(ops)));
+}
+
+// The sound the Ogg Vorbis decoder makes of the stream (which it closes):
+// 16-bit samples, and the parts it found.
+struct Decoded {
+  std::vector<char> samples;
+  long parts = 0;
+};
+
+Decoded Decode(SDL_RWops* ops) {
+  Decoded decoded;
+  OggVorbis_File file;
+  if (ov_open_callbacks(ops, &file, nullptr, 0, {ReadRw, SeekRw, nullptr, TellRw}) == 0) {
+    decoded.parts = ov_streams(&file);
+    char buffer[4096];
+    int section = 0;
+    for (long got; (got = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &section)) > 0;) {
+      decoded.samples.insert(decoded.samples.end(), buffer, buffer + got);
+    }
+    ov_clear(&file);
+  }
+  SDL_RWclose(ops);
+  return decoded;
+}
+
+// The decoder makes the same sound of an Ogg Vorbis clip read from its file,
+// head and end held and the pages between read as it plays, as of the clip
+// held whole (a chained file's first part), and finds one part in it.
+TEST(ClipSource, TheDecoderHearsTheSameSoundAsFromTheWholeClip) {
+  const std::vector<uint8_t> first = RepeatedOgg(SynthOgg(2.0f, 440, 880), 512 << 10);
+  std::vector<uint8_t> chained = first;
+  const std::vector<uint8_t> second = SynthOgg(1.0f, 880, 440, 8000);
+  chained.insert(chained.end(), second.begin(), second.end());
+  TempFolder folder;
+  for (const auto& [what, clip, played] : {std::tuple{"a short clip", SynthOgg(0.5f, 300, 600), std::ptrdiff_t{0}},
+                                           {"a clip of 512 kB", first, std::ptrdiff_t{0}},
+                                           {"a chained clip", chained, std::ssize(first)}}) {
+    SCOPED_TRACE(what);
+    const auto source = ClipSource::ForClip(FileAround(folder, clip), kBefore, std::ssize(clip), SoundKind::kOggVorbis);
+    ASSERT_TRUE(source);
+    const std::vector<uint8_t> whole(clip.begin(), played == 0 ? clip.end() : clip.begin() + played);
+    const Decoded streamed = Decode(source->OpenForMixer());
+    const Decoded held = Decode(SDL_RWFromConstMem(whole.data(), static_cast<int>(whole.size())));
+    EXPECT_EQ(streamed.parts, 1);
+    ASSERT_FALSE(held.samples.empty());
+    EXPECT_TRUE(streamed.samples == held.samples) << streamed.samples.size() << " and " << held.samples.size();
   }
 }
 

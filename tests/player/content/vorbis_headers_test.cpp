@@ -6,17 +6,25 @@
 
 #include <gtest/gtest.h>
 
+#include "player/content/ogg_clip_plan.h"
 #include "player/vorbis_clips_support.h"
 
 namespace {
 
+std::string FaultOf(const std::vector<uint8_t>& clip, uint64_t* given = nullptr) {
+  std::string fault;
+  const std::optional<ClipPlan> plan = PlanOggVorbis(BytesReader(clip), clip.size(), &fault);
+  if (plan && given != nullptr) *given = plan->Size();
+  return fault;
+}
+
 TEST(OggVorbisFault, CraftedClipsAreRefusedWithTheirReason) {
   for (const CraftedOggClip& c : CraftedOggClips()) {
     SCOPED_TRACE(c.what);
-    size_t first_part = 0;
-    EXPECT_EQ(OggVorbisFault(c.clip, &first_part), c.fault);
+    uint64_t given = 0;
+    EXPECT_EQ(FaultOf(c.clip, &given), c.fault);
     if (c.fault.empty()) {
-      EXPECT_EQ(first_part, c.part != 0 ? c.part : c.clip.size());
+      EXPECT_EQ(given, c.part != 0 ? c.part : c.clip.size());
     }
   }
 }
@@ -28,7 +36,7 @@ TEST(OggVorbisFault, EveryStreamTheEncoderWritesPasses) {
         SCOPED_TRACE(testing::Message() << rate << " Hz, " << channels << " channels, quality " << quality);
         const std::vector<uint8_t> headers = EncoderHeaders(channels, rate, quality);
         ASSERT_FALSE(headers.empty());
-        EXPECT_EQ(OggVorbisFault(headers), "");
+        EXPECT_EQ(FaultOf(headers), "");
       }
     }
   }
