@@ -31,6 +31,13 @@ bool FitsPictureBytes(int64_t width, int64_t height, int64_t limit) {
   return false;
 }
 
+bool FitsPictureFileBytes(int64_t bytes) {
+  if (bytes <= kLargestPictureFileBytes) return true;
+  ReportDecoderMessage("a picture file of " + std::to_string(bytes) + " bytes is longer than the " +
+                       std::to_string(kLargestPictureFileBytes) + " a picture file may take");
+  return false;
+}
+
 bool FitsPictureSides(int64_t width, int64_t height) {
   if (width <= kLargestPictureSide && height <= kLargestPictureSide) return true;
   ReportDecoderMessage("the picture declares " + SizeText(width, height) + " pixels, a side longer than the " +

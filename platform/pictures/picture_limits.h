@@ -21,6 +21,17 @@ constexpr int64_t kReducedDecodeByteCap = int64_t{128} * 1024 * 1024;
 // is said.
 bool FitsPictureBytes(int64_t width, int64_t height, int64_t limit);
 
+// --- what a picture file may take -----------------------------------------------
+// A picture file is read whole before it decodes: past this length a file is
+// refused before its bytes are read, whatever length a record or a file system
+// says it has. A photo of two hundred megapixels at a good JPEG quality is
+// under it; a file that passes it holds far more than the picture limits let
+// any decode use.
+constexpr int64_t kLargestPictureFileBytes = int64_t{128} * 1024 * 1024;
+
+// Whether a picture file of that many bytes may be read; a refusal is said.
+bool FitsPictureFileBytes(int64_t bytes);
+
 // --- what any picture may declare ----------------------------------------------
 // The loader checks these on the size a picture's header declares, before any
 // decoder reserves memory, and says why it refuses (decoder_messages.h).

@@ -87,7 +87,7 @@ PixmapPtr LoadPixmap(const std::string& address, int size_hint) {
 }
 
 PixmapPtr LoadPixmapFromStream(TStream& stream, int64_t byte_count, int size_hint) {
-  if (byte_count <= 0 || byte_count > stream.Remaining()) return nullptr;
+  if (byte_count <= 0 || byte_count > stream.Remaining() || !FitsPictureFileBytes(byte_count)) return nullptr;
   std::vector<uint8_t> bytes(static_cast<size_t>(byte_count));
   if (!stream.TryReadBytes(bytes.data(), byte_count)) return nullptr;
   return DecodePixmap(bytes.data(), byte_count, size_hint);

@@ -25,10 +25,11 @@ bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height
 // its scale, and by the size it declares when in several scans or
 // arithmetic-coded).
 PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint = 0);
-// The same from a file address that TStream opens (a path or "incbin::" name).
+// The same from a file address that TStream opens (a path or "incbin::" name);
+// Null for a file longer than kLargestPictureFileBytes, which is not read.
 PixmapPtr LoadPixmap(const std::string& address, int size_hint = 0);
 // The same from the next byte_count bytes of a stream (it advances past them
-// when they could be read).
+// when they could be read; more than kLargestPictureFileBytes are not).
 PixmapPtr LoadPixmapFromStream(TStream& stream, int64_t byte_count, int size_hint = 0);
 // DecodePixmap, then Upright by the bytes' own EXIF orientation.
 PixmapPtr DecodeUprightPixmap(const uint8_t* data, int64_t size, int size_hint = 0);

@@ -1,7 +1,8 @@
 // Building, sharing, evicting and freeing pools, and the loader threads that
-// build them off the main thread. SetPoolMutex guards a pool's element list and
-// build state; PoolListMutex guards PoolList and is never held while a pool
-// builds, so the set/pool lock can always be taken before it.
+// build them off the main thread (a few, taking the pools in turn). SetPoolMutex
+// guards a pool's element list and build state; PoolListMutex guards PoolList
+// and is never held while a pool builds, so the set/pool lock can always be
+// taken before it.
 #include <unistd.h>
 
 #include <algorithm>
@@ -103,6 +104,18 @@ std::vector<std::string> PictureAddresses(const std::vector<std::string>& addres
   return pictures;
 }
 
+// The loading bar of a build on the main thread, drawn at most once a frame:
+// a pool of thousands of records that hold no picture passes many of them in
+// a frame, and every drawing waits for the display.
+void DrawBuildProgress(int64_t done, int64_t total) {
+  constexpr int64_t kFrameMs = 16;
+  static int64_t last_drawn = 0;
+  const int64_t now = MilliSecs();
+  if (now - last_drawn < kFrameMs) return;
+  last_drawn = now;
+  DrawProgress(total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.0f, 1, 1, 1.0f);
+}
+
 int32_t CreateFromList(const std::vector<std::string>& files, int32_t background,
                        const std::shared_ptr<TList<TElement>>& list, int32_t level,
                        const std::shared_ptr<TList<TElement>>& targetList, int64_t total, int64_t& done) {
@@ -112,15 +125,12 @@ int32_t CreateFromList(const std::vector<std::string>& files, int32_t background
       // The viewer stops a build with Escape or by closing; the Escape stays
       // for the run loop, which then ends the show.
       if (LeaveRequested()) return 2;
-    } else {
-      if (AbortLoading != 0) {
-        Log("Load elements file list exited early", 8);
-        return 0;
-      }
-      Delay(33);
+    } else if (AbortLoading != 0) {
+      Log("Load elements file list exited early", 8);
+      return 0;
     }
     if (IsUsableImageFile(address) != 0) {
-      if (main_thread) DrawProgress(total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.0f, 1, 1, 1.0f);
+      if (main_thread) DrawBuildProgress(done, total);
       const int32_t flags = Lower(StripDir(address)).find("masked") != std::string::npos ? 5 : 0;
       if (const auto element = BuildElement(address, address, background, flags, level, address)) {
         if (IsStreamAddress(address)) {
@@ -131,6 +141,9 @@ int32_t CreateFromList(const std::vector<std::string>& files, int32_t background
           list->AddLast(element);
         }
         OfferToTarget(element, background, targetList);
+        // A loader paces itself by the pictures it builds; an address that
+        // gave no picture costs no pause.
+        if (!main_thread) Delay(kLoaderPauseMs);
       }
     } else if (FileType(address) == FileKind::kFolder) {
       const int32_t result = CreateFromList(FolderAddresses(address), background, list, level, targetList, total, done);
@@ -173,8 +186,11 @@ void TElementPool::PrepareElements(const std::shared_ptr<TList<TElement>>& targe
       if (!elements) elements = std::make_shared<TList<TElement>>();
     }
     const auto self = shared_from_this();
-    StartCountedThread([self] { PoolLoaderThread(self); }, true);
-    return;
+    if (QueuePoolBuild([self] { PoolLoaderThread(self); })) return;
+    // No thread to build it on: it is built here, as on a machine of one
+    // processor, and its set takes its elements once it is built.
+    Log("Pool " + name + " is built on the main thread", 1);
+    threadPool.reset();
   }
   std::shared_ptr<TList<TElement>> built;
   std::vector<std::string> addresses;

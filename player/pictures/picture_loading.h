@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/brush.h"
@@ -45,7 +46,7 @@ std::shared_ptr<TBrush> BrushFromPixmap(const PixmapPtr& pixmap, int flags, floa
 
 // --- module state ---------------------------------------------------------------
 // Addresses that once failed to decode; never tried again. Guarded by ImageMutex.
-extern std::vector<std::string> IgnoredPictures;
+extern std::unordered_set<std::string> IgnoredPictures;
 // Size of the picture this thread decoded last, before any resizing, and the
 // bytes of the texture this thread's last MakeSprite built. Per thread, so each
 // loader reads the values of its own load.

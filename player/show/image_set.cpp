@@ -49,14 +49,13 @@ bool ReadSetFields(TStream& stream, TImageSet& set, SetFields& fields) {
          ReadString16(stream, fields.times) && stream.TryReadInt(set.viewDuration) && ReadString16(stream, set.nextSet);
 }
 
-bool ReadSetIcon(TStream& stream, TImageSet& set) {
+// The icon stays in the stream until the sets wheel draws it.
+bool ReadSetIcon(const std::shared_ptr<TStream>& stream, TImageSet& set) {
   int32_t length = 0;
-  if (!stream.TryReadInt(length)) return false;
+  if (!stream->TryReadInt(length)) return false;
   if (length == 0) return true;
-  if (length < 0 || length > stream.Remaining()) return false;
-  std::vector<uint8_t> bytes(static_cast<size_t>(length));
-  if (!stream.TryReadBytes(bytes.data(), length)) return false;
-  set.setIconPixmap = IconPicture::FromFile(std::move(bytes));
+  if (length < 0 || length > stream->Remaining()) return false;
+  set.setIconPixmap = IconPicture::FromRecord(stream, length);
   return true;
 }
 
@@ -104,12 +103,12 @@ int32_t TImageSet::WriteToStream(TStream& stream, int32_t isToolSet) const {
   return 1;
 }
 
-int32_t TImageSet::InitFromStream(TStream& stream) {
+int32_t TImageSet::InitFromStream(const std::shared_ptr<TStream>& stream) {
   int32_t version = 0;
-  if (!stream.TryReadInt(version) || version != 1) return 0;
+  if (!stream || !stream->TryReadInt(version) || version != 1) return 0;
   InitShapeTable();
   SetFields fields;
-  if (!ReadSetFields(stream, *this, fields) || !ReadSetIcon(stream, *this)) return 0;
+  if (!ReadSetFields(*stream, *this, fields) || !ReadSetIcon(stream, *this)) return 0;
   FillShapes(*this, fields.shapes);
   FillTimes(*this, fields.times);
   if (fields.toolSetWord != 0) {
@@ -125,7 +124,7 @@ int32_t TImageSet::InitFromStream(TStream& stream) {
 int32_t ReadSetRecord(const std::shared_ptr<TStream>& stream) {
   if (!stream || stream->Eof()) return 0;
   auto set = std::make_shared<TImageSet>();
-  if (set->InitFromStream(*stream) == 0) return 0;
+  if (set->InitFromStream(stream) == 0) return 0;
   Log("Added Set: " + set->name + " from stream", 3);
   return 1;
 }

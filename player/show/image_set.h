@@ -62,7 +62,7 @@ class TImageSet : public std::enable_shared_from_this<TImageSet> {
   // Reads a set record into this set: 1, or 0 for another record version or a
   // record that is cut short. A tool set becomes ToolSet (its preparation runs
   // once the whole file is read); any other set joins SetList.
-  int32_t InitFromStream(TStream& stream);
+  int32_t InitFromStream(const std::shared_ptr<TStream>& stream);
 
   // Reads a set display file: 1, or 0 when it cannot be opened.
   int32_t Init(const std::string& path, int32_t isToolSet);
