@@ -371,6 +371,8 @@ int ChildRecords(const std::string& show, bool escape) {
 // and until its loaders are done.
 int ChildJunk(const std::string& show) {
   if (!StartOnPhotoShow(show)) return 1;
+  // As the player logs: every record that gives no picture may cost a line.
+  SetLogLevel(10);
   const auto set = FindSet("Records");
   if (!set) return 1;
   const double start = NowMs();

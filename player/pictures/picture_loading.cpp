@@ -121,21 +121,29 @@ TPicture DecodeBuffer(int64_t count, int32_t maxSide, int32_t& rawWidth, int32_t
   return picture;
 }
 
-// Reads an image record (int32 version 1, int32 byte count, the picture's
-// bytes) at the stream's position into the read buffer; false when the record
-// is damaged or cut short. A record whose first bytes are no picture's, or
-// that is longer than any picture file may be, is refused with the rest of it
-// left unread: a show may hold thousands of such records, or one of a
-// gigabyte.
-bool ReadImageRecordBytes(TStream& stream, int64_t& count) {
+// Reads the head of an image record (int32 version 1, int32 byte count, the
+// picture's first bytes) at the stream's position into the read buffer; false
+// when the record is damaged or cut short, or its first bytes are no
+// picture's. The length of the picture's bytes goes to length.
+bool ReadImageRecordHead(TStream& stream, int64_t& length) {
   int32_t version = 0;
-  int32_t length = 0;
+  int32_t declared = 0;
   if (!stream.TryReadInt(version) || version != 1) return false;
-  if (!stream.TryReadInt(length) || length <= 0 || length > stream.Remaining()) return false;
+  if (!stream.TryReadInt(declared) || declared <= 0 || declared > stream.Remaining()) return false;
+  length = declared;
   const int64_t head = std::min<int64_t>(length, kPictureSignatureBytes);
-  if (!ReadIntoBuffer(stream, head)) return false;
-  if (!StartsAsPicture(ReadBuffer().data(), head)) return false;
-  if (!FitsPictureFileBytes(length)) return false;
+  return ReadIntoBuffer(stream, head) && StartsAsPicture(ReadBuffer().data(), head);
+}
+
+// Reads an image record at the stream's position into the read buffer; false
+// when the record is damaged or cut short. A record whose first bytes are no
+// picture's, or that is longer than any picture file may be, is refused with
+// the rest of it left unread: a show may hold thousands of such records, or
+// one of a gigabyte.
+bool ReadImageRecordBytes(TStream& stream, int64_t& count) {
+  int64_t length = 0;
+  if (!ReadImageRecordHead(stream, length) || !FitsPictureFileBytes(length)) return false;
+  const int64_t head = std::min<int64_t>(length, kPictureSignatureBytes);
   count = length;
   return ReadIntoBuffer(stream, length, head);
 }
@@ -240,6 +248,16 @@ int32_t NextPow2(int32_t n) {
   int32_t size = 1;
   while (size < n && size < (1 << 30)) size *= 2;
   return size;
+}
+
+bool MayHoldPicture(const std::string& address) {
+  if (!IsStreamAddress(address)) return true;
+  const MutexLock lock(ImageMutex);
+  // Without a content file the load says so itself.
+  if (!ContentStream) return true;
+  const int64_t offset = StreamAddressOffset(address);
+  int64_t length = 0;
+  return offset > 0 && ContentStream->Seek(offset) && ReadImageRecordHead(*ContentStream, length);
 }
 
 TPicture LoadImageChecked(const std::string& address, int32_t level, int32_t overlayType) {

@@ -96,6 +96,10 @@ int32_t TextureLevelFor(int32_t side);
 // Smallest power of two that is at least n (1 for n <= 1).
 int32_t NextPow2(int32_t n);
 
+// False for a content-file record that cannot hold a picture: damaged, or its
+// first bytes are no picture's (the rest of it is not read). True for any
+// other address, which only a decode can tell.
+bool MayHoldPicture(const std::string& address);
 // The decoded picture with its overlay icons, resized to the level's
 // power-of-two size; Null when it cannot be decoded (the address is then
 // ignored from now on) or loading was aborted.

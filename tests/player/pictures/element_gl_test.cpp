@@ -234,15 +234,28 @@ TEST_F(PicturesGL, ALoaderRestsOnlyAfterThePicturesItBuilds) {
     if (milliseconds == kLoaderPauseMs) ++pauses;
     std::this_thread::yield();
   });
+  SetLogLevel(10);
+  testing::internal::CaptureStdout();
   const auto shown = std::make_shared<TList<TElement>>();
   pool->PrepareElements(shown);
   while (ChildThreadCount != 0) {
     ServeTextureMailbox();
     std::this_thread::yield();
   }
+  // Built on the main thread, as a background pool is: no pause there at all.
+  pool->ClearElements();
+  pool->PrepareElements(nullptr);
+  const std::string log = testing::internal::GetCapturedStdout();
+  SetLogLevel(0);
   SetDelaySink(nullptr);
   EXPECT_EQ(shown->Count(), 3);
+  ASSERT_TRUE(pool->elements);
+  EXPECT_EQ(pool->elements->Count(), 3);
   EXPECT_EQ(pauses.load(), 3);
+  // The records that hold no picture are told in a line for each build, not
+  // a line each.
+  EXPECT_EQ(log.find("added to ignore list"), std::string::npos);
+  EXPECT_NE(log.find("300 records passed over: no picture"), std::string::npos) << log;
   pool->ClearElements();
 }
 
