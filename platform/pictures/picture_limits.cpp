@@ -31,10 +31,11 @@ bool FitsPictureBytes(int64_t width, int64_t height, int64_t limit) {
   return false;
 }
 
-bool FitsPictureFileBytes(int64_t bytes) {
-  if (bytes <= kLargestPictureFileBytes) return true;
-  ReportDecoderMessage("a picture file of " + std::to_string(bytes) + " bytes is longer than the " +
-                       std::to_string(kLargestPictureFileBytes) + " a picture file may take");
+bool FitsPictureFileBytes(int64_t file_bytes, int64_t width, int64_t height) {
+  const int64_t most = kPictureFileSlackBytes + kPictureFileBytesPerPixel * width * height;
+  if (file_bytes <= most) return true;
+  ReportDecoderMessage("a picture file of " + std::to_string(file_bytes) + " bytes is longer than the " +
+                       std::to_string(most) + " a picture of " + SizeText(width, height) + " pixels may take");
   return false;
 }
 

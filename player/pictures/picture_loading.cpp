@@ -94,14 +94,6 @@ std::vector<uint8_t>& ReadBuffer() {
 // a show's pictures are mostly far smaller, and every loader keeps its own.
 constexpr size_t kKeptReadBufferBytes = size_t{16} * 1024 * 1024;
 
-// Reads count bytes of the stream into the read buffer after the `kept` bytes
-// already there.
-bool ReadIntoBuffer(TStream& stream, int64_t count, int64_t kept = 0) {
-  std::vector<uint8_t>& bytes = ReadBuffer();
-  if (bytes.size() < static_cast<size_t>(count)) bytes.resize(static_cast<size_t>(count));
-  return stream.TryReadBytes(bytes.data() + kept, count - kept);
-}
-
 void TrimReadBuffer() {
   std::vector<uint8_t>& bytes = ReadBuffer();
   if (bytes.capacity() > kKeptReadBufferBytes) std::vector<uint8_t>().swap(bytes);
@@ -121,31 +113,23 @@ TPicture DecodeBuffer(int64_t count, int32_t maxSide, int32_t& rawWidth, int32_t
   return picture;
 }
 
-// Reads the head of an image record (int32 version 1, int32 byte count, the
-// picture's first bytes) at the stream's position into the read buffer; false
-// when the record is damaged or cut short, or its first bytes are no
-// picture's. The length of the picture's bytes goes to length.
-bool ReadImageRecordHead(TStream& stream, int64_t& length) {
+// Reads an image record's two words (int32 version 1, int32 byte count) at the
+// stream's position; false when the record is damaged or cut short.
+bool ReadImageRecordLength(TStream& stream, int64_t& length) {
   int32_t version = 0;
   int32_t declared = 0;
   if (!stream.TryReadInt(version) || version != 1) return false;
   if (!stream.TryReadInt(declared) || declared <= 0 || declared > stream.Remaining()) return false;
   length = declared;
-  const int64_t head = std::min<int64_t>(length, kPictureSignatureBytes);
-  return ReadIntoBuffer(stream, head) && StartsAsPicture(ReadBuffer().data(), head);
+  return true;
 }
 
 // Reads an image record at the stream's position into the read buffer; false
-// when the record is damaged or cut short. A record whose first bytes are no
-// picture's, or that is longer than any picture file may be, is refused with
-// the rest of it left unread: a show may hold thousands of such records, or
-// one of a gigabyte.
+// when the record is damaged or cut short, or holds no picture that may be
+// read (ReadPictureFile), which is left unread past its head: a show may hold
+// thousands of such records, or one of a gigabyte.
 bool ReadImageRecordBytes(TStream& stream, int64_t& count) {
-  int64_t length = 0;
-  if (!ReadImageRecordHead(stream, length) || !FitsPictureFileBytes(length)) return false;
-  const int64_t head = std::min<int64_t>(length, kPictureSignatureBytes);
-  count = length;
-  return ReadIntoBuffer(stream, length, head);
+  return ReadImageRecordLength(stream, count) && ReadPictureFile(stream, count, ReadBuffer());
 }
 
 TPicture DecodeStreamRecord(TStream& stream, int32_t maxSide, int32_t& rawWidth, int32_t& rawHeight) {
@@ -171,8 +155,9 @@ TPicture DecodeAddress(const std::string& address, int32_t maxSide, int32_t& raw
   const auto stream = TStream::OpenRead(address);
   if (!stream) return nullptr;
   const int64_t size = stream->Remaining();
-  if (size <= 0 || !FitsPictureFileBytes(size)) return nullptr;
-  TPicture picture = ReadIntoBuffer(*stream, size) ? DecodeBuffer(size, maxSide, rawWidth, rawHeight) : nullptr;
+  if (size <= 0) return nullptr;
+  TPicture picture =
+      ReadPictureFile(*stream, size, ReadBuffer()) ? DecodeBuffer(size, maxSide, rawWidth, rawHeight) : nullptr;
   TrimReadBuffer();
   return picture;
 }
@@ -257,7 +242,10 @@ bool MayHoldPicture(const std::string& address) {
   if (!ContentStream) return true;
   const int64_t offset = StreamAddressOffset(address);
   int64_t length = 0;
-  return offset > 0 && ContentStream->Seek(offset) && ReadImageRecordHead(*ContentStream, length);
+  if (offset <= 0 || !ContentStream->Seek(offset) || !ReadImageRecordLength(*ContentStream, length)) return false;
+  uint8_t head[kPictureSignatureBytes] = {};
+  const int64_t got = std::min(length, kPictureSignatureBytes);
+  return ContentStream->TryReadBytes(head, got) && StartsAsPicture(head, got);
 }
 
 TPicture LoadImageChecked(const std::string& address, int32_t level, int32_t overlayType) {

@@ -176,10 +176,11 @@ TEST_F(PictureLoading, StreamAddressesReadTheContentFileRecord) {
 }
 
 TEST_F(PictureLoading, ARecordIsReadWholeOnlyWhenItCanBeAPicture) {
-  // Records one after another from offset 16; the last declares one byte more
-  // than a picture file may take and begins as a PNG, and the file holds it
-  // all (a hole, read as zeros).
+  // Records one after another from offset 16; the last begins as a PNG of 40 x
+  // 20 pixels and is a byte longer than such a picture's file may be, and the
+  // file holds it all (a hole, read as zeros).
   const std::vector<uint8_t> png = EncodePng(*Solid(40, 20, 0, 90, 0), 1);
+  const int64_t too_long = kPictureFileSlackBytes + kPictureFileBytesPerPixel * 40 * 20 + 1;
   const std::vector<std::vector<uint8_t>> pictures = {
       png, std::vector<uint8_t>(1), std::vector<uint8_t>(1000, 'x'), {png.begin(), png.begin() + 33}};
   const std::string path = folder_ / "show.qlw";
@@ -191,12 +192,11 @@ TEST_F(PictureLoading, ARecordIsReadWholeOnlyWhenItCanBeAPicture) {
       const bool last = i + 1 == pictures.size();
       offsets.push_back(file->Pos());
       file->WriteInt(1);
-      file->WriteInt(last ? static_cast<int32_t>(kLargestPictureFileBytes + 1)
-                          : static_cast<int32_t>(pictures[i].size()));
+      file->WriteInt(static_cast<int32_t>(last ? too_long : static_cast<int64_t>(pictures[i].size())));
       file->WriteBytes(pictures[i].data(), static_cast<int64_t>(pictures[i].size()));
     }
   }
-  std::filesystem::resize_file(path, static_cast<uintmax_t>(offsets.back() + 8 + kLargestPictureFileBytes + 1));
+  std::filesystem::resize_file(path, static_cast<uintmax_t>(offsets.back() + 8 + too_long));
   ContentStream = TStream::OpenRead(path);
 
   struct Case {
@@ -208,7 +208,7 @@ TEST_F(PictureLoading, ARecordIsReadWholeOnlyWhenItCanBeAPicture) {
       {"a picture", true, static_cast<int64_t>(png.size())},
       {"one byte", false, 1},
       {"no picture's first bytes", false, 8},
-      {"longer than any picture file", false, 8},
+      {"longer than its picture's file may be", false, kPictureHeadBytes},
   };
   for (size_t i = 0; i < pictures.size(); ++i) {
     EXPECT_EQ(LoadImageChecked("stream::" + std::to_string(offsets[i]), 2, 0) != nullptr, cases[i].shown)
