@@ -111,10 +111,14 @@ PixmapPtr LoadPixmapFromStream(TStream& stream, int64_t byte_count, int size_hin
 
 bool ReadPictureFile(TStream& stream, int64_t length, std::vector<uint8_t>& bytes) {
   if (length <= 0) return false;
-  if (bytes.size() < static_cast<size_t>(length)) bytes.resize(static_cast<size_t>(length));
+  // The buffer grows only as far as what is read: its size is memory.
+  const auto room_for = [&bytes](int64_t count) {
+    if (bytes.size() < static_cast<size_t>(count)) bytes.resize(static_cast<size_t>(count));
+  };
   const int64_t signature = std::min(length, kPictureSignatureBytes);
-  if (!stream.TryReadBytes(bytes.data(), signature) || !StartsAsPicture(bytes.data(), signature)) return false;
   const int64_t head = std::min(length, kPictureHeadBytes);
+  room_for(head);
+  if (!stream.TryReadBytes(bytes.data(), signature) || !StartsAsPicture(bytes.data(), signature)) return false;
   if (!stream.TryReadBytes(bytes.data() + signature, head - signature)) return false;
   if (length > kPictureFileSlackBytes) {
     int width = 0;
@@ -126,6 +130,7 @@ bool ReadPictureFile(TStream& stream, int64_t length, std::vector<uint8_t>& byte
     }
     if (!FitsPictureFileBytes(length, width, height)) return false;
   }
+  room_for(length);
   return stream.TryReadBytes(bytes.data() + head, length - head);
 }
 
