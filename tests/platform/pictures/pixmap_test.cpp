@@ -329,9 +329,7 @@ TEST(Pixmap, APictureFileIsReadNoFurtherThanItsPictureCouldFill) {
   TempFolder folder;
   for (const Case& c : cases) {
     const std::string path = folder / "picture";
-    {
-      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.head.data()), std::ssize(c.head));
-    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.head.data()), std::ssize(c.head));
     std::filesystem::resize_file(path, static_cast<uintmax_t>(kLength));
     const auto stream = TStream::OpenRead(path);
     std::vector<uint8_t> bytes;
