@@ -12,10 +12,11 @@
 // not start another thread: body was not run.
 bool StartCountedThread(std::function<void()> body, bool is_pool_loader);
 
-// Pool loader threads alive at once, at most: their decodes take turns under
-// ImageMutex and their textures one a frame through the mailbox, so more of
-// them would only wait, each on a stack of its own.
-constexpr int kPoolLoaderLimit = 4;
+// Pool loader threads alive at once, at most. Each rests after every picture it
+// builds (the pause and the sprite build's), so a few of them keep the decode
+// lock and the one-a-frame texture mailbox busy; more would only wait, each on
+// a stack of its own.
+constexpr int kPoolLoaderLimit = 8;
 
 // Runs a pool's build on a pool loader thread, after the builds asked for
 // before it. False when no loader thread runs and none could be started: the

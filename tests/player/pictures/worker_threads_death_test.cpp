@@ -41,14 +41,14 @@ int64_t MappedBytes() {
   return 0;
 }
 
-// Room for a few threads (a stack of 8 MB and a heap arena of 64 MB each), not
-// for a thread per pool; then a set's worth of pools, each asked from the main
-// thread with a target list as a set asks them.
+// Room for the loader threads (a stack of 8 MB and a heap arena of 64 MB
+// each), not for a thread per pool; then a set's worth of pools, each asked
+// from the main thread with a target list as a set asks them.
 void BuildManyPoolsInASmallAddressSpace() {
   ResetSharedState();
   ElementCap = 0;
   rlimit limit{};
-  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(MappedBytes() + int64_t{512} * 1024 * 1024);
+  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(MappedBytes() + int64_t{1024} * 1024 * 1024);
   setrlimit(RLIMIT_AS, &limit);
   for (int i = 0; i < 300; ++i) {
     auto pool = std::make_shared<TElementPool>();
