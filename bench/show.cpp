@@ -20,7 +20,17 @@
 //       pool with four of them swapped for tiny records that declare enormous
 //       pictures (bench/huge_records.h): the time until the set is prepared,
 //       the program's peak memory, and how long the wait for the loader takes
-//       when the viewer leaves 300 ms into the loading (Escape)
+//       when the viewer leaves 300 ms into the loading (Escape); then the
+//       eight photos with a set icon of a gigabyte, and with a picture record
+//       of a gigabyte among them (each a PNG header, then zeros)
+//   bench_show junk [count] [runs]      16 photos after count one-byte records
+//       (100,000 unless given) in one pool: the time to the first photo in
+//       the set, built on a loader thread; then the same records as the set's
+//       background pool, built on the main thread under the loading bar
+//   bench_show pools [runs]             a set of a thousand pools of one photo
+//       each: the loader threads alive at once, the threads of the program at
+//       most and the time until every pool is built; then the same with the
+//       address space limited to 4,000,000 KB (as ulimit -v does)
 //   bench_show text [runs]              the program's peak memory and the time
 //       from Escape to the end of the program (the run loop's last frame, the
 //       end of 3D, the settings saved and the log closed) on a plain show of
@@ -42,6 +52,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -378,7 +389,9 @@ int ChildFrames(const std::string& show) {
 // with escape, leaves 300 ms into the loading as Escape does (the wait for
 // the loader threads) and times that wait.
 int ChildRecords(const std::string& show, bool escape) {
+  const double opening = NowMs();
   if (!StartOnPhotoShow(show)) return 1;
+  if (!escape) Report("(show opened s)", (NowMs() - opening) / 1000.0);
   const auto set = FindSet("Records");
   if (!set) return 1;
   const double start = NowMs();
@@ -475,6 +488,64 @@ int ChildClips(const std::string& show) {
   return 0;
 }
 
+// Loads the set "Records" and runs frames until its first picture has joined
+// and until its loaders are done.
+int ChildJunk(const std::string& show) {
+  if (!StartOnPhotoShow(show)) return 1;
+  // As the player logs: every record that gives no picture may cost a line.
+  SetLogLevel(10);
+  const auto set = FindSet("Records");
+  if (!set) return 1;
+  const double start = NowMs();
+  set->LoadSet();
+  Report("set loaded s", (NowMs() - start) / 1000.0);
+  const bool joined = FramesUntil([] { return PicturesInSet() > 0; });
+  Report("first photo in the set s", joined ? (NowMs() - start) / 1000.0 : -1.0);
+  const bool loaded = FramesUntil([] { return ChildThreadCount == 0; });
+  Report("all loaded s", loaded ? (NowMs() - start) / 1000.0 : -1.0);
+  Report("photos in the set", PicturesInSet());
+  return 0;
+}
+
+// The threads of this process now, from /proc.
+int ThreadsNow() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
+  }
+  return -1;
+}
+
+// Loads the set "Many" of a thousand pools until every loader is done,
+// counting the threads at most; with limit_kib, under that address-space
+// limit.
+int ChildPools(const std::string& show, long limit_kib) {
+  Report("started", 1);
+  if (limit_kib > 0) {
+    const rlimit limit{static_cast<rlim_t>(limit_kib) * 1024, static_cast<rlim_t>(limit_kib) * 1024};
+    setrlimit(RLIMIT_AS, &limit);
+  }
+  if (!StartOnPhotoShow(show)) return 1;
+  const auto set = FindSet("Many");
+  if (!set) return 1;
+  const double start = NowMs();
+  set->LoadSet();
+  int loaders = PoolThreadCount;
+  int threads = ThreadsNow();
+  const bool loaded = FramesUntil([&] {
+    loaders = std::max<int>(loaders, PoolThreadCount);
+    threads = std::max(threads, ThreadsNow());
+    return ChildThreadCount == 0;
+  });
+  Report("pool loader threads at most", loaders);
+  Report("threads at most", threads);
+  Report("all loaded s", loaded ? (NowMs() - start) / 1000.0 : -1.0);
+  Report("photos in the set", PicturesInSet());
+  Report("finished", 1);
+  return 0;
+}
+
 void PinToOneProcessor() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -493,6 +564,8 @@ int RunChild(const std::vector<std::string>& args) {
   if (mode == "records" || mode == "records-escape") return ChildRecords(args[3], mode == "records-escape");
   if (mode == "text") return ChildText(args[3]);
   if (mode == "clips") return ChildClips(args[3]);
+  if (mode == "junk") return ChildJunk(args[3]);
+  if (mode == "pools" && args.size() >= 5) return ChildPools(args[3], std::atol(args[4].c_str()));
   return 2;
 }
 
@@ -642,37 +715,57 @@ void WriteShowHeader(TStream& out, const std::string& title, int32_t sets) {
   out.WriteInt(sets);
 }
 
-// A set record without an icon: the Wall (the tool set has no shape), no
-// view time.
-void WriteSetRecord(TStream& out, bool tool, const std::string& name, const std::string& pools,
-                    const std::string& next) {
+// A set record: the Wall (the tool set has no shape), no view time, and no
+// icon unless its length is given (the caller writes its bytes then).
+void WriteSetRecord(TStream& out, bool tool, const std::string& name, const std::string& pools, const std::string& next,
+                    int32_t icon_length = 0, const std::string& backgrounds = "") {
   out.WriteInt(1);
   out.WriteInt(tool ? 1 : 0);
   WriteString16(out, name);
   out.WriteInt(0);  // randomize
   out.WriteInt(0);  // auto-activate
   WriteString16(out, pools);
-  WriteString16(out, "");
+  WriteString16(out, backgrounds);
   WriteString16(out, tool ? "" : "8");
   WriteString16(out, "");
   out.WriteInt(0);  // view duration
   WriteString16(out, next);
-  out.WriteInt(0);  // no icon
+  out.WriteInt(icon_length);
 }
 
-// One pool with the pictures' bytes as its image records, and no element data.
-void WritePoolAndEnd(TStream& out, const std::string& name, const std::vector<std::vector<uint8_t>>& pictures) {
-  out.WriteInt(1);
+// A pool record of the pictures' bytes as its image records.
+void WritePool(TStream& out, const std::string& name, const std::vector<std::vector<uint8_t>>& pictures,
+               int32_t background = 0) {
   out.WriteInt(1);
   WriteString16(out, name);
-  out.WriteInt(0);
+  out.WriteInt(background);
   out.WriteInt(static_cast<int32_t>(pictures.size()));
   for (const auto& bytes : pictures) {
     out.WriteInt(1);
     out.WriteInt(static_cast<int32_t>(bytes.size()));
     out.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
   }
+}
+
+// One pool with the pictures' bytes as its image records, and no element data.
+void WritePoolAndEnd(TStream& out, const std::string& name, const std::vector<std::vector<uint8_t>>& pictures) {
+  out.WriteInt(1);
+  WritePool(out, name, pictures);
   out.WriteInt(0);  // no element data
+}
+
+// A picture file of length bytes that is a PNG header (64 x 64 pixels), then
+// zeros, written straight to the file.
+void WriteHeaderThenZeros(TStream& out, int32_t length) {
+  std::vector<uint8_t> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  AppendPngChunk(head, "IHDR", {0, 0, 0, 64, 0, 0, 0, 64, 8, 6, 0, 0, 0});
+  out.WriteBytes(head.data(), std::ssize(head));
+  const std::vector<uint8_t> zeros(size_t{1} << 20, 0);
+  for (int64_t left = length - std::ssize(head); left > 0;) {
+    const int64_t block = std::min<int64_t>(left, std::ssize(zeros));
+    out.WriteBytes(zeros.data(), block);
+    left -= block;
+  }
 }
 
 void SaveBytes(const TStream& file, const std::string& path) {
@@ -786,6 +879,12 @@ void WriteRecordsShow(const std::string& path, const std::vector<std::vector<uin
   SaveBytes(*file, path);
 }
 
+std::vector<std::vector<uint8_t>> EightPhotos() {
+  std::vector<std::vector<uint8_t>> photos;
+  for (int i = 0; i < 8; ++i) photos.push_back(MakePhotoJpeg(1600 + i, 1200, JPEG_QUALITYGOOD));
+  return photos;
+}
+
 // The plain show (eight 1600 x 1200 photos) and the records show (four of
 // them, then the four records), written once to the temporary folder.
 std::pair<std::string, std::string> RecordsShows() {
@@ -796,8 +895,7 @@ std::pair<std::string, std::string> RecordsShows() {
   std::printf("making the records shows in %s...\n", folder.c_str());
   std::fflush(stdout);
   fs::create_directories(folder);
-  std::vector<std::vector<uint8_t>> photos;
-  for (int i = 0; i < 8; ++i) photos.push_back(MakePhotoJpeg(1600 + i, 1200, JPEG_QUALITYGOOD));
+  std::vector<std::vector<uint8_t>> photos = EightPhotos();
   WriteRecordsShow(plain, photos);
   photos.resize(4);
   for (auto& record : HugeRecords()) photos.push_back(std::move(record.bytes));
@@ -805,10 +903,60 @@ std::pair<std::string, std::string> RecordsShows() {
   return {plain, records};
 }
 
+constexpr int32_t kGigabyte = 1 << 30;
+
+// The eight photos, and the set's icon a PNG header and then zeros, a
+// gigabyte in all. Written once to the temporary folder.
+std::string HugeIconShow(const std::vector<std::vector<uint8_t>>& photos) {
+  const fs::path show = fs::temp_directory_path() / "vistaloom_bench_records" / "icon.qlw";
+  if (fs::exists(show)) return show;
+  const auto file = TStream::OpenWrite(show);
+  WriteShowHeader(*file, "Records bench", 2);
+  WriteSetRecord(*file, true, "*Tools", "", "Records");
+  WriteSetRecord(*file, false, "Records", "Records", "", kGigabyte);
+  WriteHeaderThenZeros(*file, kGigabyte);
+  WritePoolAndEnd(*file, "Records", photos);
+  file->Close();
+  return show;
+}
+
+// The eight photos with a picture record among them that is a PNG header
+// and then zeros, a gigabyte in all. Written once to the temporary folder.
+std::string HugeRecordShow(const std::vector<std::vector<uint8_t>>& photos) {
+  const fs::path show = fs::temp_directory_path() / "vistaloom_bench_records" / "record.qlw";
+  if (fs::exists(show)) return show;
+  const auto file = TStream::OpenWrite(show);
+  WriteShowHeader(*file, "Records bench", 2);
+  WriteSetRecord(*file, true, "*Tools", "", "Records");
+  WriteSetRecord(*file, false, "Records", "Records", "");
+  file->WriteInt(1);
+  file->WriteInt(1);
+  WriteString16(*file, "Records");
+  file->WriteInt(0);
+  file->WriteInt(static_cast<int32_t>(photos.size()) + 1);
+  for (size_t i = 0; i < photos.size(); ++i) {
+    if (i == photos.size() / 2) {
+      file->WriteInt(1);
+      file->WriteInt(kGigabyte);
+      WriteHeaderThenZeros(*file, kGigabyte);
+    }
+    file->WriteInt(1);
+    file->WriteInt(static_cast<int32_t>(photos[i].size()));
+    file->WriteBytes(photos[i].data(), std::ssize(photos[i]));
+  }
+  file->WriteInt(0);  // no element data
+  file->Close();
+  return show;
+}
+
 int BenchRecords(int runs) {
   const auto [plain, records] = RecordsShows();
-  for (const auto& [title, show] :
-       {std::pair{"Eight photos:", plain}, std::pair{"Four photos, four records:", records}}) {
+  const auto photos = EightPhotos();
+  const std::string icon = HugeIconShow(photos);
+  const std::string record = HugeRecordShow(photos);
+  for (const auto& [title, show] : {std::pair{"Eight photos:", plain}, std::pair{"Four photos, four records:", records},
+                                    std::pair{"Eight photos, a set icon of a gigabyte:", icon},
+                                    std::pair{"Eight photos and a picture record of a gigabyte:", record}}) {
     std::vector<Results> loads, escapes;
     for (int i = 0; i < runs; ++i) {
       loads.push_back(Spawn("records", 0, {show}));
@@ -1008,6 +1156,85 @@ int BenchClips(int runs) {
   return 0;
 }
 
+// --- the junk records shows ----------------------------------------------------
+
+// Sixteen photos after count one-byte records in the pool of the set
+// "Records", or, as backgrounds, the records as the set's background pool
+// beside the photos' pool. Written once to the temporary folder.
+std::string JunkShow(int count, bool as_backgrounds) {
+  const fs::path folder = fs::temp_directory_path() / "vistaloom_bench_junk";
+  const fs::path show = folder / ((as_backgrounds ? "backgrounds" : "pictures") + std::to_string(count) + ".qlw");
+  if (fs::exists(show)) return show;
+  fs::create_directories(folder);
+  std::vector<std::vector<uint8_t>> photos;
+  for (int i = 0; i < 16; ++i) photos.push_back(MakePhotoJpeg(1600 + i, 1200, JPEG_QUALITYGOOD));
+  const std::vector<std::vector<uint8_t>> junk(static_cast<size_t>(count), std::vector<uint8_t>{0});
+  const auto file = TStream::OpenWrite(show);
+  WriteShowHeader(*file, "Junk bench", 2);
+  WriteSetRecord(*file, true, "*Tools", "", "Records");
+  if (as_backgrounds) {
+    WriteSetRecord(*file, false, "Records", "Photos", "", 0, "Junk");
+    file->WriteInt(2);
+    WritePool(*file, "Photos", photos);
+    WritePool(*file, "Junk", junk, 1);
+  } else {
+    WriteSetRecord(*file, false, "Records", "Records", "");
+    std::vector<std::vector<uint8_t>> pictures = junk;
+    pictures.insert(pictures.end(), photos.begin(), photos.end());
+    file->WriteInt(1);
+    WritePool(*file, "Records", pictures);
+  }
+  file->WriteInt(0);  // no element data
+  file->Close();
+  return show;
+}
+
+int BenchJunk(int count, int runs) {
+  for (const bool backgrounds : {false, true}) {
+    const std::string show = JunkShow(count, backgrounds);
+    std::vector<Results> all;
+    for (int i = 0; i < runs; ++i) all.push_back(Spawn("junk", 0, {show}));
+    PrintRuns(std::to_string(count) + (backgrounds ? " one-byte records as the background pool, 16 photos:"
+                                                   : " one-byte records, then 16 photos, in one pool:"),
+              all);
+  }
+  return 0;
+}
+
+// --- the thousand pools show ----------------------------------------------------
+
+constexpr int kManyPools = 1000;
+
+// The set "Many" of a thousand pools of one 400 x 300 photo each. Written
+// once to the temporary folder.
+std::string ThousandPoolsShow() {
+  const fs::path folder = fs::temp_directory_path() / "vistaloom_bench_pools";
+  const fs::path show = folder / "pools.qlw";
+  if (fs::exists(show)) return show;
+  fs::create_directories(folder);
+  std::string names;
+  for (int i = 0; i < kManyPools; ++i) names += (i == 0 ? "P" : std::string(1, '\0') + "P") + std::to_string(i);
+  const auto file = TStream::OpenWrite(show);
+  WriteShowHeader(*file, "Pools bench", 2);
+  WriteSetRecord(*file, true, "*Tools", "", "Many");
+  WriteSetRecord(*file, false, "Many", names, "");
+  file->WriteInt(kManyPools);
+  for (int i = 0; i < kManyPools; ++i) WritePool(*file, "P" + std::to_string(i), {MakePhotoJpeg(400 + i % 7, 300, 75)});
+  file->WriteInt(0);  // no element data
+  file->Close();
+  return show;
+}
+
+int BenchPools(int runs) {
+  const std::string show = ThousandPoolsShow();
+  for (const long limit_kib : {0L, 4000000L}) {
+    std::vector<Results> all;
+    for (int i = 0; i < runs; ++i) all.push_back(Spawn("pools", 0, {show, std::to_string(limit_kib)}));
+    PrintRuns(limit_kib == 0 ? "A thousand pools of one photo:" : "The same under ulimit -v 4000000:", all);
+  }
+  return 0;
+}
+
 // The children start in a folder of their own, which is also their home, so
 // the file association, settings and log stay out of the real user's folders.
 void EnterScratchFolder() {
@@ -1023,7 +1250,8 @@ void EnterScratchFolder() {
 int Usage() {
   std::fprintf(stderr,
                "usage: bench_show start <show.qlw> [runs] | loading [rounds] | frames [runs] | sets [runs] | "
-               "shapes [runs] | records [runs] | text [runs] | clips [runs]\n");
+               "shapes [runs] | records [runs] | text [runs] | clips [runs] | junk [count] [runs] | "
+               "pools [runs]\n");
   return 2;
 }
 
@@ -1049,6 +1277,8 @@ int main(int argc, char** argv) {
   if (args[0] == "loading") return BenchLoading(count(1, 3));
   if (args[0] == "frames") return BenchFrames(count(1, 3));
   if (args[0] == "records") return BenchRecords(count(1, 3));
+  if (args[0] == "junk") return BenchJunk(count(1, 100000), count(2, 3));
+  if (args[0] == "pools") return BenchPools(count(1, 3));
   if (args[0] == "sets") return BenchSets(count(1, 3));
   if (args[0] == "shapes") return BenchShapes(count(1, 3));
   if (args[0] == "text") return BenchText(count(1, 3));

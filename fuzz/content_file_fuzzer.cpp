@@ -1,5 +1,5 @@
 // Fuzz target: a content file read by LoadWrapper, then every picture,
-// sub-picture and audio clip it names decoded the way the show does.
+// sub-picture, audio clip and set icon it names decoded the way the show does.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +13,7 @@
 #include "player/pictures/element_pool.h"
 #include "player/pictures/picture_loading.h"
 #include "player/show/content_file.h"
+#include "player/show/image_set.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ void LoadEveryRecord() {
     if (!element) continue;
     LoadPicture(element->subImageFile);
     if (!element->audioFile.empty()) LoadAudio(element->audioFile);
+  }
+  // A set's icon is read from the file again when the sets wheel draws it.
+  for (const auto& set : SetList) {
+    if (set) set->setIconPixmap.Pixmap();
   }
 }
 

@@ -14,6 +14,10 @@ std::function<int64_t()>& Source() {
   static std::function<int64_t()> source;
   return source;
 }
+std::function<void(int32_t)>& DelaySink() {
+  static std::function<void(int32_t)> sink;
+  return sink;
+}
 }  // namespace
 
 int64_t MilliSecs() {
@@ -30,7 +34,21 @@ void SetMilliSecsSource(std::function<int64_t()> source) {
   Source() = std::move(source);
 }
 
+void SetDelaySink(std::function<void(int32_t milliseconds)> sink) {
+  const std::lock_guard<std::mutex> lock(SourceMutex());
+  DelaySink() = std::move(sink);
+}
+
 void Delay(int32_t milliseconds) {
+  std::function<void(int32_t)> sink;
+  {
+    const std::lock_guard<std::mutex> lock(SourceMutex());
+    sink = DelaySink();
+  }
+  if (sink) {
+    sink(milliseconds);
+    return;
+  }
   if (milliseconds <= 0) {
     std::this_thread::yield();
     return;

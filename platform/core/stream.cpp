@@ -21,6 +21,8 @@ class StreamBackend {
  public:
   virtual ~StreamBackend() = default;
   virtual int64_t Read(void* destination, int64_t count) = 0;
+  // Reads at a position without touching the position or any buffer.
+  virtual int64_t ReadAt(int64_t position, void* destination, int64_t count) const = 0;
   virtual int64_t Write(const void* source, int64_t count) = 0;
   virtual int64_t Pos() const = 0;
   virtual bool Seek(int64_t position) = 0;
@@ -79,6 +81,19 @@ class FileBackend final : public StreamBackend {
       std::memcpy(out + done, cache_.data() + (position_ - cache_start_), static_cast<size_t>(n));
       position_ += n;
       done += n;
+    }
+    return done;
+  }
+
+  int64_t ReadAt(int64_t position, void* destination, int64_t count) const override {
+    if (!read_ || count <= 0 || position < 0) return 0;
+    auto* out = static_cast<uint8_t*>(destination);
+    int64_t done = 0;
+    while (done < count) {
+      const ssize_t got = pread(fd_, out + done, static_cast<size_t>(count - done), position + done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += got;
     }
     return done;
   }
@@ -184,6 +199,12 @@ class MemoryBackend final : public StreamBackend {
     position_ += n;
     return n;
   }
+  int64_t ReadAt(int64_t position, void* destination, int64_t count) const override {
+    if (position < 0 || position > Size()) return 0;
+    const int64_t n = std::clamp<int64_t>(count, 0, Size() - position);
+    if (n > 0) std::memcpy(destination, bytes_.data() + position, static_cast<size_t>(n));
+    return n;
+  }
   int64_t Write(const void* source, int64_t count) override {
     if (count <= 0) return 0;
     const auto end = static_cast<size_t>(position_ + count);
@@ -217,6 +238,12 @@ class ConstMemoryBackend final : public StreamBackend {
     const int64_t n = std::clamp<int64_t>(count, 0, size_ - position_);
     if (n > 0) std::memcpy(destination, data_ + position_, static_cast<size_t>(n));
     position_ += n;
+    return n;
+  }
+  int64_t ReadAt(int64_t position, void* destination, int64_t count) const override {
+    if (position < 0 || position > size_) return 0;
+    const int64_t n = std::clamp<int64_t>(count, 0, size_ - position);
+    if (n > 0) std::memcpy(destination, data_ + position, static_cast<size_t>(n));
     return n;
   }
   int64_t Write(const void*, int64_t) override { return 0; }
@@ -312,6 +339,9 @@ std::shared_ptr<TStream> TStream::Duplicate() {
 }
 
 int64_t TStream::Read(void* destination, int64_t count) { return backend_ ? backend_->Read(destination, count) : 0; }
+int64_t TStream::ReadAt(int64_t position, void* destination, int64_t count) const {
+  return backend_ ? backend_->ReadAt(position, destination, count) : 0;
+}
 int64_t TStream::Write(const void* source, int64_t count) { return backend_ ? backend_->Write(source, count) : 0; }
 int64_t TStream::Pos() const { return backend_ ? backend_->Pos() : 0; }
 bool TStream::Seek(int64_t position) { return backend_ && backend_->Seek(position); }

@@ -51,6 +51,11 @@ class TStream {
   // --- raw bytes -----------------------------------------------------------
   // Reads up to count bytes; returns how many were read (short at the end).
   int64_t Read(void* destination, int64_t count);
+  // Reads up to count bytes at a position and leaves the stream's position as
+  // it was; returns how many were read. It changes nothing in the stream, so
+  // a thread may call it while another reads in order (not while one writes
+  // or closes the stream).
+  int64_t ReadAt(int64_t position, void* destination, int64_t count) const;
   // Writes count bytes; returns how many were written.
   int64_t Write(const void* source, int64_t count);
 

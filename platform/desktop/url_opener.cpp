@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 #include <thread>
 
-#include "platform/core/fatal_signals.h"
 #include "platform/core/platform_log.h"
+#include "platform/core/thread_start.h"
 #include "platform/desktop/file_system.h"
 
 extern char** environ;
@@ -104,11 +104,17 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
   // xdg-open may stay until the browser closes: reap it on a thread of its
   // own so the program never waits for it and leaves no zombie behind.
-  std::thread([pid] {
-    const FatalSignalStack signal_stack;
+  auto reaper = TryStartThread([pid] {
     int status = 0;
     waitpid(pid, &status, 0);
-  }).detach();
+  });
+  if (reaper) {
+    reaper->detach();
+  } else {
+    // The link opens all the same; only the ended xdg-open stays a zombie
+    // until the program ends.
+    PlatformLog("No thread to wait for xdg-open", 1);
+  }
   return true;
 }
 

@@ -14,7 +14,7 @@ constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'
 // The file header's tag alone: the info header after it comes in several
 // versions (40, 108 or 124 bytes, among others), all of them BMP.
 constexpr uint8_t kBmpSignature[] = {'B', 'M'};
-constexpr int64_t kLongestSignature = sizeof(kPngSignature);
+static_assert(kPictureSignatureBytes == sizeof(kPngSignature));
 
 template <size_t N>
 bool StartsWith(const uint8_t* data, int64_t size, const uint8_t (&signature)[N]) {
@@ -31,6 +31,10 @@ int ReadablePictureFormat(const uint8_t* data, int64_t size) {
   return FIF_UNKNOWN;
 }
 
+bool StartsAsPicture(const uint8_t* data, int64_t size) {
+  return ReadablePictureFormat(data, size) != FIF_UNKNOWN;
+}
+
 bool IsKnownPictureFileName(const std::string& path) {
   return FreeImage_GetFIFFromFilename(path.c_str()) != FIF_UNKNOWN;
 }
@@ -38,7 +42,7 @@ bool IsKnownPictureFileName(const std::string& path) {
 bool HasPictureContent(const std::string& path) {
   const auto stream = TStream::OpenRead(path);
   if (!stream) return false;
-  uint8_t first[kLongestSignature] = {};
-  const int64_t got = stream->Read(first, kLongestSignature);
-  return ReadablePictureFormat(first, got) != FIF_UNKNOWN;
+  uint8_t first[kPictureSignatureBytes] = {};
+  const int64_t got = stream->Read(first, kPictureSignatureBytes);
+  return StartsAsPicture(first, got);
 }

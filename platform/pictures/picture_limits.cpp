@@ -39,6 +39,14 @@ int64_t JpegBlockVisitLimit(int64_t picture_blocks) {
   return kJpegBlockPasses * std::max(picture_blocks, largest_blocks);
 }
 
+bool FitsPictureFileBytes(int64_t file_bytes, int64_t width, int64_t height) {
+  const int64_t most = kPictureFileSlackBytes + kPictureFileBytesPerPixel * width * height;
+  if (file_bytes <= most) return true;
+  ReportDecoderMessage("a picture file of " + std::to_string(file_bytes) + " bytes is longer than the " +
+                       std::to_string(most) + " a picture of " + SizeText(width, height) + " pixels may take");
+  return false;
+}
+
 bool FitsPictureSides(int64_t width, int64_t height) {
   if (width <= kLargestPictureSide && height <= kLargestPictureSide) return true;
   ReportDecoderMessage("the picture declares " + SizeText(width, height) + " pixels, a side longer than the " +

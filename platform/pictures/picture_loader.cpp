@@ -9,6 +9,7 @@
 
 #include "platform/core/stream.h"
 #include "platform/pictures/bmp_decoder.h"
+#include "platform/pictures/decoder_messages.h"
 #include "platform/pictures/jpeg_decoder.h"
 #include "platform/pictures/picture_formats.h"
 #include "platform/pictures/picture_limits.h"
@@ -38,6 +39,21 @@ int JpegScaleDenominator(int width, int height, int size_hint) {
     denominator *= 2;
   }
   return denominator;
+}
+
+// The size a picture's header declares, from the file's first bytes alone: a
+// PNG's header chunk, a BMP's headers, a JPEG's markers up to its first scan.
+bool ProbeDeclaredSize(const uint8_t* head, int64_t size, int& width, int& height) {
+  switch (FormatOf(head, size)) {
+    case FIF_BMP:
+      return ProbeBmpSize(head, size, width, height);
+    case FIF_PNG:
+      return ProbePngHeaderSize(head, size, width, height);
+    case FIF_JPEG:
+      return ProbeJpegSize(head, size, width, height);
+    default:
+      return false;
+  }
 }
 
 // A JPEG at its DCT scale, by libjpeg-turbo, whatever its colour model.
@@ -88,9 +104,34 @@ PixmapPtr LoadPixmap(const std::string& address, int size_hint) {
 
 PixmapPtr LoadPixmapFromStream(TStream& stream, int64_t byte_count, int size_hint) {
   if (byte_count <= 0 || byte_count > stream.Remaining()) return nullptr;
-  std::vector<uint8_t> bytes(static_cast<size_t>(byte_count));
-  if (!stream.TryReadBytes(bytes.data(), byte_count)) return nullptr;
+  std::vector<uint8_t> bytes;
+  if (!ReadPictureFile(stream, byte_count, bytes)) return nullptr;
   return DecodePixmap(bytes.data(), byte_count, size_hint);
+}
+
+bool ReadPictureFile(TStream& stream, int64_t length, std::vector<uint8_t>& bytes) {
+  if (length <= 0) return false;
+  // The buffer grows only as far as what is read: its size is memory.
+  const auto room_for = [&bytes](int64_t count) {
+    if (bytes.size() < static_cast<size_t>(count)) bytes.resize(static_cast<size_t>(count));
+  };
+  const int64_t signature = std::min(length, kPictureSignatureBytes);
+  const int64_t head = std::min(length, kPictureHeadBytes);
+  room_for(head);
+  if (!stream.TryReadBytes(bytes.data(), signature) || !StartsAsPicture(bytes.data(), signature)) return false;
+  if (!stream.TryReadBytes(bytes.data() + signature, head - signature)) return false;
+  if (length > kPictureFileSlackBytes) {
+    int width = 0;
+    int height = 0;
+    if (!ProbeDeclaredSize(bytes.data(), head, width, height)) {
+      ReportDecoderMessage("a picture file of " + std::to_string(length) + " bytes declares no size in its first " +
+                           std::to_string(head) + " bytes");
+      return false;
+    }
+    if (!FitsPictureFileBytes(length, width, height)) return false;
+  }
+  room_for(length);
+  return stream.TryReadBytes(bytes.data() + head, length - head);
 }
 
 PixmapPtr DecodeUprightPixmap(const uint8_t* data, int64_t size, int size_hint) {

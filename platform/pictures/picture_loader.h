@@ -25,10 +25,19 @@ bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height
 // its scale, and by the size it declares when in several scans or
 // arithmetic-coded).
 PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint = 0);
-// The same from a file address that TStream opens (a path or "incbin::" name).
+// The same from a file address that TStream opens (a path or "incbin::" name);
+// Null for a file ReadPictureFile leaves unread.
 PixmapPtr LoadPixmap(const std::string& address, int size_hint = 0);
 // The same from the next byte_count bytes of a stream (it advances past them
-// when they could be read).
+// when they could be read; ReadPictureFile tells which are).
 PixmapPtr LoadPixmapFromStream(TStream& stream, int64_t byte_count, int size_hint = 0);
+
+// Reads the picture file in the next length bytes of the stream into the
+// first length bytes of `bytes` (grown as needed): its first bytes, its head
+// (kPictureHeadBytes) only when they begin as a JPEG, PNG or BMP picture, and
+// the rest only when the file may be read whole for the picture its header
+// declares (picture_limits.h). False, with the rest left unread, when it may
+// not (a refusal is said) or the stream gives fewer bytes.
+bool ReadPictureFile(TStream& stream, int64_t length, std::vector<uint8_t>& bytes);
 // DecodePixmap, then Upright by the bytes' own EXIF orientation.
 PixmapPtr DecodeUprightPixmap(const uint8_t* data, int64_t size, int size_hint = 0);

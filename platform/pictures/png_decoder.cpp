@@ -424,8 +424,12 @@ bool HasAlpha(const PngHeader& header, bool transparency, bool see_through) {
 }  // namespace
 
 bool ProbePngSize(const uint8_t* data, int64_t size, int& width, int& height) {
+  return PngChunksFit(data, size) && ProbePngHeaderSize(data, size, width, height);
+}
+
+bool ProbePngHeaderSize(const uint8_t* data, int64_t size, int& width, int& height) {
   PngHeader header;
-  if (!ReadHeader(data, size, header) || !PngChunksFit(data, size)) return false;
+  if (!ReadHeader(data, size, header)) return false;
   width = static_cast<int>(header.width);
   height = static_cast<int>(header.height);
   return true;

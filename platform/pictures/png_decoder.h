@@ -11,6 +11,9 @@
 // false when the bytes are no PNG this decoder reads, or a chunk claims more
 // bytes than the file holds.
 bool ProbePngSize(const uint8_t* data, int64_t size, int& width, int& height);
+// The same from the file's first bytes alone, which need not hold the rest of
+// it: the signature and the header chunk.
+bool ProbePngHeaderSize(const uint8_t* data, int64_t size, int& width, int& height);
 
 // Decodes into RGBA: grey, grey with alpha, RGB, RGBA and palette pictures of
 // every bit depth they allow (16-bit samples keep their high byte), with their

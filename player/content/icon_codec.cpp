@@ -15,7 +15,7 @@ constexpr int64_t kIconPixelLimit = 1024 * 1024;
 }  // namespace
 
 bool ProbeIconSize(const std::vector<uint8_t>& bytes, int32_t& width, int32_t& height) {
-  if (bytes.empty()) return false;
+  if (bytes.empty() || static_cast<int64_t>(bytes.size()) > kLargestIconFileBytes) return false;
   int w = 0;
   int h = 0;
   if (!ProbePictureSize(bytes.data(), static_cast<int64_t>(bytes.size()), w, h)) return false;

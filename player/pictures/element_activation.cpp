@@ -53,7 +53,8 @@ std::shared_ptr<TTexture> LoadQualityTexture(const TElement& e, int32_t level, i
 }
 
 // Counted before the thread runs, so a wait for the workers that starts right
-// after cannot miss it.
+// after cannot miss it. Without a thread the picture keeps the texture it
+// shows (StartCountedThread logs why).
 void StartQualityThread(const std::shared_ptr<TElement>& element) {
   StartCountedThread([element] { QualityThread(element); }, false);
 }

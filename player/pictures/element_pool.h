@@ -103,6 +103,10 @@ void EvictPools(int64_t addBytes);
 void FreeAllPools();
 void PoolLoaderThread(const std::shared_ptr<TElementPool>& pool);
 
+// A loader thread rests this long after each picture it builds, leaving the
+// main thread its frames.
+constexpr int32_t kLoaderPauseMs = 33;
+
 // Builds an element per usable picture address (folders are walked) whose
 // texture fits the video-memory budget and appends it to list (made when
 // Null); when targetList is set, each is parked for the fly-in and appended

@@ -1,7 +1,8 @@
 // Building, sharing, evicting and freeing pools, and the loader threads that
-// build them off the main thread. SetPoolMutex guards a pool's element list and
-// build state; PoolListMutex guards PoolList and is never held while a pool
-// builds, so the set/pool lock can always be taken before it.
+// build them off the main thread (a few, taking the pools in turn). SetPoolMutex
+// guards a pool's element list and build state; PoolListMutex guards PoolList
+// and is never held while a pool builds, so the set/pool lock can always be
+// taken before it.
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,7 +31,11 @@ int32_t processor_count_override = 0;
 
 std::string BackgroundText(int32_t background) { return std::to_string(background); }
 
-int64_t AddressSize(const std::string& address) { return FileSize(address); }
+// A file's size, -1 for anything else; a record is no file, so a content
+// pool's progress counts its pictures.
+int64_t AddressSize(const std::string& address) {
+  return IsStreamAddress(address) ? -1 : FileSize(address);
+}
 
 // Links files pair a parent picture with its sub-picture by picture address.
 void ApplyLinks(const std::string& name, TList<TElement>& elements) {
@@ -103,24 +108,70 @@ std::vector<std::string> PictureAddresses(const std::vector<std::string>& addres
   return pictures;
 }
 
+// How far a build has come, in the bytes of its files (or the count of its
+// records). A build on the main thread looks up from its work now and then, to
+// see whether the viewer stops it and to draw the loading bar, with a few
+// frames' time of work between two looks: a pool of thousands of records that
+// hold no picture passes many in a frame, every look polls the display and a
+// drawing of the bar takes about a frame itself.
+class BuildProgress {
+ public:
+  explicit BuildProgress(int64_t total) : total_(total) {}
+
+  void Passed(const std::string& address) { done_ += AddressSize(address); }
+  float Share() const { return total_ != 0 ? static_cast<float>(done_) / static_cast<float>(total_) : 0.0f; }
+  // Records that hold no picture are passed over, and told in one line.
+  void NoPicture() { ++no_pictures_; }
+  int64_t NoPictures() const { return no_pictures_; }
+
+  // True at the first address, then once the work since the last look has
+  // taken kWorkBetweenLooksMs, or (should the clock stand still) once enough
+  // addresses have passed.
+  bool LookUpDue() {
+    if (looked_ && ++unseen_ < kMostAddressesUnseen && MilliSecs() - last_look_ < kWorkBetweenLooksMs) return false;
+    LookedUp();
+    return true;
+  }
+  // The work till the next look is counted from here (after a drawing).
+  void LookedUp() {
+    looked_ = true;
+    unseen_ = 0;
+    last_look_ = MilliSecs();
+  }
+
+ private:
+  static constexpr int64_t kWorkBetweenLooksMs = 50;
+  static constexpr int kMostAddressesUnseen = 64;
+
+  int64_t total_;
+  int64_t done_ = 0;
+  int64_t no_pictures_ = 0;
+  bool looked_ = false;
+  int unseen_ = 0;
+  int64_t last_look_ = 0;
+};
+
 int32_t CreateFromList(const std::vector<std::string>& files, int32_t background,
                        const std::shared_ptr<TList<TElement>>& list, int32_t level,
-                       const std::shared_ptr<TList<TElement>>& targetList, int64_t total, int64_t& done) {
+                       const std::shared_ptr<TList<TElement>>& targetList, BuildProgress& progress) {
   const bool main_thread = IsMainThread();
   for (const auto& address : files) {
-    if (main_thread) {
-      // The viewer stops a build with Escape or by closing; the Escape stays
-      // for the run loop, which then ends the show.
-      if (LeaveRequested()) return 2;
-    } else {
-      if (AbortLoading != 0) {
-        Log("Load elements file list exited early", 8);
-        return 0;
-      }
-      Delay(33);
+    const bool look_up = main_thread && progress.LookUpDue();
+    // The viewer stops a build on the main thread with Escape or by closing;
+    // the Escape stays for the run loop, which then ends the show.
+    if (look_up && LeaveRequested()) return 2;
+    if (!main_thread && AbortLoading != 0) {
+      Log("Load elements file list exited early", 8);
+      return 0;
     }
-    if (IsUsableImageFile(address) != 0) {
-      if (main_thread) DrawProgress(total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.0f, 1, 1, 1.0f);
+    const bool usable = IsUsableImageFile(address) != 0;
+    if (usable && !MayHoldPicture(address)) {
+      progress.NoPicture();
+    } else if (usable) {
+      if (look_up) {
+        DrawProgress(progress.Share(), 1, 1, 1.0f);
+        progress.LookedUp();
+      }
       const int32_t flags = Lower(StripDir(address)).find("masked") != std::string::npos ? 5 : 0;
       if (const auto element = BuildElement(address, address, background, flags, level, address)) {
         if (IsStreamAddress(address)) {
@@ -131,12 +182,15 @@ int32_t CreateFromList(const std::vector<std::string>& files, int32_t background
           list->AddLast(element);
         }
         OfferToTarget(element, background, targetList);
+        // A loader paces itself by the pictures it builds; an address that
+        // gave no picture costs no pause.
+        if (!main_thread) Delay(kLoaderPauseMs);
       }
     } else if (FileType(address) == FileKind::kFolder) {
-      const int32_t result = CreateFromList(FolderAddresses(address), background, list, level, targetList, total, done);
+      const int32_t result = CreateFromList(FolderAddresses(address), background, list, level, targetList, progress);
       if (result != 1) return result;
     }
-    done += AddressSize(address);
+    progress.Passed(address);
   }
   return 1;
 }
@@ -173,8 +227,11 @@ void TElementPool::PrepareElements(const std::shared_ptr<TList<TElement>>& targe
       if (!elements) elements = std::make_shared<TList<TElement>>();
     }
     const auto self = shared_from_this();
-    StartCountedThread([self] { PoolLoaderThread(self); }, true);
-    return;
+    if (QueuePoolBuild([self] { PoolLoaderThread(self); })) return;
+    // No thread to build it on: it is built here, as on a machine of one
+    // processor, and its set takes its elements once it is built.
+    Log("Pool " + name + " is built on the main thread", 1);
+    threadPool.reset();
   }
   std::shared_ptr<TList<TElement>> built;
   std::vector<std::string> addresses;
@@ -388,8 +445,10 @@ int32_t CreateElementsFromFiles(const std::vector<std::string>& files, int32_t b
   int64_t total = 0;
   for (const auto& address : files) total += AddressSize(address);
   if (IsMainThread()) FlushKeys();
-  int64_t done = 0;
-  if (CreateFromList(files, background, list, level, targetList, total, done) == 0) return 0;
+  BuildProgress progress(total);
+  const int32_t result = CreateFromList(files, background, list, level, targetList, progress);
+  if (progress.NoPictures() > 0) Log(std::to_string(progress.NoPictures()) + " records passed over: no picture", 1);
+  if (result == 0) return 0;
   Log("Load elements file list done", 8);
   return 1;
 }

@@ -11,13 +11,14 @@
 #include "platform/core/millisecs.h"
 #include "platform/core/stream.h"
 #include "platform/display/gl_name_queue.h"
+#include "platform/pictures/picture_formats.h"
 #include "platform/pictures/picture_limits.h"
 #include "platform/pictures/picture_loader.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/content/stream_address.h"
 
-std::vector<std::string> IgnoredPictures;
+std::unordered_set<std::string> IgnoredPictures;
 thread_local int32_t LastPictureWidth = 0;
 thread_local int32_t LastPictureHeight = 0;
 thread_local int32_t LastTextureBytes = 0;
@@ -53,7 +54,7 @@ OverlayIcons IconsFor(int32_t overlayType) {
 
 bool IsIgnored(const std::string& address) {
   const MutexLock lock(ImageMutex);
-  return std::find(IgnoredPictures.begin(), IgnoredPictures.end(), address) != IgnoredPictures.end();
+  return IgnoredPictures.contains(address);
 }
 
 // Power-of-two texture size of a picture side at a largest side.
@@ -89,6 +90,15 @@ std::vector<uint8_t>& ReadBuffer() {
   return buffer;
 }
 
+// A read buffer grown past this for one large picture is given back after it:
+// a show's pictures are mostly far smaller, and every loader keeps its own.
+constexpr size_t kKeptReadBufferBytes = size_t{16} * 1024 * 1024;
+
+void TrimReadBuffer() {
+  std::vector<uint8_t>& bytes = ReadBuffer();
+  if (bytes.capacity() > kKeptReadBufferBytes) std::vector<uint8_t>().swap(bytes);
+}
+
 // Decodes count bytes of the buffer, at reduced size when the texture is
 // smaller; rawWidth/rawHeight get the picture's full size. Under ImageMutex.
 TPicture DecodeBuffer(int64_t count, int32_t maxSide, int32_t& rawWidth, int32_t& rawHeight) {
@@ -103,25 +113,31 @@ TPicture DecodeBuffer(int64_t count, int32_t maxSide, int32_t& rawWidth, int32_t
   return picture;
 }
 
-// Reads an image record (int32 version 1, int32 byte count, the picture's
-// bytes) at the stream's position into the read buffer; false when the record
-// is damaged or cut short.
-bool ReadImageRecordBytes(TStream& stream, int64_t& count) {
+// Reads an image record's two words (int32 version 1, int32 byte count) at the
+// stream's position; false when the record is damaged or cut short.
+bool ReadImageRecordLength(TStream& stream, int64_t& length) {
   int32_t version = 0;
-  int32_t length = 0;
+  int32_t declared = 0;
   if (!stream.TryReadInt(version) || version != 1) return false;
-  if (!stream.TryReadInt(length) || length <= 0 || length > stream.Remaining()) return false;
-  std::vector<uint8_t>& bytes = ReadBuffer();
-  if (bytes.size() < static_cast<size_t>(length)) bytes.resize(static_cast<size_t>(length));
-  count = length;
-  return stream.TryReadBytes(bytes.data(), length);
+  if (!stream.TryReadInt(declared) || declared <= 0 || declared > stream.Remaining()) return false;
+  length = declared;
+  return true;
+}
+
+// Reads an image record at the stream's position into the read buffer; false
+// when the record is damaged or cut short, or holds no picture that may be
+// read (ReadPictureFile), which is left unread past its head: a show may hold
+// thousands of such records, or one of a gigabyte.
+bool ReadImageRecordBytes(TStream& stream, int64_t& count) {
+  return ReadImageRecordLength(stream, count) && ReadPictureFile(stream, count, ReadBuffer());
 }
 
 TPicture DecodeStreamRecord(TStream& stream, int32_t maxSide, int32_t& rawWidth, int32_t& rawHeight) {
   const MutexLock lock(ImageMutex);
   int64_t count = 0;
-  if (!ReadImageRecordBytes(stream, count)) return nullptr;
-  return DecodeBuffer(count, maxSide, rawWidth, rawHeight);
+  TPicture picture = ReadImageRecordBytes(stream, count) ? DecodeBuffer(count, maxSide, rawWidth, rawHeight) : nullptr;
+  TrimReadBuffer();
+  return picture;
 }
 
 // Decodes a picture address under ImageMutex.
@@ -139,11 +155,11 @@ TPicture DecodeAddress(const std::string& address, int32_t maxSide, int32_t& raw
   const auto stream = TStream::OpenRead(address);
   if (!stream) return nullptr;
   const int64_t size = stream->Remaining();
-  if (size <= 0 || size > PictureByteLimit()) return nullptr;
-  std::vector<uint8_t>& bytes = ReadBuffer();
-  if (bytes.size() < static_cast<size_t>(size)) bytes.resize(static_cast<size_t>(size));
-  if (!stream->TryReadBytes(bytes.data(), size)) return nullptr;
-  return DecodeBuffer(size, maxSide, rawWidth, rawHeight);
+  if (size <= 0) return nullptr;
+  TPicture picture =
+      ReadPictureFile(*stream, size, ReadBuffer()) ? DecodeBuffer(size, maxSide, rawWidth, rawHeight) : nullptr;
+  TrimReadBuffer();
+  return picture;
 }
 
 // Resizes to the level's power-of-two size; records the picture's full size.
@@ -219,6 +235,19 @@ int32_t NextPow2(int32_t n) {
   return size;
 }
 
+bool MayHoldPicture(const std::string& address) {
+  if (!IsStreamAddress(address)) return true;
+  const MutexLock lock(ImageMutex);
+  // Without a content file the load says so itself.
+  if (!ContentStream) return true;
+  const int64_t offset = StreamAddressOffset(address);
+  int64_t length = 0;
+  if (offset <= 0 || !ContentStream->Seek(offset) || !ReadImageRecordLength(*ContentStream, length)) return false;
+  uint8_t head[kPictureSignatureBytes] = {};
+  const int64_t got = std::min(length, kPictureSignatureBytes);
+  return ContentStream->TryReadBytes(head, got) && StartsAsPicture(head, got);
+}
+
 TPicture LoadImageChecked(const std::string& address, int32_t level, int32_t overlayType) {
   if (IsIgnored(address)) return nullptr;
   const int32_t maxSide = MaxTextureSide(level);
@@ -228,7 +257,7 @@ TPicture LoadImageChecked(const std::string& address, int32_t level, int32_t ove
   if (!picture || picture->Width() == 0 || picture->Height() == 0) {
     Log("Failed to load FreeImage with file " + address + " added to ignore list", 1);
     const MutexLock lock(ImageMutex);
-    IgnoredPictures.push_back(address);
+    IgnoredPictures.insert(address);
     return nullptr;
   }
   if (AbortLoading) return nullptr;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/brush.h"
@@ -45,7 +46,7 @@ std::shared_ptr<TBrush> BrushFromPixmap(const PixmapPtr& pixmap, int flags, floa
 
 // --- module state ---------------------------------------------------------------
 // Addresses that once failed to decode; never tried again. Guarded by ImageMutex.
-extern std::vector<std::string> IgnoredPictures;
+extern std::unordered_set<std::string> IgnoredPictures;
 // Size of the picture this thread decoded last, before any resizing, and the
 // bytes of the texture this thread's last MakeSprite built. Per thread, so each
 // loader reads the values of its own load.
@@ -95,6 +96,10 @@ int32_t TextureLevelFor(int32_t side);
 // Smallest power of two that is at least n (1 for n <= 1).
 int32_t NextPow2(int32_t n);
 
+// False for a content-file record that cannot hold a picture: damaged, or its
+// first bytes are no picture's (the rest of it is not read). True for any
+// other address, which only a decode can tell.
+bool MayHoldPicture(const std::string& address);
 // The decoded picture with its overlay icons, resized to the level's
 // power-of-two size; Null when it cannot be decoded (the address is then
 // ignored from now on) or loading was aborted.

@@ -7,15 +7,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/core/fatal_signals.h"
 #include "platform/core/millisecs.h"
+#include "platform/core/thread_start.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/content/audio.h"
@@ -72,25 +74,85 @@ Workers& StartedWorkers() {
   return workers;
 }
 
+// The builds asked for and the loader threads that take them. A loader ends
+// only when it finds no build left, under the same lock a build is queued
+// under: a queued build always has a loader that will take it, and once no
+// loader is counted any more, no build is left waiting.
+class PoolBuildQueue {
+ public:
+  bool Queue(std::function<void()> build) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    builds_.push_back(std::move(build));
+    if (loaders_ >= kPoolLoaderLimit) return true;
+    if (StartCountedThread([this] { RunBuilds(); }, true)) {
+      ++loaders_;
+      return true;
+    }
+    if (loaders_ > 0) {
+      Log("Pool build waits for a loader thread", 1);
+      return true;
+    }
+    builds_.pop_back();
+    return false;
+  }
+
+ private:
+  void RunBuilds() {
+    for (;;) {
+      std::function<void()> build;
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (builds_.empty()) {
+          --loaders_;
+          return;
+        }
+        build = std::move(builds_.front());
+        builds_.pop_front();
+      }
+      build();
+    }
+  }
+
+  std::mutex mutex_;
+  std::deque<std::function<void()>> builds_;
+  int loaders_ = 0;
+};
+
+// Never destroyed: a loader may still be taking builds when the program ends.
+PoolBuildQueue& PoolBuilds() {
+  static auto* const queue = new PoolBuildQueue;
+  return *queue;
+}
+
 }  // namespace
 
-void StartCountedThread(std::function<void()> body, bool is_pool_loader) {
+bool StartCountedThread(std::function<void()> body, bool is_pool_loader) {
   ++ChildThreadCount;
   if (is_pool_loader) ++PoolThreadCount;
   auto counted_out = std::make_shared<std::atomic<bool>>(false);
-  std::thread thread([body = std::move(body), is_pool_loader, counted_out]() mutable {
-    const FatalSignalStack signal_stack;
+  std::optional<std::thread> thread = TryStartThread([body = std::move(body), is_pool_loader, counted_out]() mutable {
     body();
     // What the work holds (pools, elements and the entities and sounds they
-    // own) goes before the thread counts itself out: a wait that ends on the
-    // count must find no destructor still running here.
+    // own) goes before the thread counts itself out: a wait that ends on
+    // the count must find no destructor still running here.
     body = nullptr;
     ReleaseAudioThreadState();
     if (is_pool_loader) --PoolThreadCount;
     *counted_out = true;
     --ChildThreadCount;
   });
-  StartedWorkers().Add({std::move(thread), std::move(counted_out)});
+  if (!thread) {
+    if (is_pool_loader) --PoolThreadCount;
+    --ChildThreadCount;
+    Log("A worker thread could not be started", 1);
+    return false;
+  }
+  StartedWorkers().Add({std::move(*thread), std::move(counted_out)});
+  return true;
+}
+
+bool QueuePoolBuild(std::function<void()> build) {
+  return PoolBuilds().Queue(std::move(build));
 }
 
 void WaitChildThreads() {

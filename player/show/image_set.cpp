@@ -55,14 +55,13 @@ bool ReadSetFields(TStream& stream, TImageSet& set, SetFields& fields) {
          ReadString16(stream, fields.times) && stream.TryReadInt(set.viewDuration) && ReadString16(stream, set.nextSet);
 }
 
-bool ReadSetIcon(TStream& stream, TImageSet& set) {
+// The icon stays in the stream until the sets wheel draws it.
+bool ReadSetIcon(const std::shared_ptr<TStream>& stream, TImageSet& set) {
   int32_t length = 0;
-  if (!stream.TryReadInt(length)) return false;
+  if (!stream->TryReadInt(length)) return false;
   if (length == 0) return true;
-  if (length < 0 || length > stream.Remaining()) return false;
-  std::vector<uint8_t> bytes(static_cast<size_t>(length));
-  if (!stream.TryReadBytes(bytes.data(), length)) return false;
-  set.setIconPixmap = IconPicture::FromFile(std::move(bytes));
+  if (length < 0 || length > stream->Remaining()) return false;
+  set.setIconPixmap = IconPicture::FromRecord(stream, length);
   return true;
 }
 
@@ -128,12 +127,12 @@ int32_t TImageSet::WriteToStream(TStream& stream, int32_t isToolSet) const {
   return 1;
 }
 
-int32_t TImageSet::InitFromStream(TStream& stream, int32_t& toolSetWord) {
+int32_t TImageSet::InitFromStream(const std::shared_ptr<TStream>& stream, int32_t& toolSetWord) {
   int32_t version = 0;
-  if (!stream.TryReadInt(version) || version != 1) return 0;
+  if (!stream || !stream->TryReadInt(version) || version != 1) return 0;
   InitShapeTable();
   SetFields fields;
-  if (!ReadSetFields(stream, *this, fields) || !ReadSetIcon(stream, *this)) return 0;
+  if (!ReadSetFields(*stream, *this, fields) || !ReadSetIcon(stream, *this)) return 0;
   RefusePathsOutsideTheWorkingFolder(*this);
   FillShapes(*this, fields.shapes);
   FillTimes(*this, fields.times);
@@ -145,7 +144,7 @@ int32_t ReadSetRecord(const std::shared_ptr<TStream>& stream) {
   if (!stream || stream->Eof()) return 0;
   auto set = std::make_shared<TImageSet>();
   int32_t toolSetWord = 0;
-  if (set->InitFromStream(*stream, toolSetWord) == 0) return 0;
+  if (set->InitFromStream(stream, toolSetWord) == 0) return 0;
   if (toolSetWord != 0) {
     // Preparing the tool set (its pools, shuffles, trimming) waits until the
     // whole file is read: its pools follow in the file.

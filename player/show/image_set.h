@@ -62,7 +62,7 @@ class TImageSet : public std::enable_shared_from_this<TImageSet> {
   // Reads a set record into this set: 1, or 0 for another record version or a
   // record that is cut short. toolSetWord gets the record's tool-set word
   // (ReadSetRecord files the set by it).
-  int32_t InitFromStream(TStream& stream, int32_t& toolSetWord);
+  int32_t InitFromStream(const std::shared_ptr<TStream>& stream, int32_t& toolSetWord);
 
   // Reads a set display file: 1, or 0 when it cannot be opened.
   int32_t Init(const std::string& path, int32_t isToolSet);

@@ -10,10 +10,10 @@
 #include <unordered_map>
 
 #include "engine/api.h"
-#include "platform/core/fatal_signals.h"
 #include "platform/core/program_error.h"
 #include "platform/core/random.h"
 #include "platform/core/stream.h"
+#include "platform/core/thread_start.h"
 #include "platform/desktop/file_system.h"
 #include "platform/display/input.h"
 #include "player/app/bounded_numbers.h"
@@ -578,10 +578,14 @@ void WatchFolderThread(const std::string& folder) {
 
 void StartWatchPass(const std::string& folder) {
   watch_pass_done = 0;
-  WatchThread = std::make_shared<std::thread>([folder] {
-    const FatalSignalStack signal_stack;
-    WatchFolderThread(folder);
-  });
+  auto thread = TryStartThread([folder] { WatchFolderThread(folder); });
+  if (!thread) {
+    // The folder is looked at again when the next pass is due.
+    Log("The watch-folder pass could not start a thread", 1);
+    watch_pass_done = 1;
+    return;
+  }
+  WatchThread = std::make_shared<std::thread>(std::move(*thread));
 }
 
 bool WatchPassEnded() { return watch_pass_done != 0; }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/pictures/picture_formats.h"
 #include "platform/pictures/picture_limits.h"
 #include "platform/pictures/picture_loader.h"
+#include "support/bmp_file.h"
 #include "support/encoded_bitmap.h"
 #include "support/pixel_compare.h"
 #include "support/temp_folder.h"
@@ -301,6 +303,41 @@ TEST(Pixmap, LoadsFromFilesAndStreams) {
   EXPECT_EQ(9, stream->ReadInt());
   stream->Seek(4);
   EXPECT_FALSE(LoadPixmapFromStream(*stream, 1000000));
+}
+
+TEST(Pixmap, APictureFileIsReadNoFurtherThanItsPictureCouldFill) {
+  // Files of 40 MB whose first bytes are given and the rest a hole (zeros):
+  // past the 32 MB any file may take, the picture its header declares must
+  // be able to fill them.
+  constexpr int64_t kLength = int64_t{40} << 20;
+  BmpFile large;  // 4000 x 3000 at 24 bits: 36 MB of rows
+  large.width = 4000;
+  large.height = 3000;
+  large.info_bytes = 40;
+  const std::vector<uint8_t> small_png = EncodePng(*Gradient(64, 64), 5);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> head;
+    bool read;
+    int64_t bytes_read;
+  };
+  const Case cases[] = {
+      {"a PNG of 64 x 64 pixels", {small_png.begin(), small_png.begin() + 33}, false, kPictureHeadBytes},
+      {"no picture's first bytes", std::vector<uint8_t>(100, 'x'), false, kPictureSignatureBytes},
+      {"a BMP of 4000 x 3000 pixels", large.Bytes(), true, kLength},
+  };
+  TempFolder folder;
+  for (const Case& c : cases) {
+    const std::string path = folder / "picture";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.head.data()), std::ssize(c.head));
+    std::filesystem::resize_file(path, static_cast<uintmax_t>(kLength));
+    const auto stream = TStream::OpenRead(path);
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(ReadPictureFile(*stream, kLength, bytes), c.read) << c.what;
+    // What is refused is neither read nor made room for past its head.
+    EXPECT_EQ(std::ssize(bytes), c.read ? kLength : kPictureHeadBytes) << c.what;
+    EXPECT_EQ(stream->Pos(), c.bytes_read) << c.what;
+  }
 }
 
 TEST(Pixmap, WindowSharesPixelsAndKeepsThePitch) {

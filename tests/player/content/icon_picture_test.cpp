@@ -1,6 +1,7 @@
-// Icons as the show keeps them: a picture file is kept as its bytes, sized by
-// its header and decoded when asked for; what no loader reads is no icon, and a
-// file whose pixel data is damaged gives no picture when it is drawn.
+// Icons as the show keeps them: a picture file is kept as its bytes, or as
+// their place in a stream, sized by its header and decoded when asked for;
+// what no loader reads is no icon, and a file whose pixel data is damaged
+// gives no picture when it is drawn.
 #include "player/content/icon_picture.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,10 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/core/stream.h"
 #include "platform/pictures/picture_encoding.h"
 #include "platform/pictures/pixmap.h"
+#include "player/content/icon_codec.h"
 
 namespace {
 
@@ -53,6 +56,40 @@ TEST(IconPicture, WhatNoLoaderReadsIsNoIcon) {
   EXPECT_TRUE(damaged);
   EXPECT_EQ(damaged.Width(), 48);
   EXPECT_FALSE(damaged.Pixmap());
+}
+
+TEST(IconPicture, AFileInAStreamIsReadWhenDrawnAndNotKept) {
+  const std::vector<uint8_t> file = IconFile(48, 20);
+  const auto stream = TStream::FromBytes(std::vector<uint8_t>(10, 0));
+  stream->Seek(10);
+  stream->WriteBytes(file.data(), static_cast<int64_t>(file.size()));
+  stream->WriteInt(77);
+  stream->Seek(10);
+  const IconPicture icon = IconPicture::FromRecord(stream, static_cast<int64_t>(file.size()));
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon.Width(), 48);
+  EXPECT_EQ(stream->Pos(), 10 + static_cast<int64_t>(file.size()));  // past the file
+  // The stream's own reader keeps its place while the icon is drawn.
+  const PixmapPtr drawn = icon.Pixmap();
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(drawn->PixelAt(0, 0)[2], 120);
+  int32_t next = 0;
+  EXPECT_TRUE(stream->TryReadInt(next));
+  EXPECT_EQ(next, 77);
+  // The icon holds no copy: it draws what the stream holds by then.
+  stream->Seek(10);
+  stream->WriteBytes(std::vector<uint8_t>(file.size(), 0).data(), static_cast<int64_t>(file.size()));
+  EXPECT_FALSE(icon.Pixmap());
+}
+
+TEST(IconPicture, AFileLongerThanAnyIconInAStreamIsNoIcon) {
+  std::vector<uint8_t> file = IconFile(48, 20);
+  const auto length = kLargestIconFileBytes + 1;
+  file.resize(static_cast<size_t>(length), 0);
+  const auto stream = TStream::FromBytes(std::move(file));
+  const IconPicture icon = IconPicture::FromRecord(stream, length);
+  EXPECT_FALSE(icon);
+  EXPECT_EQ(stream->Pos(), length);
 }
 
 TEST(IconPicture, APictureInMemoryIsTheIconItself) {

@@ -1,6 +1,7 @@
 // Pictures made into textures and sprites with a GL context: the sprite's
-// aspect, the texture hand-over from a worker, element construction, quality
-// levels and activation.
+// aspect, the texture hand-over from a worker, element construction, a pool's
+// loader pacing itself by the pictures it builds, quality levels and
+// activation.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -26,7 +27,11 @@
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
 #include "player/content/audio.h"
+#include "player/content/content_records.h"
+#include "player/content/stream_address.h"
+#include "player/content_bytes_support.h"
 #include "player/pictures/element.h"
+#include "player/pictures/element_pool.h"
 #include "player/pictures/loading_bar.h"
 #include "player/pictures/picture_loading.h"
 #include "player/pictures/worker_threads.h"
@@ -211,6 +216,53 @@ TEST_F(PicturesGL, TheLoadingBarAnswersALoaderWaitingForItsTexture) {
   worker.join();
   EXPECT_TRUE(answered);
   EXPECT_TRUE(worker_texture);
+}
+
+TEST_F(PicturesGL, ALoaderRestsOnlyAfterThePicturesItBuilds) {
+  // Three pictures after three hundred records that hold none: one byte, or
+  // a thousand that begin as no picture does.
+  FixtureBytes bytes;
+  bytes.Int(0);
+  auto pool = std::make_shared<TElementPool>();
+  pool->name = "Junk";
+  pool->retained = 1;
+  for (int i = 0; i < 300; ++i) {
+    pool->files.push_back(StreamAddress(bytes.Pos()));
+    bytes.Image(std::vector<uint8_t>(i % 2 == 0 ? 1 : 1000, 'x'));
+  }
+  for (int i = 0; i < 3; ++i) {
+    pool->files.push_back(StreamAddress(bytes.Pos()));
+    bytes.Image(TinyPng(8, 8, 10, 20, static_cast<uint8_t>(i)));
+  }
+  SetContentStream(TStream::FromBytes(bytes.data), "");
+  std::atomic<int> pauses{0};
+  SetDelaySink([&pauses](int32_t milliseconds) {
+    if (milliseconds == kLoaderPauseMs) ++pauses;
+    std::this_thread::yield();
+  });
+  SetLogLevel(10);
+  testing::internal::CaptureStdout();
+  const auto shown = std::make_shared<TList<TElement>>();
+  pool->PrepareElements(shown);
+  while (ChildThreadCount != 0) {
+    ServeTextureMailbox();
+    std::this_thread::yield();
+  }
+  // Built on the main thread, as a background pool is: no pause there at all.
+  pool->ClearElements();
+  pool->PrepareElements(nullptr);
+  const std::string log = testing::internal::GetCapturedStdout();
+  SetLogLevel(0);
+  SetDelaySink(nullptr);
+  EXPECT_EQ(shown->Count(), 3);
+  ASSERT_TRUE(pool->elements);
+  EXPECT_EQ(pool->elements->Count(), 3);
+  EXPECT_EQ(pauses.load(), 3);
+  // The records that hold no picture are told in a line for each build, not
+  // a line each.
+  EXPECT_EQ(log.find("added to ignore list"), std::string::npos);
+  EXPECT_NE(log.find("300 records passed over: no picture"), std::string::npos) << log;
+  pool->ClearElements();
 }
 
 TEST_F(PicturesGL, ElementInitAccountsItsTextureAndBackgroundsAreLarge) {

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <thread>
 
 #include "platform/core/stream.h"
 #include "platform/pictures/picture_encoding.h"
+#include "platform/pictures/picture_limits.h"
 #include "platform/pictures/pixmap.h"
 #include "player/app/shared_state.h"
 #include "player/pictures/worker_threads.h"
@@ -171,6 +173,48 @@ TEST_F(PictureLoading, StreamAddressesReadTheContentFileRecord) {
   EXPECT_EQ(again->Width(), 64);
   EXPECT_EQ(again->Height(), 32);
   EXPECT_EQ(content->Pos(), damaged);  // left after the record
+}
+
+TEST_F(PictureLoading, ARecordIsReadWholeOnlyWhenItCanBeAPicture) {
+  // Records one after another from offset 16; the last begins as a PNG of 40 x
+  // 20 pixels and is a byte longer than such a picture's file may be, and the
+  // file holds it all (a hole, read as zeros).
+  const std::vector<uint8_t> png = EncodePng(*Solid(40, 20, 0, 90, 0), 1);
+  const int64_t too_long = kPictureFileSlackBytes + kPictureFileBytesPerPixel * 40 * 20 + 1;
+  const std::vector<std::vector<uint8_t>> pictures = {
+      png, std::vector<uint8_t>(1), std::vector<uint8_t>(1000, 'x'), {png.begin(), png.begin() + 33}};
+  const std::string path = folder_ / "show.qlw";
+  std::vector<int64_t> offsets;
+  {
+    const auto file = TStream::OpenWrite(path);
+    file->WriteBytes(std::vector<uint8_t>(16, 0).data(), 16);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+      const bool last = i + 1 == pictures.size();
+      offsets.push_back(file->Pos());
+      file->WriteInt(1);
+      file->WriteInt(static_cast<int32_t>(last ? too_long : static_cast<int64_t>(pictures[i].size())));
+      file->WriteBytes(pictures[i].data(), static_cast<int64_t>(pictures[i].size()));
+    }
+  }
+  std::filesystem::resize_file(path, static_cast<uintmax_t>(offsets.back() + 8 + too_long));
+  ContentStream = TStream::OpenRead(path);
+
+  struct Case {
+    const char* what;
+    bool shown;
+    int64_t bytes_read;  // after the record's two words
+  };
+  const Case cases[] = {
+      {"a picture", true, static_cast<int64_t>(png.size())},
+      {"one byte", false, 1},
+      {"no picture's first bytes", false, 8},
+      {"longer than its picture's file may be", false, kPictureHeadBytes},
+  };
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    EXPECT_EQ(LoadImageChecked("stream::" + std::to_string(offsets[i]), 2, 0) != nullptr, cases[i].shown)
+        << cases[i].what;
+    EXPECT_EQ(ContentStream->Pos(), offsets[i] + 8 + cases[i].bytes_read) << cases[i].what;
+  }
 }
 
 TEST_F(PictureLoading, OverlayIconsSitRightAlignedOnTheTopEdge) {

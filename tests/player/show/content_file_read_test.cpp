@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <fstream>
 #include <map>
 
 #include "platform/core/stream.h"
+#include "platform/pictures/picture_encoding.h"
 #include "platform/pictures/pixmap.h"
 #include "player/app/log.h"
 #include "player/app/shared_state.h"
@@ -256,6 +258,89 @@ TEST(ContentFileRead, IconsStayInTheirFilesUntilDrawn) {
     EXPECT_EQ(picture->Width(), 256);
     EXPECT_EQ(picture->PixelAt(100, 100)[2], 200);
   }
+}
+
+// A picture of noise, which PNG cannot shrink: its file is about as large as
+// its pixels.
+std::vector<uint8_t> NoisyPng(int side) {
+  const PixmapPtr picture = TPixmap::Create(side, side);
+  uint32_t noise = 7;
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      uint8_t* pixel = picture->PixelAt(x, y);
+      for (int c = 0; c < 4; ++c) pixel[c] = static_cast<uint8_t>(noise >> (8 * c));
+    }
+  }
+  return EncodePng(*picture, 1);
+}
+
+TEST(ContentFileRead, SetIconsKeepNoBytesUntilTheyAreDrawn) {
+  constexpr int32_t kSets = 40;
+  ScopedContentModel model;
+  TempFolder folder;
+  const std::vector<uint8_t> icon = NoisyPng(512);
+  ASSERT_GT(icon.size(), 800u << 10);
+  FixtureBytes bytes;
+  bytes.Int(2).Int(0).Str("Icons").Str("").Str("").Str("").Str("").Str("");
+  bytes.Int(kSets + 1);
+  AppendSet(bytes, MakeSet([](FixtureSet& s) { s.toolSet = 1; }));
+  for (int32_t i = 0; i < kSets; ++i) {
+    AppendSet(bytes, MakeSet([&](FixtureSet& s) {
+                s.name = "S" + std::to_string(i);
+                s.icon = icon;
+              }));
+  }
+  bytes.Int(0).Int(0);
+  bytes.Save(folder / "show.qlw");
+  bytes.data.clear();
+  bytes.data.shrink_to_fit();
+
+  const auto heap = [] { return static_cast<int64_t>(mallinfo2().uordblks + mallinfo2().hblkhd); };
+  const int64_t before = heap();
+  ASSERT_TRUE(LoadWrapper(folder / "show.qlw"));
+  const int64_t grown = heap() - before;
+  EXPECT_LT(grown, 8 << 20) << grown / 1024 << " kB";  // their files take over 30 MB
+
+  ASSERT_EQ(SetList.Count(), kSets);
+  const IconPicture& read = SetList.Last()->setIconPixmap;
+  EXPECT_EQ(read.Width(), 512);
+  const auto picture = read.Pixmap();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->Width(), 512);
+}
+
+TEST(ContentFileRead, AnIconLongerThanAnyIconIsLeftUnread) {
+  ScopedContentModel model;
+  TempFolder folder;
+  constexpr int32_t kGigabyte = 1 << 30;
+  // A set whose icon is a PNG header and then a gigabyte of zeros (a hole in
+  // the file), and a set after it.
+  const std::vector<uint8_t> png = TinyPng(16, 16, 1, 2, 3);
+  FixtureBytes head;
+  head.Int(2).Int(0).Str("Icons").Str("").Str("").Str("").Str("").Str("");
+  head.Int(3);
+  AppendSet(head, MakeSet([](FixtureSet& s) { s.toolSet = 1; }));
+  AppendSet(head, MakeSet([](FixtureSet& s) { s.name = "Big"; }));
+  head.data.resize(head.data.size() - 4);  // its icon length follows
+  head.Int(kGigabyte).Raw({png.begin(), png.begin() + 33});
+  FixtureBytes tail;
+  AppendSet(tail, MakeSet([](FixtureSet& s) { s.name = "After"; }));
+  tail.Int(0).Int(0);
+  {
+    std::ofstream file(folder / "show.qlw", std::ios::binary);
+    file.write(reinterpret_cast<const char*>(head.data.data()), static_cast<std::streamsize>(head.data.size()));
+    file.seekp(static_cast<std::streamoff>(head.data.size()) - 33 + kGigabyte);
+    file.write(reinterpret_cast<const char*>(tail.data.data()), static_cast<std::streamsize>(tail.data.size()));
+  }
+
+  const auto heap = [] { return static_cast<int64_t>(mallinfo2().uordblks + mallinfo2().hblkhd); };
+  const int64_t before = heap();
+  ASSERT_TRUE(LoadWrapper(folder / "show.qlw"));
+  EXPECT_LT(heap() - before, 1 << 20);
+  ASSERT_TRUE(FindSet("Big"));
+  EXPECT_FALSE(FindSet("Big")->setIconPixmap);
+  EXPECT_TRUE(FindSet("After"));
 }
 
 TEST(ContentFileRead, SetListsFollowTheirRules) {
