@@ -16,11 +16,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto input = TStream::FromMemory(data, static_cast<int64_t>(size));
   TCustomShape shape;
-  if (shape.ReadFromStream(*input) != 1) return 0;
+  if (shape.ReadFromStream(input) != 1) return 0;
   const auto written = TStream::FromBytes();
   shape.WriteToStream(*written);
   written->Seek(0);
   TCustomShape again;
-  again.ReadFromStream(*written);
+  again.ReadFromStream(written);
   return 0;
 }

@@ -348,7 +348,7 @@ std::string ReadPools(const std::string& folder, const PackOptions& options) {
 // lines of numbers.
 int32_t LoadShapeText(TCustomShape& shape, const std::string& text, CustomShapeFault& fault) {
   const auto stream = TStream::FromBytes(std::vector<uint8_t>(text.begin(), text.end()), TStream::Numbers::kTextLines);
-  return shape.ReadFromStream(*stream, &fault);
+  return shape.ReadFromStream(stream, &fault);
 }
 
 std::string ReadShapes(const std::string& folder, const PackOptions& options) {

@@ -187,7 +187,8 @@ bool ReadIconHex(TStream& stream, std::vector<uint8_t>& bytes, FieldTrail& trail
   return true;
 }
 
-bool ReadIcon(TStream& stream, IconPicture& icon, FieldTrail& trail) {
+bool ReadIcon(const std::shared_ptr<TStream>& record, IconPicture& icon, FieldTrail& trail) {
+  TStream& stream = *record;
   int32_t length = 0;
   trail.Next("the icon's length");
   if (!trail.Int(length)) return false;
@@ -196,9 +197,13 @@ bool ReadIcon(TStream& stream, IconPicture& icon, FieldTrail& trail) {
   trail.Next("the rest of the icon's " + std::to_string(length) + " bytes");
   const int64_t bytes_needed = IsText(stream) ? 2 * static_cast<int64_t>(length) : length;
   if (bytes_needed > stream.Remaining()) return trail.Ended(false);
+  if (!IsText(stream)) {
+    // A content file's icon stays in the file until the wheel draws it.
+    icon = IconPicture::FromRecord(record, length);
+    return true;
+  }
   std::vector<uint8_t> bytes(static_cast<size_t>(length));
-  const bool read = IsText(stream) ? ReadIconHex(stream, bytes, trail) : stream.TryReadBytes(bytes.data(), length);
-  if (!read) return IsText(stream) ? false : trail.Ended();
+  if (!ReadIconHex(stream, bytes, trail)) return false;
   icon = IconPicture::FromFile(std::move(bytes));
   return true;
 }
@@ -280,7 +285,8 @@ int32_t TCustomShape::WriteToStream(TStream& stream) const {
   return 1;
 }
 
-int32_t TCustomShape::ReadFromStream(TStream& stream, CustomShapeFault* fault) {
+int32_t TCustomShape::ReadFromStream(const std::shared_ptr<TStream>& record, CustomShapeFault* fault) {
+  TStream& stream = *record;
   FieldTrail trail(stream, fault);
   int32_t version = 0;
   trail.Next("the format version");
@@ -313,7 +319,7 @@ int32_t TCustomShape::ReadFromStream(TStream& stream, CustomShapeFault* fault) {
     return 0;
   }
   vertexCount = count;
-  if (!ReadIcon(stream, icon, trail)) {
+  if (!ReadIcon(record, icon, trail)) {
     Log("The shape seems to be damaged", 1);
     return 0;
   }
@@ -324,7 +330,7 @@ int32_t TCustomShape::LoadFile(const std::string& path, CustomShapeFault* fault)
   filePath = path;
   const auto stream = TStream::OpenRead("utf8::" + path);
   if (!stream) return 0;
-  const int32_t result = ReadFromStream(*stream, fault);
+  const int32_t result = ReadFromStream(stream, fault);
   stream->Close();
   name = StripExt(StripDir(path));
   return result;

@@ -50,7 +50,9 @@ class TCustomShape {
   // 1 read; 0 damaged (also a record cut short or a malformed line end);
   // -1 a newer record version. Unless it is 1, fault (when given) says where
   // and why.
-  int32_t ReadFromStream(TStream& stream, CustomShapeFault* fault = nullptr);
+  // The icon of a binary record is kept as its place in the stream, read
+  // again each time it is drawn (icon_picture.h).
+  int32_t ReadFromStream(const std::shared_ptr<TStream>& stream, CustomShapeFault* fault = nullptr);
 };
 
 // The turning speed of a shape whose camera keeps the given distance:

@@ -55,10 +55,10 @@ bool ReadAllowedShapes(TStream& stream, TWrapperHeader& header) {
   return true;
 }
 
-bool ReadCustomShapes(TStream& stream) {
+bool ReadCustomShapes(const std::shared_ptr<TStream>& stream) {
   CustomShapes.Clear();
   int32_t count = 0;
-  if (!ReadCount(stream, 4, count)) return false;
+  if (!ReadCount(*stream, 4, count)) return false;
   Log("Loading " + std::to_string(count) + " Shape Datas...", 4);
   for (int32_t i = 0; i < count; ++i) {
     auto shape = std::make_shared<TCustomShape>();
@@ -85,7 +85,7 @@ bool ReadBody(const std::shared_ptr<TStream>& stream, int32_t version, TWrapperH
   if (version == 1 || version == 2) {
     if (!ReadAllowedShapes(*stream, header) || !ReadHeaderStrings(*stream, header)) return false;
   } else {
-    if (!ReadHeaderStrings(*stream, header) || !ReadCustomShapes(*stream)) return false;
+    if (!ReadHeaderStrings(*stream, header) || !ReadCustomShapes(stream)) return false;
   }
   const bool v3 = version == 3;
   const bool sets_read = ReadSection(stream, "sets", [v3](const std::shared_ptr<TStream>& s, int32_t index) {

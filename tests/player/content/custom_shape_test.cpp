@@ -50,7 +50,7 @@ TEST(CustomShape, RecordBytesAndRoundTrip) {
 
   stream->Seek(0);
   TCustomShape copy;
-  EXPECT_EQ(copy.ReadFromStream(*stream), 1);
+  EXPECT_EQ(copy.ReadFromStream(stream), 1);
   EXPECT_EQ(copy.name, shape->name);
   EXPECT_EQ(copy.vertexCount, 2);
   EXPECT_EQ(copy.roll, shape->roll);
@@ -159,7 +159,7 @@ TEST(CustomShape, CutBinaryRecordsGiveZero) {
   const std::vector<uint8_t> whole = stream->Bytes();
   for (size_t size = 4; size < whole.size(); ++size) {
     TCustomShape shape;
-    EXPECT_EQ(shape.ReadFromStream(*TStream::FromBytes({whole.begin(), whole.begin() + static_cast<long>(size)})), 0)
+    EXPECT_EQ(shape.ReadFromStream(TStream::FromBytes({whole.begin(), whole.begin() + static_cast<long>(size)})), 0)
         << size;
   }
 }
@@ -180,7 +180,7 @@ TEST(CustomShape, NumbersOutsideAShapesRangeAreHeldOrRefused) {
   shape->WriteToStream(*record);
   record->Seek(0);
   TCustomShape read;
-  ASSERT_EQ(read.ReadFromStream(*record), 1);
+  ASSERT_EQ(read.ReadFromStream(record), 1);
   EXPECT_EQ(read.camDistance, 1.0e6f);
   EXPECT_EQ(read.rotationSpeed, -1.0e6f);
   EXPECT_EQ(read.x[0], 0.0f);
@@ -207,7 +207,7 @@ TEST(CustomShape, NumbersOutsideAShapesRangeAreHeldOrRefused) {
         TStream::FromBytes(std::vector<uint8_t>(c.text.begin(), c.text.end()), TStream::Numbers::kTextLines);
     TCustomShape refused;
     CustomShapeFault fault;
-    EXPECT_EQ(refused.ReadFromStream(*file, &fault), 0);
+    EXPECT_EQ(refused.ReadFromStream(file, &fault), 0);
     EXPECT_EQ(fault.line, c.line);
     EXPECT_EQ(fault.what, c.what);
   }

@@ -275,17 +275,23 @@ std::vector<uint8_t> NoisyPng(int side) {
   return EncodePng(*picture, 1);
 }
 
-TEST(ContentFileRead, SetIconsKeepNoBytesUntilTheyAreDrawn) {
-  constexpr int32_t kSets = 40;
+// Neither a set's icon nor a custom shape's keeps its bytes once read: both
+// are read again from the file when drawn.
+TEST(ContentFileRead, IconsKeepNoBytesUntilTheyAreDrawn) {
+  constexpr int32_t kEach = 40;
   ScopedContentModel model;
   TempFolder folder;
   const std::vector<uint8_t> icon = NoisyPng(512);
   ASSERT_GT(icon.size(), 800u << 10);
   FixtureBytes bytes;
-  bytes.Int(2).Int(0).Str("Icons").Str("").Str("").Str("").Str("").Str("");
-  bytes.Int(kSets + 1);
+  bytes.Int(3).Str("Icons").Str("").Str("").Str("").Str("").Str("");
+  bytes.Int(kEach);
+  for (int32_t i = 0; i < kEach; ++i) {
+    bytes.Int(1).Str("Shape").Float(4.0f).Float(0.0f).Int(0).Int(static_cast<int32_t>(icon.size())).Raw(icon);
+  }
+  bytes.Int(kEach + 1);
   AppendSet(bytes, MakeSet([](FixtureSet& s) { s.toolSet = 1; }));
-  for (int32_t i = 0; i < kSets; ++i) {
+  for (int32_t i = 0; i < kEach; ++i) {
     AppendSet(bytes, MakeSet([&](FixtureSet& s) {
                 s.name = "S" + std::to_string(i);
                 s.icon = icon;
@@ -300,47 +306,80 @@ TEST(ContentFileRead, SetIconsKeepNoBytesUntilTheyAreDrawn) {
   const int64_t before = heap();
   ASSERT_TRUE(LoadWrapper(folder / "show.qlw"));
   const int64_t grown = heap() - before;
-  EXPECT_LT(grown, 8 << 20) << grown / 1024 << " kB";  // their files take over 30 MB
+  EXPECT_LT(grown, 8 << 20) << grown / 1024 << " kB";  // their files take over 60 MB
 
-  ASSERT_EQ(SetList.Count(), kSets);
-  const IconPicture& read = SetList.Last()->setIconPixmap;
-  EXPECT_EQ(read.Width(), 512);
-  const auto picture = read.Pixmap();
-  ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->Width(), 512);
+  ASSERT_EQ(CustomShapes.Count(), kEach);
+  ASSERT_EQ(SetList.Count(), kEach);
+  for (const IconPicture* read : {&CustomShapes.Last()->icon, &SetList.Last()->setIconPixmap}) {
+    EXPECT_EQ(read->Width(), 512);
+    const auto picture = read->Pixmap();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Width(), 512);
+  }
 }
 
-TEST(ContentFileRead, AnIconLongerThanAnyIconIsLeftUnread) {
-  ScopedContentModel model;
-  TempFolder folder;
-  constexpr int32_t kGigabyte = 1 << 30;
-  // A set whose icon is a PNG header and then a gigabyte of zeros (a hole in
-  // the file), and a set after it.
-  const std::vector<uint8_t> png = TinyPng(16, 16, 1, 2, 3);
-  FixtureBytes head;
-  head.Int(2).Int(0).Str("Icons").Str("").Str("").Str("").Str("").Str("");
-  head.Int(3);
-  AppendSet(head, MakeSet([](FixtureSet& s) { s.toolSet = 1; }));
-  AppendSet(head, MakeSet([](FixtureSet& s) { s.name = "Big"; }));
-  head.data.resize(head.data.size() - 4);  // its icon length follows
-  head.Int(kGigabyte).Raw({png.begin(), png.begin() + 33});
-  FixtureBytes tail;
-  AppendSet(tail, MakeSet([](FixtureSet& s) { s.name = "After"; }));
-  tail.Int(0).Int(0);
-  {
-    std::ofstream file(folder / "show.qlw", std::ios::binary);
-    file.write(reinterpret_cast<const char*>(head.data.data()), static_cast<std::streamsize>(head.data.size()));
-    file.seekp(static_cast<std::streamoff>(head.data.size()) - 33 + kGigabyte);
-    file.write(reinterpret_cast<const char*>(tail.data.data()), static_cast<std::streamsize>(tail.data.size()));
+// What this process has read from files so far (the kernel's count).
+int64_t BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  int64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
   }
+  return 0;
+}
 
-  const auto heap = [] { return static_cast<int64_t>(mallinfo2().uordblks + mallinfo2().hblkhd); };
-  const int64_t before = heap();
-  ASSERT_TRUE(LoadWrapper(folder / "show.qlw"));
-  EXPECT_LT(heap() - before, 1 << 20);
-  ASSERT_TRUE(FindSet("Big"));
-  EXPECT_FALSE(FindSet("Big")->setIconPixmap);
-  EXPECT_TRUE(FindSet("After"));
+// An icon whose length is a gigabyte (a PNG header, then zeros: a hole in the
+// file) is no icon, and its bytes are never read; what follows it is.
+TEST(ContentFileRead, AnIconLongerThanAnyIconIsLeftUnread) {
+  constexpr int32_t kGigabyte = 1 << 30;
+  const std::vector<uint8_t> png = TinyPng(16, 16, 1, 2, 3);
+  const std::vector<uint8_t> png_head(png.begin(), png.begin() + 33);
+  for (const bool shape_icon : {false, true}) {
+    SCOPED_TRACE(shape_icon ? "a custom shape's icon" : "a set's icon");
+    ScopedContentModel model;
+    TempFolder folder;
+    FixtureBytes head;
+    FixtureBytes tail;
+    head.Int(3).Str("Icons").Str("").Str("").Str("").Str("").Str("");
+    if (shape_icon) {
+      head.Int(2).Int(1).Str("Big").Float(4.0f).Float(0.0f).Int(0).Int(kGigabyte).Raw(png_head);
+      tail.Int(1).Str("After").Float(4.0f).Float(0.0f).Int(0).Int(0);
+      tail.Int(3);
+      AppendSet(tail, MakeSet([](FixtureSet& s) { s.toolSet = 1; }));
+      AppendSet(tail, MakeSet([](FixtureSet& s) { s.name = "Big"; }));
+    } else {
+      head.Int(0).Int(3);
+      AppendSet(head, MakeSet([](FixtureSet& s) { s.toolSet = 1; }));
+      AppendSet(head, MakeSet([](FixtureSet& s) { s.name = "Big"; }));
+      head.data.resize(head.data.size() - 4);  // its icon length follows
+      head.Int(kGigabyte).Raw(png_head);
+    }
+    AppendSet(tail, MakeSet([](FixtureSet& s) { s.name = "After"; }));
+    tail.Int(0).Int(0);
+    {
+      std::ofstream file(folder / "show.qlw", std::ios::binary);
+      file.write(reinterpret_cast<const char*>(head.data.data()), static_cast<std::streamsize>(head.data.size()));
+      file.seekp(static_cast<std::streamoff>(head.data.size()) - 33 + kGigabyte);
+      file.write(reinterpret_cast<const char*>(tail.data.data()), static_cast<std::streamsize>(tail.data.size()));
+    }
+
+    const auto heap = [] { return static_cast<int64_t>(mallinfo2().uordblks + mallinfo2().hblkhd); };
+    const int64_t before = heap();
+    const int64_t read_before = BytesReadSoFar();
+    ASSERT_TRUE(LoadWrapper(folder / "show.qlw"));
+    EXPECT_LT(heap() - before, 1 << 20);
+    EXPECT_LT(BytesReadSoFar() - read_before, 8 << 20);
+    ASSERT_TRUE(FindSet("Big"));
+    EXPECT_TRUE(FindSet("After"));
+    if (shape_icon) {
+      ASSERT_EQ(CustomShapes.Count(), 2);
+      EXPECT_FALSE(CustomShapes.First()->icon);
+      EXPECT_EQ(CustomShapes.Last()->name, "After");
+    } else {
+      EXPECT_FALSE(FindSet("Big")->setIconPixmap);
+    }
+  }
 }
 
 TEST(ContentFileRead, SetListsFollowTheirRules) {
