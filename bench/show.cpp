@@ -22,7 +22,10 @@
 //       the program's peak memory, and how long the wait for the loader takes
 //       when the viewer leaves 300 ms into the loading (Escape); then the
 //       eight photos with a set icon of a gigabyte, and with a picture record
-//       of a gigabyte among them (each a PNG header, then zeros)
+//       of a gigabyte among them (each a PNG header of 64 x 64 pixels, then
+//       zeros), and with a record of a gigabyte whose PNG header, or JPEG
+//       frame and scan header, declares 11585 x 11585 pixels (the most the
+//       byte limit lets in), then zeros
 //   bench_show junk [count] [runs]      16 photos after count one-byte records
 //       (100,000 unless given) in one pool: the time to the first photo in
 //       the set, built on a loader thread; then the same records as the set's
@@ -74,6 +77,7 @@
 #include "bench/huge_records.h"
 #include "bench/photo_bitmap.h"
 #include "engine/api.h"
+#include "media_synth.h"
 #include "platform/core/platform_log.h"
 #include "platform/core/stream.h"
 #include "platform/desktop/file_system.h"
@@ -99,9 +103,9 @@
 #include "player/ui/osd_item.h"
 #include "player/ui/overlay_2d.h"
 #include "player/ui/run_loop.h"
-#include "media_synth.h"
 #include "player/vorbis_clips_support.h"
 #include "show_packer.h"
+#include "tests/support/crafted_jpeg.h"
 
 extern "C" char** environ;
 
@@ -756,9 +760,25 @@ void WritePoolAndEnd(TStream& out, const std::string& name, const std::vector<st
 
 // A picture file of length bytes that is a PNG header (64 x 64 pixels), then
 // zeros, written straight to the file.
-void WriteHeaderThenZeros(TStream& out, int32_t length) {
+// The signature and header chunk of an 8-bit RGBA PNG of side x side pixels.
+std::vector<uint8_t> PngHead(uint32_t side) {
   std::vector<uint8_t> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  AppendPngChunk(head, "IHDR", {0, 0, 0, 64, 0, 0, 0, 64, 8, 6, 0, 0, 0});
+  const auto b = [side](int shift) { return static_cast<uint8_t>(side >> shift); };
+  AppendPngChunk(head, "IHDR", {b(24), b(16), b(8), b(0), b(24), b(16), b(8), b(0), 8, 6, 0, 0, 0});
+  return head;
+}
+
+// A photo's JPEG up to its scan data: a frame of side x side pixels sampled
+// 4:2:0 and a scan of its three components, coded by the default tables.
+std::vector<uint8_t> JpegHead(int side) {
+  JpegWriter jpeg;
+  jpeg.FlatQuantTable(0, 8).Frame(JpegWriter::kBaseline, side, side, Sampled420());
+  std::vector<uint8_t> head = jpeg.Scan({1, 2, 3}, 0, 63, 0, 0).End();
+  head.resize(head.size() - 2);  // no end of image: the scan's data follows
+  return head;
+}
+
+void WriteHeaderThenZeros(TStream& out, int32_t length, const std::vector<uint8_t>& head = PngHead(64)) {
   out.WriteBytes(head.data(), std::ssize(head));
   const std::vector<uint8_t> zeros(size_t{1} << 20, 0);
   for (int64_t left = length - std::ssize(head); left > 0;) {
@@ -920,10 +940,12 @@ std::string HugeIconShow(const std::vector<std::vector<uint8_t>>& photos) {
   return show;
 }
 
-// The eight photos with a picture record among them that is a PNG header
-// and then zeros, a gigabyte in all. Written once to the temporary folder.
-std::string HugeRecordShow(const std::vector<std::vector<uint8_t>>& photos) {
-  const fs::path show = fs::temp_directory_path() / "vistaloom_bench_records" / "record.qlw";
+// The eight photos with a picture record among them that is a picture's head
+// (a PNG header unless given) and then zeros, a gigabyte in all. Written once
+// to the temporary folder.
+std::string HugeRecordShow(const std::vector<std::vector<uint8_t>>& photos, const std::string& name = "record",
+                           const std::vector<uint8_t>& head = PngHead(64)) {
+  const fs::path show = fs::temp_directory_path() / "vistaloom_bench_records" / (name + ".qlw");
   if (fs::exists(show)) return show;
   const auto file = TStream::OpenWrite(show);
   WriteShowHeader(*file, "Records bench", 2);
@@ -938,7 +960,7 @@ std::string HugeRecordShow(const std::vector<std::vector<uint8_t>>& photos) {
     if (i == photos.size() / 2) {
       file->WriteInt(1);
       file->WriteInt(kGigabyte);
-      WriteHeaderThenZeros(*file, kGigabyte);
+      WriteHeaderThenZeros(*file, kGigabyte, head);
     }
     file->WriteInt(1);
     file->WriteInt(static_cast<int32_t>(photos[i].size()));
@@ -954,9 +976,16 @@ int BenchRecords(int runs) {
   const auto photos = EightPhotos();
   const std::string icon = HugeIconShow(photos);
   const std::string record = HugeRecordShow(photos);
-  for (const auto& [title, show] : {std::pair{"Eight photos:", plain}, std::pair{"Four photos, four records:", records},
-                                    std::pair{"Eight photos, a set icon of a gigabyte:", icon},
-                                    std::pair{"Eight photos and a picture record of a gigabyte:", record}}) {
+  // The largest square picture the byte limit lets in.
+  constexpr int kLargestSide = 11585;
+  const std::string png_record = HugeRecordShow(photos, "record_png", PngHead(kLargestSide));
+  const std::string jpeg_record = HugeRecordShow(photos, "record_jpeg", JpegHead(kLargestSide));
+  for (const auto& [title, show] :
+       {std::pair{"Eight photos:", plain}, std::pair{"Four photos, four records:", records},
+        std::pair{"Eight photos, a set icon of a gigabyte:", icon},
+        std::pair{"Eight photos and a picture record of a gigabyte:", record},
+        std::pair{"Eight photos and a record of a gigabyte whose PNG header declares 11585 x 11585:", png_record},
+        std::pair{"Eight photos and a record of a gigabyte whose JPEG frame declares 11585 x 11585:", jpeg_record}}) {
     std::vector<Results> loads, escapes;
     for (int i = 0; i < runs; ++i) {
       loads.push_back(Spawn("records", 0, {show}));

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/pictures/picture_input.h"
 #include "platform/pictures/picture_limits.h"
 #include "platform/pictures/picture_reduction.h"
 
@@ -21,6 +22,9 @@ namespace {
 constexpr int64_t kFileHeaderBytes = 14;
 constexpr int64_t kCoreInfoBytes = 12;     // 16-bit sizes, no compression, 3-byte colours
 constexpr int64_t kClassicInfoBytes = 40;  // its colour masks, when any, follow it
+// The file's head holds every header, the masks and the colour table (at most
+// 14 + 124 + 16 + 256 * 4 bytes); the pixels are read through the window.
+constexpr int64_t kHeadBytes = 2048;
 
 enum Compression : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
 
@@ -126,10 +130,12 @@ bool ReadMasks(const uint8_t* data, int64_t size, BmpHeader& header) {
   return true;
 }
 
-bool ReadHeader(const uint8_t* data, int64_t size, BmpHeader& header) {
-  if (!data || size < kFileHeaderBytes + 4 || data[0] != 'B' || data[1] != 'M') return false;
+// The headers from the file's head (its first bytes, up to kHeadBytes) and
+// the file's whole size.
+bool ReadHeader(const uint8_t* data, int64_t head_size, int64_t size, BmpHeader& header) {
+  if (!data || head_size < kFileHeaderBytes + 4 || data[0] != 'B' || data[1] != 'M') return false;
   header.info_bytes = Le32(data + kFileHeaderBytes);
-  if (!IsKnownInfoSize(header.info_bytes) || kFileHeaderBytes + header.info_bytes > size) return false;
+  if (!IsKnownInfoSize(header.info_bytes) || kFileHeaderBytes + header.info_bytes > head_size) return false;
   header.pixels_at = Le32(data + 10);
   header.table_at = kFileHeaderBytes + header.info_bytes;
   int planes = 0;
@@ -138,12 +144,13 @@ bool ReadHeader(const uint8_t* data, int64_t size, BmpHeader& header) {
   const int bits = header.bits;
   const bool known_bits = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
   if (header.width < 1 || header.height < 1 || planes != 1 || !known_bits || !CompressionFits(header)) return false;
-  if (!ReadMasks(data, size, header)) return false;
+  if (!ReadMasks(data, head_size, header)) return false;
   if (header.pixels_at < header.table_at || header.pixels_at > size) return false;
   if (bits <= 8) {
     // A table shorter than the bits allow leaves the missing colours black.
     const int64_t declared = colours_used == 0 ? int64_t{1} << bits : std::min(colours_used, int64_t{1} << bits);
-    header.colours = std::min(declared, (header.pixels_at - header.table_at) / header.entry_bytes);
+    const int64_t table_end = std::min(header.pixels_at, head_size);
+    header.colours = std::max<int64_t>(0, std::min(declared, (table_end - header.table_at) / header.entry_bytes));
   }
   return true;
 }
@@ -284,17 +291,21 @@ void SettleAlpha(TPixmap& picture, const AlphaSeen& seen) {
   picture.SetHasAlpha(seen.shown && seen.see_through);
 }
 
-PixmapPtr DecodeRows(const uint8_t* data, const BmpHeader& header, int factor) {
-  const Palette palette = ReadPalette(data, header);
+PixmapPtr DecodeRows(const uint8_t* head, PictureInput& input, const BmpHeader& header, int factor) {
+  const Palette palette = ReadPalette(head, header);
   const MaskedChannel channels[4] = {MaskedChannel(header.masks[0]), MaskedChannel(header.masks[1]),
                                      MaskedChannel(header.masks[2]), MaskedChannel(header.masks[3])};
   RowReducer reducer(header.width, header.height, factor, channels[3].Present());
   const int64_t row_bytes = RowBytes(header);
   std::vector<uint8_t> piece(static_cast<size_t>(std::min(header.width, kPiecePixels)) * 4);
+  std::vector<uint8_t> stored_row(static_cast<size_t>(row_bytes));
+  const uint8_t* row = stored_row.data();
   AlphaSeen alpha;
-  // Rows in file order, so the reading runs forward through the file.
+  // Rows in file order, so the reading runs forward through the file (the
+  // last one may lack its padding).
+  input.Seek(header.pixels_at);
   for (int64_t stored = 0; stored < header.height; ++stored) {
-    const uint8_t* row = data + header.pixels_at + row_bytes * stored;
+    input.Read(stored_row.data(), row_bytes);
     const int64_t y = header.top_down ? stored : header.height - 1 - stored;
     for (int64_t x = 0; x < header.width; x += kPiecePixels) {
       const int64_t count = std::min(kPiecePixels, header.width - x);
@@ -315,20 +326,21 @@ PixmapPtr DecodeRows(const uint8_t* data, const BmpHeader& header, int factor) {
 // drawn; false when the stream is damaged: it moves past the right edge or
 // below the picture, sets a pixel below it, or ends before its end mark.
 template <typename Paint>
-bool WalkRunLength(const BmpHeader& header, const uint8_t* at, const uint8_t* end, Paint&& paint) {
+bool WalkRunLength(const BmpHeader& header, PictureInput& input, Paint&& paint) {
   const bool nibbles = header.compression == kRle4;
   // The i-th index of bytes: whole bytes, or their high nibble first.
   const auto index = [nibbles](const uint8_t* bytes, int i) {
     if (!nibbles) return int{bytes[i]};
     return i % 2 == 0 ? bytes[i / 2] >> 4 : bytes[i / 2] & 15;
   };
+  input.Seek(header.pixels_at);
+  uint8_t pair[2];
+  uint8_t at[256];  // a move's two bytes, or the indices of a stretch as they are
   int64_t x = 0;
   int64_t y = 0;
-  while (end - at >= 2) {
-    const uint8_t* pair = at;
+  while (input.Read(pair, 2) == 2) {
     const int count = pair[0];
     const int code = pair[1];
-    at += 2;
     if (count > 0) {  // a run of one index, or of two taking turns
       if (y >= header.height) return false;
       const int64_t shown = std::min<int64_t>(count, header.width - x);
@@ -340,17 +352,15 @@ bool WalkRunLength(const BmpHeader& header, const uint8_t* at, const uint8_t* en
     } else if (code == 1) {  // end of picture
       return true;
     } else if (code == 2) {  // move right and up
-      if (end - at < 2) return false;
+      if (input.Read(at, 2) != 2) return false;
       x += at[0];
       y += at[1];
-      at += 2;
       if (x > header.width || y > header.height) return false;
     } else {  // indices as they are, padded to an even byte count
       const int64_t bytes = nibbles ? (code + 1) / 2 : code;
       const int64_t padded = bytes + bytes % 2;
-      if (end - at < padded || y >= header.height) return false;
+      if (y >= header.height || input.Read(at, padded) != padded) return false;
       for (int i = 0; i < code && x < header.width; ++i, ++x) paint(x, y, 1, index(at, i), index(at, i));
-      at += padded;
     }
   }
   return false;
@@ -435,13 +445,11 @@ class RunLengthBands {
 // A run-length coded picture may be far smaller than its pixels (one end mark
 // leaves every pixel at colour 0), so the stream is walked whole before the
 // picture is made.
-PixmapPtr DecodeRunLength(const uint8_t* data, int64_t size, const BmpHeader& header, int factor) {
-  const uint8_t* stream = data + header.pixels_at;
-  const uint8_t* end = data + size;
-  if (!WalkRunLength(header, stream, end, [](int64_t, int64_t, int64_t, int, int) {})) return nullptr;
-  const Palette palette = ReadPalette(data, header);
+PixmapPtr DecodeRunLength(const uint8_t* head, PictureInput& input, const BmpHeader& header, int factor) {
+  if (!WalkRunLength(header, input, [](int64_t, int64_t, int64_t, int, int) {})) return nullptr;
+  const Palette palette = ReadPalette(head, header);
   RunLengthBands bands(header, palette, factor);
-  WalkRunLength(header, stream, end, [&bands](int64_t x, int64_t y, int64_t count, int first, int second) {
+  WalkRunLength(header, input, [&bands](int64_t x, int64_t y, int64_t count, int first, int second) {
     bands.Paint(x, y, count, first, second);
   });
   return bands.Finish();
@@ -451,19 +459,38 @@ PixmapPtr DecodeRunLength(const uint8_t* data, int64_t size, const BmpHeader& he
 
 bool ProbeBmpSize(const uint8_t* data, int64_t size, int& width, int& height) {
   BmpHeader header;
-  if (!ReadHeader(data, size, header) || header.width > INT32_MAX || header.height > INT32_MAX) return false;
+  if (!ReadHeader(data, size, size, header) || header.width > INT32_MAX || header.height > INT32_MAX) return false;
+  width = static_cast<int>(header.width);
+  height = static_cast<int>(header.height);
+  return true;
+}
+
+bool ProbeBmpSize(PictureInput& input, int& width, int& height) {
+  const std::vector<uint8_t> head = input.Head(kHeadBytes);
+  BmpHeader header;
+  if (!ReadHeader(head.data(), std::ssize(head), input.Length(), header) || header.width > INT32_MAX ||
+      header.height > INT32_MAX) {
+    return false;
+  }
   width = static_cast<int>(header.width);
   height = static_cast<int>(header.height);
   return true;
 }
 
 PixmapPtr DecodeBmp(const uint8_t* data, int64_t size, int size_hint) {
+  PictureInput input(data, size);
+  return DecodeBmp(input, size_hint);
+}
+
+PixmapPtr DecodeBmp(PictureInput& input, int size_hint) {
+  const std::vector<uint8_t> head = input.Head(kHeadBytes);
+  const int64_t size = input.Length();
   BmpHeader header;
-  if (!ReadHeader(data, size, header)) return nullptr;
+  if (!ReadHeader(head.data(), std::ssize(head), size, header)) return nullptr;
   if (header.width > kLargestPictureSide || header.height > kLargestPictureSide) return nullptr;
   if (RgbaBytes(header.width, header.height) > PictureByteLimit()) return nullptr;
   const int factor = ReductionFactor(header.width, header.height, size_hint);
-  if (IsRunLength(header)) return DecodeRunLength(data, size, header, factor);
+  if (IsRunLength(header)) return DecodeRunLength(head.data(), input, header, factor);
   if (!RowsFit(header, size - header.pixels_at)) return nullptr;
-  return DecodeRows(data, header, factor);
+  return DecodeRows(head.data(), input, header, factor);
 }

@@ -7,8 +7,11 @@
 
 #include "platform/pictures/pixmap.h"
 
+class PictureInput;
+
 // The picture's size from its headers alone; false when they are damaged or
 // describe a kind of BMP this decoder does not read.
+bool ProbeBmpSize(PictureInput& input, int& width, int& height);
 bool ProbeBmpSize(const uint8_t* data, int64_t size, int& width, int& height);
 // Decodes into RGBA: 1, 4 and 8 bits with a colour table (plain or run-length
 // coded), 16 and 32 bits with colour masks, 24 bits. The 32-bit byte the colour
@@ -17,4 +20,6 @@ bool ProbeBmpSize(const uint8_t* data, int64_t size, int& width, int& height);
 // damaged, cut short, or past the picture byte limit; nothing is allocated
 // before the file is known to hold every pixel. A size_hint above 0 reduces the
 // picture while it is read, by ReductionFactor (picture_reduction.h).
+// The rows are read through the file's window.
+PixmapPtr DecodeBmp(PictureInput& input, int size_hint = 0);
 PixmapPtr DecodeBmp(const uint8_t* data, int64_t size, int size_hint = 0);

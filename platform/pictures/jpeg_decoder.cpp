@@ -13,10 +13,12 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <span>
 #include <string>
 
 #include "platform/pictures/decoder_messages.h"
 #include "platform/pictures/jpeg_coefficient_store.h"
+#include "platform/pictures/picture_input.h"
 #include "platform/pictures/picture_limits.h"
 
 namespace {
@@ -58,6 +60,60 @@ void ForwardMessage(j_common_ptr info) {
 }
 
 void IgnoreMessage(j_common_ptr) {}
+
+// --- the file, through its window -------------------------------------------------
+
+// libjpeg's source over the picture's window: each refill hands over the next
+// piece of the file. At its end a fake end of image comes, with the warning
+// libjpeg's own sources give there (NoteMessage takes the file as ended).
+struct WindowSource {
+  jpeg_source_mgr manager;
+  PictureInput* input;
+};
+
+void StartSource(j_decompress_ptr) {}
+void EndSource(j_decompress_ptr) {}
+
+boolean FillFromWindow(j_decompress_ptr info) {
+  auto* source = reinterpret_cast<WindowSource*>(info->src);
+  const std::span<const uint8_t> piece = source->input->Next();
+  if (piece.empty()) {
+    static const JOCTET kEndOfImage[] = {0xFF, JPEG_EOI};
+    WARNMS(info, JWRN_JPEG_EOF);
+    source->manager.next_input_byte = kEndOfImage;
+    source->manager.bytes_in_buffer = sizeof(kEndOfImage);
+    return TRUE;
+  }
+  source->manager.next_input_byte = piece.data();
+  source->manager.bytes_in_buffer = piece.size();
+  return TRUE;
+}
+
+// A skip past the piece in hand moves the window, unread.
+void SkipInWindow(j_decompress_ptr info, long count) {
+  auto* source = reinterpret_cast<WindowSource*>(info->src);
+  jpeg_source_mgr& manager = source->manager;
+  if (count <= 0) return;
+  if (static_cast<size_t>(count) <= manager.bytes_in_buffer) {
+    manager.next_input_byte += count;
+    manager.bytes_in_buffer -= static_cast<size_t>(count);
+    return;
+  }
+  source->input->Skip(count - static_cast<long>(manager.bytes_in_buffer));
+  manager.bytes_in_buffer = 0;
+}
+
+void ReadFromWindow(jpeg_decompress_struct& info, WindowSource& source, PictureInput& input) {
+  source.input = &input;
+  source.manager.init_source = StartSource;
+  source.manager.fill_input_buffer = FillFromWindow;
+  source.manager.skip_input_data = SkipInWindow;
+  source.manager.resync_to_restart = jpeg_resync_to_restart;
+  source.manager.term_source = EndSource;
+  source.manager.next_input_byte = nullptr;
+  source.manager.bytes_in_buffer = 0;
+  info.src = &source.manager;
+}
 
 // --- where the data ends ----------------------------------------------------------
 
@@ -336,7 +392,13 @@ bool ReadJpeg(jpeg_decompress_struct& info, JpegErrors& errors, JpegCoefficientS
 }  // namespace
 
 bool ProbeJpegSize(const uint8_t* data, int64_t size, int& width, int& height) {
-  if (!data || size <= 0) return false;
+  PictureInput input(data, size);
+  return ProbeJpegSize(input, width, height);
+}
+
+bool ProbeJpegSize(PictureInput& input, int& width, int& height) {
+  if (input.Length() <= 0) return false;
+  input.Seek(0);
   jpeg_decompress_struct info;
   JpegErrors errors;
   info.err = jpeg_std_error(&errors.manager);
@@ -344,14 +406,21 @@ bool ProbeJpegSize(const uint8_t* data, int64_t size, int& width, int& height) {
   // Damage past the headers is the decode's to report.
   errors.manager.output_message = IgnoreMessage;
   jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  WindowSource source;
+  ReadFromWindow(info, source, input);
   const bool read = ReadJpegHeader(info, errors, width, height);
   jpeg_destroy_decompress(&info);
   return read;
 }
 
 PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator, JpegCoefficients coefficients) {
-  if (!data || size <= 0) return nullptr;
+  PictureInput input(data, size);
+  return DecodeJpegRgba(input, denominator, coefficients);
+}
+
+PixmapPtr DecodeJpegRgba(PictureInput& input, int denominator, JpegCoefficients coefficients) {
+  if (input.Length() <= 0) return nullptr;
+  input.Seek(0);
   jpeg_decompress_struct info;
   JpegErrors errors;
   info.err = jpeg_std_error(&errors.manager);
@@ -361,9 +430,10 @@ PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator, Jpe
   errors.manager.emit_message = NoteMessage;
   jpeg_create_decompress(&info);
   JpegCoefficientStore store(info);
-  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  WindowSource source;
+  ReadFromWindow(info, source, input);
   PixmapPtr picture;
-  const bool done = ReadJpeg(info, errors, store, size, denominator, coefficients, picture);
+  const bool done = ReadJpeg(info, errors, store, input.Length(), denominator, coefficients, picture);
   jpeg_destroy_decompress(&info);
   if (!done) return nullptr;
   picture->SetHasAlpha(false);

@@ -10,8 +10,12 @@
 
 #include "platform/pictures/pixmap.h"
 
+class PictureInput;
+
 // The picture's size from its headers (the segments before the picture data);
 // false when they are damaged or hold no frame.
+// Both read the file through its window, from its start.
+bool ProbeJpegSize(PictureInput& input, int& width, int& height);
 bool ProbeJpegSize(const uint8_t* data, int64_t size, int& width, int& height);
 
 // How the coefficients of a picture of several scans are kept: in libjpeg's
@@ -30,5 +34,7 @@ enum class JpegCoefficients { kAsTheyFit, kCompact };
 // with the decoder's words. Damage within a scan of several leaves the rest of
 // that scan without data, and the scans after it are read, unless the damage
 // is a marker that starts a picture: the scans end there.
+PixmapPtr DecodeJpegRgba(PictureInput& input, int denominator,
+                         JpegCoefficients coefficients = JpegCoefficients::kAsTheyFit);
 PixmapPtr DecodeJpegRgba(const uint8_t* data, int64_t size, int denominator,
                          JpegCoefficients coefficients = JpegCoefficients::kAsTheyFit);

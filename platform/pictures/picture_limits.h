@@ -22,20 +22,21 @@ constexpr int64_t kReducedDecodeByteCap = int64_t{128} * 1024 * 1024;
 bool FitsPictureBytes(int64_t width, int64_t height, int64_t limit);
 
 // --- what a picture file may take -----------------------------------------------
-// A picture file is read whole before it decodes, so its length is memory,
-// whatever length a record or a file system says it has. A file of up to
-// kPictureFileSlackBytes is read; a longer one only when the picture its
-// header declares could fill it: kPictureFileBytesPerPixel for each of its
-// pixels (a 16-bit RGBA PNG left uncompressed, a JPEG of noise at the highest
-// quality, take less) and the slack for what a file carries beside its pixels
-// (colour profiles, metadata, previews). A record of a gigabyte whose header
-// declares a small picture is refused with its bytes unread.
+// A picture file is decoded through a window of fixed size (picture_input.h),
+// so its length costs no memory; it costs time, as a decode may read on to
+// its end. A file of up to kPictureFileSlackBytes is decoded; a longer one only
+// when the picture its header declares could fill it:
+// kPictureFileBytesPerPixel for each of its pixels (a 16-bit RGBA PNG left
+// uncompressed, a JPEG of noise at the highest quality, take less) and the
+// slack for what a file carries beside its pixels (colour profiles, metadata,
+// previews). A record of a gigabyte whose header declares a small picture is
+// refused with its bytes unread.
 constexpr int64_t kPictureFileSlackBytes = int64_t{32} * 1024 * 1024;
 constexpr int64_t kPictureFileBytesPerPixel = 8;
 // A longer file must declare its picture's size within its first bytes.
 constexpr int64_t kPictureHeadBytes = int64_t{1} << 20;
 
-// Whether a picture file of file_bytes may be read whole when its header
+// Whether a picture file of file_bytes may be decoded when its header
 // declares width x height pixels; a refusal is said.
 bool FitsPictureFileBytes(int64_t file_bytes, int64_t width, int64_t height);
 

@@ -12,6 +12,7 @@
 #include "platform/pictures/decoder_messages.h"
 #include "platform/pictures/jpeg_decoder.h"
 #include "platform/pictures/picture_formats.h"
+#include "platform/pictures/picture_input.h"
 #include "platform/pictures/picture_limits.h"
 #include "platform/pictures/picture_orientation.h"
 #include "platform/pictures/picture_reduction.h"
@@ -23,6 +24,11 @@ namespace {
 // them to any of its decoders (a TGA decoder takes 24 bytes for a picture).
 FREE_IMAGE_FORMAT FormatOf(const uint8_t* data, int64_t size) {
   return static_cast<FREE_IMAGE_FORMAT>(ReadablePictureFormat(data, size));
+}
+
+FREE_IMAGE_FORMAT FormatOf(const PictureInput& input) {
+  const std::vector<uint8_t> signature = input.Head(kPictureSignatureBytes);
+  return FormatOf(signature.data(), std::ssize(signature));
 }
 
 // The DCT scale for a size hint: the one FreeImage's JPEG loader picks (the
@@ -57,7 +63,7 @@ bool ProbeDeclaredSize(const uint8_t* head, int64_t size, int& width, int& heigh
 }
 
 // A JPEG at its DCT scale, by libjpeg-turbo, whatever its colour model.
-PixmapPtr DecodeJpeg(const uint8_t* data, int64_t size, int width, int height, int size_hint) {
+PixmapPtr DecodeJpeg(PictureInput& input, int width, int height, int size_hint) {
   const int denominator = JpegScaleDenominator(width, height, size_hint);
   const int64_t scaled_width = ReducedSide(width, denominator);
   const int64_t scaled_height = ReducedSide(height, denominator);
@@ -65,35 +71,45 @@ PixmapPtr DecodeJpeg(const uint8_t* data, int64_t size, int width, int height, i
   // Toward a size, a JPEG that passes the cap even at its smallest scale (more
   // than two thousand million pixels) is refused rather than made that large.
   if (size_hint > 0 && !FitsPictureBytes(scaled_width, scaled_height, kReducedDecodeByteCap)) return nullptr;
-  return DecodeJpegRgba(data, size, denominator);
+  return DecodeJpegRgba(input, denominator);
 }
 
 }  // namespace
 
-bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height) {
-  switch (FormatOf(data, size)) {
+bool ProbePictureSize(PictureInput& input, int& width, int& height) {
+  switch (FormatOf(input)) {
     case FIF_BMP:
-      return ProbeBmpSize(data, size, width, height);
+      return ProbeBmpSize(input, width, height);
     case FIF_PNG:
-      return ProbePngSize(data, size, width, height);
+      return ProbePngSize(input, width, height);
     case FIF_JPEG:
-      return ProbeJpegSize(data, size, width, height);
+      return ProbeJpegSize(input, width, height);
     default:
       return false;
   }
 }
 
-PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint) {
+bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height) {
+  PictureInput input(data, size);
+  return ProbePictureSize(input, width, height);
+}
+
+PixmapPtr DecodePixmap(PictureInput& input, int size_hint) {
   int width = 0;
   int height = 0;
-  if (!ProbePictureSize(data, size, width, height)) return nullptr;
+  if (!ProbePictureSize(input, width, height)) return nullptr;
   if (!FitsPictureSides(width, height)) return nullptr;
-  const FREE_IMAGE_FORMAT format = FormatOf(data, size);
-  if (format == FIF_JPEG) return DecodeJpeg(data, size, width, height, size_hint);
+  const FREE_IMAGE_FORMAT format = FormatOf(input);
+  if (format == FIF_JPEG) return DecodeJpeg(input, width, height, size_hint);
   // A BMP or PNG walks every row it declares, however small it is asked for.
   if (!FitsDeclaredPictureBytes(width, height)) return nullptr;
-  if (format == FIF_BMP) return DecodeBmp(data, size, size_hint);
-  return DecodePng(data, size, size_hint);
+  if (format == FIF_BMP) return DecodeBmp(input, size_hint);
+  return DecodePng(input, size_hint);
+}
+
+PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint) {
+  PictureInput input(data, size);
+  return DecodePixmap(input, size_hint);
 }
 
 PixmapPtr LoadPixmap(const std::string& address, int size_hint) {
@@ -104,36 +120,37 @@ PixmapPtr LoadPixmap(const std::string& address, int size_hint) {
 
 PixmapPtr LoadPixmapFromStream(TStream& stream, int64_t byte_count, int size_hint) {
   if (byte_count <= 0 || byte_count > stream.Remaining()) return nullptr;
-  std::vector<uint8_t> bytes;
-  if (!ReadPictureFile(stream, byte_count, bytes)) return nullptr;
-  return DecodePixmap(bytes.data(), byte_count, size_hint);
+  const int64_t start = stream.Pos();
+  PictureInput input(stream, start, byte_count);
+  PixmapPtr picture = MayDecodePictureFile(input) ? DecodePixmap(input, size_hint) : nullptr;
+  stream.Seek(start + byte_count);
+  return picture;
 }
 
-bool ReadPictureFile(TStream& stream, int64_t length, std::vector<uint8_t>& bytes) {
-  if (length <= 0) return false;
-  // The buffer grows only as far as what is read: its size is memory.
-  const auto room_for = [&bytes](int64_t count) {
-    if (bytes.size() < static_cast<size_t>(count)) bytes.resize(static_cast<size_t>(count));
-  };
-  const int64_t signature = std::min(length, kPictureSignatureBytes);
-  const int64_t head = std::min(length, kPictureHeadBytes);
-  room_for(head);
-  if (!stream.TryReadBytes(bytes.data(), signature) || !StartsAsPicture(bytes.data(), signature)) return false;
-  if (!stream.TryReadBytes(bytes.data() + signature, head - signature)) return false;
-  if (length > kPictureFileSlackBytes) {
-    int width = 0;
-    int height = 0;
-    if (!ProbeDeclaredSize(bytes.data(), head, width, height)) {
-      ReportDecoderMessage("a picture file of " + std::to_string(length) + " bytes declares no size in its first " +
-                           std::to_string(head) + " bytes");
-      return false;
-    }
-    if (!FitsPictureFileBytes(length, width, height)) return false;
+bool MayDecodePictureFile(const PictureInput& input) {
+  const std::vector<uint8_t> signature = input.Head(kPictureSignatureBytes);
+  if (!StartsAsPicture(signature.data(), std::ssize(signature))) return false;
+  const int64_t length = input.Length();
+  if (length <= kPictureFileSlackBytes) return true;
+  const std::vector<uint8_t> head = input.Head(kPictureHeadBytes);
+  int width = 0;
+  int height = 0;
+  if (!ProbeDeclaredSize(head.data(), std::ssize(head), width, height)) {
+    ReportDecoderMessage("a picture file of " + std::to_string(length) + " bytes declares no size in its first " +
+                         std::to_string(head.size()) + " bytes");
+    return false;
   }
-  room_for(length);
-  return stream.TryReadBytes(bytes.data() + head, length - head);
+  return FitsPictureFileBytes(length, width, height);
+}
+
+PixmapPtr DecodeUprightPixmap(PictureInput& input, int size_hint) {
+  PixmapPtr picture = DecodePixmap(input, size_hint);
+  if (!picture || FormatOf(input) != FIF_JPEG) return picture;
+  const std::vector<uint8_t> head = input.Head(kPictureHeadBytes);
+  return Upright(picture, ExifOrientation(head.data(), std::ssize(head)));
 }
 
 PixmapPtr DecodeUprightPixmap(const uint8_t* data, int64_t size, int size_hint) {
-  return Upright(DecodePixmap(data, size, size_hint), ExifOrientation(data, size));
+  PictureInput input(data, size);
+  return DecodeUprightPixmap(input, size_hint);
 }

@@ -8,10 +8,15 @@
 
 #include "platform/pictures/pixmap.h"
 
+class PictureInput;
 class TStream;
+
+// A picture file is read through its window (picture_input.h), never whole:
+// each function below that takes bytes in memory reads them the same way.
 
 // Reads the picture's size from its header alone; false when the bytes are not
 // a JPEG, PNG or BMP picture.
+bool ProbePictureSize(PictureInput& input, int& width, int& height);
 bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height);
 
 // Decodes a picture into RGBA. size_hint > 0 decodes toward a size: the
@@ -24,20 +29,22 @@ bool ProbePictureSize(const uint8_t* data, int64_t size, int& width, int& height
 // the byte limit (a PNG or BMP by the size it declares, a JPEG by the size of
 // its scale, and by the size it declares when in several scans or
 // arithmetic-coded).
+PixmapPtr DecodePixmap(PictureInput& input, int size_hint = 0);
 PixmapPtr DecodePixmap(const uint8_t* data, int64_t size, int size_hint = 0);
 // The same from a file address that TStream opens (a path or "incbin::" name);
-// Null for a file ReadPictureFile leaves unread.
+// Null for a file MayDecodePictureFile refuses.
 PixmapPtr LoadPixmap(const std::string& address, int size_hint = 0);
-// The same from the next byte_count bytes of a stream (it advances past them
-// when they could be read; ReadPictureFile tells which are).
+// The same from the next byte_count bytes of a stream, which it then moves
+// past, decoded or not.
 PixmapPtr LoadPixmapFromStream(TStream& stream, int64_t byte_count, int size_hint = 0);
 
-// Reads the picture file in the next length bytes of the stream into the
-// first length bytes of `bytes` (grown as needed): its first bytes, its head
-// (kPictureHeadBytes) only when they begin as a JPEG, PNG or BMP picture, and
-// the rest only when the file may be read whole for the picture its header
-// declares (picture_limits.h). False, with the rest left unread, when it may
-// not (a refusal is said) or the stream gives fewer bytes.
-bool ReadPictureFile(TStream& stream, int64_t length, std::vector<uint8_t>& bytes);
-// DecodePixmap, then Upright by the bytes' own EXIF orientation.
+// Whether a picture file is one the decoders may read: its first bytes begin
+// as a JPEG, PNG or BMP picture, and a file longer than
+// kPictureFileSlackBytes declares its size in its head (kPictureHeadBytes)
+// and could be filled by that picture (picture_limits.h). Only those bytes are
+// read; a refusal of a long file is said.
+bool MayDecodePictureFile(const PictureInput& input);
+// DecodePixmap, then Upright by the file's own EXIF orientation (read from
+// its head).
+PixmapPtr DecodeUprightPixmap(PictureInput& input, int size_hint = 0);
 PixmapPtr DecodeUprightPixmap(const uint8_t* data, int64_t size, int size_hint = 0);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/pictures/decoder_messages.h"
+#include "platform/pictures/picture_input.h"
 #include "platform/pictures/picture_reduction.h"
 
 namespace {
@@ -77,9 +78,11 @@ bool IsAllowedDepth(int colour_type, int depth) {
   }
 }
 
+constexpr int64_t kHeadBytes = kSignatureBytes + kChunkHeaderBytes + kHeaderChunkBytes + 4;
+
 // The signature and the header chunk, which must come first, with its checksum.
 bool ReadHeader(const uint8_t* data, int64_t size, PngHeader& header) {
-  constexpr int64_t kEnd = kSignatureBytes + kChunkHeaderBytes + kHeaderChunkBytes + 4;
+  constexpr int64_t kEnd = kHeadBytes;
   if (!data || size < kEnd || std::memcmp(data, kSignature, kSignatureBytes) != 0) return false;
   const uint8_t* chunk = data + kSignatureBytes;
   if (ReadBe32(chunk) != kHeaderChunkBytes || std::memcmp(chunk + 4, "IHDR", 4) != 0) return false;
@@ -96,16 +99,28 @@ bool ReadHeader(const uint8_t* data, int64_t size, PngHeader& header) {
          fields[10] == 0 && fields[11] == 0 && fields[12] <= PNG_INTERLACE_ADAM7;
 }
 
+bool ReadHeader(PictureInput& input, PngHeader& header) {
+  uint8_t head[kHeadBytes];
+  input.Seek(0);
+  return ReadHeader(head, input.Read(head, kHeadBytes), header);
+}
+
 // libpng reserves a chunk's declared length, up to 2 GB, and fills it before
 // it finds the chunk cut short: a PNG whose chunk claims more bytes than the
 // file holds is refused before it reaches the decoder. A file that merely
-// ends between chunks is left to libpng.
-bool PngChunksFit(const uint8_t* data, int64_t size) {
+// ends between chunks is left to libpng. The walk skips from chunk header to
+// chunk header through the window, so a file of many small chunks is one
+// read in order.
+bool PngChunksFit(PictureInput& input) {
+  const int64_t size = input.Length();
   int64_t at = kSignatureBytes;
+  uint8_t chunk[kChunkHeaderBytes];
   while (at + kChunkHeaderBytes <= size) {
-    const int64_t length = ReadBe32(data + at);
+    input.Seek(at);
+    if (input.Read(chunk, kChunkHeaderBytes) != kChunkHeaderBytes) return true;
+    const int64_t length = ReadBe32(chunk);
     if (length > size - at - kChunkHeaderBytes) return false;
-    if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+    if (std::memcmp(chunk + 4, "IEND", 4) == 0) return true;
     at += kChunkHeaderBytes + length + 4;  // and the checksum
   }
   return true;
@@ -311,21 +326,17 @@ class PngColours {
 
 // --- reading ---------------------------------------------------------------------
 
-struct MemorySource {
-  const uint8_t* data;
-  int64_t size;
-  int64_t at;
+struct WindowSource {
+  PictureInput& input;
   bool rows_read = false;  // every row is in: what follows them can only be ignored
 };
 
-void ReadFromMemory(png_structp png, png_bytep out, size_t length) {
-  auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
-  if (static_cast<int64_t>(length) > source->size - source->at) {
+void ReadFromWindow(png_structp png, png_bytep out, size_t length) {
+  auto* source = static_cast<WindowSource*>(png_get_io_ptr(png));
+  if (source->input.Read(out, static_cast<int64_t>(length)) != static_cast<int64_t>(length)) {
     png_error(png, source->rows_read ? "the PNG file ends after its last row, without its end chunk"
                                      : "Read error: the PNG file is cut short");
   }
-  std::memcpy(out, source->data + source->at, length);
-  source->at += static_cast<int64_t>(length);
 }
 
 [[noreturn]] void JumpOnError(png_structp png, png_const_charp message) {
@@ -383,7 +394,7 @@ void ReadPass(png_structp png, int pass, PngDecode& decode) {
 // The decoding steps; a libpng error comes back here as false, unless every
 // row was read before it: then the picture is whole, as other viewers show it
 // (a file that lost its end chunk, or damage in the chunks after the rows).
-bool ReadRows(png_structp png, png_infop info, PngDecode& decode, MemorySource& source) {
+bool ReadRows(png_structp png, png_infop info, PngDecode& decode, WindowSource& source) {
   if (setjmp(png_jmpbuf(png))) return source.rows_read;
   png_read_info(png, info);
   decode.colours.Prepare(png, info, decode.header);
@@ -424,7 +435,16 @@ bool HasAlpha(const PngHeader& header, bool transparency, bool see_through) {
 }  // namespace
 
 bool ProbePngSize(const uint8_t* data, int64_t size, int& width, int& height) {
-  return PngChunksFit(data, size) && ProbePngHeaderSize(data, size, width, height);
+  PictureInput input(data, size);
+  return ProbePngSize(input, width, height);
+}
+
+bool ProbePngSize(PictureInput& input, int& width, int& height) {
+  PngHeader header;
+  if (!PngChunksFit(input) || !ReadHeader(input, header)) return false;
+  width = static_cast<int>(header.width);
+  height = static_cast<int>(header.height);
+  return true;
 }
 
 bool ProbePngHeaderSize(const uint8_t* data, int64_t size, int& width, int& height) {
@@ -436,9 +456,14 @@ bool ProbePngHeaderSize(const uint8_t* data, int64_t size, int& width, int& heig
 }
 
 PixmapPtr DecodePng(const uint8_t* data, int64_t size, int size_hint) {
+  PictureInput input(data, size);
+  return DecodePng(input, size_hint);
+}
+
+PixmapPtr DecodePng(PictureInput& input, int size_hint) {
   PngDecode decode;
   PngHeader& header = decode.header;
-  if (!ReadHeader(data, size, header) || !PngChunksFit(data, size)) return nullptr;
+  if (!ReadHeader(input, header) || !PngChunksFit(input)) return nullptr;
   if (header.width > kLargestPictureSide || header.height > kLargestPictureSide) return nullptr;
   if (RgbaBytes(header.width, header.height) > PictureByteLimit()) return nullptr;
   decode.factor = header.interlaced ? ReductionFactor(header.width, header.height, size_hint, GridReducer::kPixelBytes)
@@ -450,11 +475,12 @@ PixmapPtr DecodePng(const uint8_t* data, int64_t size, int size_hint) {
     png_destroy_read_struct(&png, nullptr, nullptr);
     return nullptr;
   }
-  MemorySource source{data, size, 0};
-  png_set_read_fn(png, &source, ReadFromMemory);
+  input.Seek(0);
+  WindowSource source{input};
+  png_set_read_fn(png, &source, ReadFromWindow);
   // Our own checks above come first; libpng's must not refuse what they let through.
   png_set_user_limits(png, kLargestPictureSide, kLargestPictureSide);
-  png_set_chunk_malloc_max(png, std::max(kSmallestChunkLimit, static_cast<png_alloc_size_t>(size)));
+  png_set_chunk_malloc_max(png, std::max(kSmallestChunkLimit, static_cast<png_alloc_size_t>(input.Length())));
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   const bool done = ReadRows(png, info, decode, source);
   const bool transparency = done && png_get_valid(png, info, PNG_INFO_tRNS) != 0;

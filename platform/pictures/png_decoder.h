@@ -7,9 +7,12 @@
 
 #include "platform/pictures/pixmap.h"
 
+class PictureInput;
+
 // The picture's size from its header chunk alone (its checksum included);
 // false when the bytes are no PNG this decoder reads, or a chunk claims more
-// bytes than the file holds.
+// bytes than the file holds. The file is read through its window.
+bool ProbePngSize(PictureInput& input, int& width, int& height);
 bool ProbePngSize(const uint8_t* data, int64_t size, int& width, int& height);
 // The same from the file's first bytes alone, which need not hold the rest of
 // it: the signature and the header chunk.
@@ -26,4 +29,5 @@ bool ProbePngHeaderSize(const uint8_t* data, int64_t size, int& width, int& heig
 // stored rows hold at most 65535 pixels of 16-bit RGBA); a file whose rows are
 // all there but whose end chunk is missing or damaged shows (its decoder still
 // says so).
+PixmapPtr DecodePng(PictureInput& input, int size_hint = 0);
 PixmapPtr DecodePng(const uint8_t* data, int64_t size, int size_hint = 0);

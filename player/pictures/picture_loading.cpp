@@ -12,6 +12,7 @@
 #include "platform/core/stream.h"
 #include "platform/display/gl_name_queue.h"
 #include "platform/pictures/picture_formats.h"
+#include "platform/pictures/picture_input.h"
 #include "platform/pictures/picture_limits.h"
 #include "platform/pictures/picture_loader.h"
 #include "player/app/log.h"
@@ -83,30 +84,19 @@ int SizeHintFor(int width, int height, int32_t maxSide) {
   return static_cast<int>(std::min(hint, kLongestUseOfTexture * maxSide));
 }
 
-// The encoded bytes of the picture being decoded; kept per thread so each load
-// reuses the buffer of the one before.
-std::vector<uint8_t>& ReadBuffer() {
-  thread_local std::vector<uint8_t> buffer;
-  return buffer;
-}
-
-// A read buffer grown past this for one large picture is given back after it:
-// a show's pictures are mostly far smaller, and every loader keeps its own.
-constexpr size_t kKeptReadBufferBytes = size_t{16} * 1024 * 1024;
-
-void TrimReadBuffer() {
-  std::vector<uint8_t>& bytes = ReadBuffer();
-  if (bytes.capacity() > kKeptReadBufferBytes) std::vector<uint8_t>().swap(bytes);
-}
-
-// Decodes count bytes of the buffer, at reduced size when the texture is
-// smaller; rawWidth/rawHeight get the picture's full size. Under ImageMutex.
-TPicture DecodeBuffer(int64_t count, int32_t maxSide, int32_t& rawWidth, int32_t& rawHeight) {
-  const std::vector<uint8_t>& bytes = ReadBuffer();
+// Decodes the picture file in the count bytes of the stream from offset, read
+// through its window, at reduced size when the texture is smaller;
+// rawWidth/rawHeight get the picture's full size. Under ImageMutex.
+TPicture DecodePictureFile(const TStream& stream, int64_t offset, int64_t count, int32_t maxSide, int32_t& rawWidth,
+                           int32_t& rawHeight) {
+  PictureInput input(stream, offset, count);
+  // A show may hold thousands of records that are no picture, or one of a
+  // gigabyte: those are refused from their first bytes.
+  if (!MayDecodePictureFile(input)) return nullptr;
   int width = 0;
   int height = 0;
-  const bool probed = ProbePictureSize(bytes.data(), count, width, height);
-  TPicture picture = DecodePixmap(bytes.data(), count, probed ? SizeHintFor(width, height, maxSide) : 0);
+  const bool probed = ProbePictureSize(input, width, height);
+  TPicture picture = DecodePixmap(input, probed ? SizeHintFor(width, height, maxSide) : 0);
   if (!picture) return nullptr;
   rawWidth = probed ? width : picture->Width();
   rawHeight = probed ? height : picture->Height();
@@ -124,19 +114,15 @@ bool ReadImageRecordLength(TStream& stream, int64_t& length) {
   return true;
 }
 
-// Reads an image record at the stream's position into the read buffer; false
-// when the record is damaged or cut short, or holds no picture that may be
-// read (ReadPictureFile), which is left unread past its head: a show may hold
-// thousands of such records, or one of a gigabyte.
-bool ReadImageRecordBytes(TStream& stream, int64_t& count) {
-  return ReadImageRecordLength(stream, count) && ReadPictureFile(stream, count, ReadBuffer());
-}
-
+// Decodes the image record at the stream's position and leaves the stream
+// just past it, whether it held a picture or not.
 TPicture DecodeStreamRecord(TStream& stream, int32_t maxSide, int32_t& rawWidth, int32_t& rawHeight) {
   const MutexLock lock(ImageMutex);
   int64_t count = 0;
-  TPicture picture = ReadImageRecordBytes(stream, count) ? DecodeBuffer(count, maxSide, rawWidth, rawHeight) : nullptr;
-  TrimReadBuffer();
+  if (!ReadImageRecordLength(stream, count)) return nullptr;
+  const int64_t start = stream.Pos();
+  TPicture picture = DecodePictureFile(stream, start, count, maxSide, rawWidth, rawHeight);
+  stream.Seek(start + count);
   return picture;
 }
 
@@ -156,10 +142,7 @@ TPicture DecodeAddress(const std::string& address, int32_t maxSide, int32_t& raw
   if (!stream) return nullptr;
   const int64_t size = stream->Remaining();
   if (size <= 0) return nullptr;
-  TPicture picture =
-      ReadPictureFile(*stream, size, ReadBuffer()) ? DecodeBuffer(size, maxSide, rawWidth, rawHeight) : nullptr;
-  TrimReadBuffer();
-  return picture;
+  return DecodePictureFile(*stream, stream->Pos(), size, maxSide, rawWidth, rawHeight);
 }
 
 // Resizes to the level's power-of-two size; records the picture's full size.

@@ -18,11 +18,13 @@
 #include "platform/core/stream.h"
 #include "platform/pictures/picture_encoding.h"
 #include "platform/pictures/picture_formats.h"
+#include "platform/pictures/picture_input.h"
 #include "platform/pictures/picture_limits.h"
 #include "platform/pictures/picture_loader.h"
 #include "support/bmp_file.h"
 #include "support/encoded_bitmap.h"
 #include "support/pixel_compare.h"
+#include "support/process_counters.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -303,12 +305,16 @@ TEST(Pixmap, LoadsFromFilesAndStreams) {
   EXPECT_EQ(9, stream->ReadInt());
   stream->Seek(4);
   EXPECT_FALSE(LoadPixmapFromStream(*stream, 1000000));
+  // Bytes that are no picture are passed over all the same.
+  stream->Seek(0);
+  EXPECT_FALSE(LoadPixmapFromStream(*stream, 4));
+  EXPECT_EQ(stream->Pos(), 4);
 }
 
-TEST(Pixmap, APictureFileIsReadNoFurtherThanItsPictureCouldFill) {
+TEST(Pixmap, APictureFileIsDecodedOnlyWhenItsPictureCouldFillIt) {
   // Files of 40 MB whose first bytes are given and the rest a hole (zeros):
   // past the 32 MB any file may take, the picture its header declares must
-  // be able to fill them.
+  // be able to fill them. The check reads no more than the file's head.
   constexpr int64_t kLength = int64_t{40} << 20;
   BmpFile large;  // 4000 x 3000 at 24 bits: 36 MB of rows
   large.width = 4000;
@@ -318,13 +324,14 @@ TEST(Pixmap, APictureFileIsReadNoFurtherThanItsPictureCouldFill) {
   struct Case {
     const char* what;
     std::vector<uint8_t> head;
-    bool read;
+    bool may;
     int64_t bytes_read;
   };
   const Case cases[] = {
-      {"a PNG of 64 x 64 pixels", {small_png.begin(), small_png.begin() + 33}, false, kPictureHeadBytes},
+      {"a PNG of 64 x 64 pixels", {small_png.begin(), small_png.begin() + 33}, false,
+       kPictureSignatureBytes + kPictureHeadBytes},
       {"no picture's first bytes", std::vector<uint8_t>(100, 'x'), false, kPictureSignatureBytes},
-      {"a BMP of 4000 x 3000 pixels", large.Bytes(), true, kLength},
+      {"a BMP of 4000 x 3000 pixels", large.Bytes(), true, kPictureSignatureBytes + kPictureHeadBytes},
   };
   TempFolder folder;
   for (const Case& c : cases) {
@@ -332,11 +339,10 @@ TEST(Pixmap, APictureFileIsReadNoFurtherThanItsPictureCouldFill) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.head.data()), std::ssize(c.head));
     std::filesystem::resize_file(path, static_cast<uintmax_t>(kLength));
     const auto stream = TStream::OpenRead(path);
-    std::vector<uint8_t> bytes;
-    EXPECT_EQ(ReadPictureFile(*stream, kLength, bytes), c.read) << c.what;
-    // What is refused is neither read nor made room for past its head.
-    EXPECT_EQ(std::ssize(bytes), c.read ? kLength : kPictureHeadBytes) << c.what;
-    EXPECT_EQ(stream->Pos(), c.bytes_read) << c.what;
+    const int64_t read_before = BytesReadSoFar();
+    EXPECT_EQ(MayDecodePictureFile(PictureInput(*stream, 0, kLength)), c.may) << c.what;
+    // (the count itself is read from a file of about a hundred bytes)
+    EXPECT_NEAR(BytesReadSoFar() - read_before, c.bytes_read, 4096) << c.what;
   }
 }
 

@@ -20,6 +20,7 @@
 #include "player/program.h"
 #include "support/bmp_file.h"
 #include "support/encoded_bitmap.h"
+#include "support/process_counters.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -202,18 +203,43 @@ TEST_F(PictureLoading, ARecordIsReadWholeOnlyWhenItCanBeAPicture) {
   struct Case {
     const char* what;
     bool shown;
-    int64_t bytes_read;  // after the record's two words
+    int64_t bytes_read;  // of the record's picture file, at most
   };
   const Case cases[] = {
       {"a picture", true, static_cast<int64_t>(png.size())},
       {"one byte", false, 1},
       {"no picture's first bytes", false, 8},
-      {"longer than its picture's file may be", false, kPictureHeadBytes},
+      {"longer than its picture's file may be", false, 8 + kPictureHeadBytes},
   };
+  // The record's two words come with a block of the content file read ahead.
+  constexpr int64_t kReadAhead = 64 * 1024;
   for (size_t i = 0; i < pictures.size(); ++i) {
+    const int64_t read_before = BytesReadSoFar();
     EXPECT_EQ(LoadImageChecked("stream::" + std::to_string(offsets[i]), 2, 0) != nullptr, cases[i].shown)
         << cases[i].what;
-    EXPECT_EQ(ContentStream->Pos(), offsets[i] + 8 + cases[i].bytes_read) << cases[i].what;
+    EXPECT_LE(BytesReadSoFar() - read_before, cases[i].bytes_read + kReadAhead) << cases[i].what;
+  }
+}
+
+TEST_F(PictureLoading, ARecordAfterOneThatHoldsNoPictureStillLoads) {
+  // Records in a row, read in order from the stream: whatever a record holds,
+  // the stream is left just past it for the next.
+  const std::vector<uint8_t> png = EncodePng(*Solid(40, 20, 0, 90, 0), 1);
+  const std::vector<std::vector<uint8_t>> records = {
+      std::vector<uint8_t>(1000, 'x'), {png.begin(), png.begin() + 60}, png, png};
+  const auto content = TStream::FromBytes();
+  std::vector<int64_t> ends;
+  for (const std::vector<uint8_t>& record : records) {
+    content->WriteInt(1);
+    content->WriteInt(static_cast<int32_t>(record.size()));
+    content->WriteBytes(record.data(), std::ssize(record));
+    ends.push_back(content->Pos());
+  }
+  content->Seek(0);
+  for (size_t i = 0; i < records.size(); ++i) {
+    const TPicture picture = LoadImageFromStream(*content, 0);
+    EXPECT_EQ(picture != nullptr, i >= 2) << "record " << i;
+    EXPECT_EQ(content->Pos(), ends[i]) << "record " << i;
   }
 }
 

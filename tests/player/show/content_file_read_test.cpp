@@ -24,6 +24,7 @@
 #include "player/show/content_file.h"
 #include "player/show/image_set.h"
 #include "player/show/int_list_support.h"
+#include "support/process_counters.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -316,17 +317,6 @@ TEST(ContentFileRead, IconsKeepNoBytesUntilTheyAreDrawn) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->Width(), 512);
   }
-}
-
-// What this process has read from files so far (the kernel's count).
-int64_t BytesReadSoFar() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  int64_t value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") return value;
-  }
-  return 0;
 }
 
 // An icon whose length is a gigabyte (a PNG header, then zeros: a hole in the
