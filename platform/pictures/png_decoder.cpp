@@ -99,6 +99,12 @@ bool ReadHeader(const uint8_t* data, int64_t size, PngHeader& header) {
          fields[10] == 0 && fields[11] == 0 && fields[12] <= PNG_INTERLACE_ADAM7;
 }
 
+// A chunk's type is four ASCII letters.
+bool IsChunkType(const uint8_t* type) {
+  const auto is_letter = [](uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  return std::all_of(type, type + 4, is_letter);
+}
+
 bool ReadHeader(PictureInput& input, PngHeader& header) {
   uint8_t head[kHeadBytes];
   input.Seek(0);
@@ -110,7 +116,9 @@ bool ReadHeader(PictureInput& input, PngHeader& header) {
 // file holds is refused before it reaches the decoder. A file that merely
 // ends between chunks is left to libpng. The walk skips from chunk header to
 // chunk header through the window, so a file of many small chunks is one
-// read in order.
+// read in order. libpng stops at a chunk whose type is not four letters, so
+// the walk stops there too: nothing past it is ever reserved (a header
+// followed by a gigabyte of zeros is not walked to its end).
 bool PngChunksFit(PictureInput& input) {
   const int64_t size = input.Length();
   int64_t at = kSignatureBytes;
@@ -119,6 +127,7 @@ bool PngChunksFit(PictureInput& input) {
     input.Seek(at);
     if (input.Read(chunk, kChunkHeaderBytes) != kChunkHeaderBytes) return true;
     const int64_t length = ReadBe32(chunk);
+    if (!IsChunkType(chunk + 4)) return true;
     if (length > size - at - kChunkHeaderBytes) return false;
     if (std::memcmp(chunk + 4, "IEND", 4) == 0) return true;
     at += kChunkHeaderBytes + length + 4;  // and the checksum

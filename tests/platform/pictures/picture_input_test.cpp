@@ -135,4 +135,20 @@ TEST(PictureInput, AFileFarLongerThanTheWindowIsNeverHeldWhole) {
   }
 }
 
+// Past its header the zeros are no chunk (a chunk's type is four letters), and
+// libpng stops there: so does every walk over its chunks, and a PNG header
+// followed by 48 MB of zeros costs a window's read, not the file's.
+TEST(PictureInput, APngIsReadNoFurtherThanItsLastChunk) {
+  constexpr int64_t kLength = int64_t{48} << 20;
+  TempFolder folder;
+  const std::string path = folder / "picture";
+  const std::vector<uint8_t> head = PngHead(2048);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(head.data()), std::ssize(head));
+  std::filesystem::resize_file(path, static_cast<uintmax_t>(kLength));
+  const auto stream = TStream::OpenRead(path);
+  const int64_t before = BytesReadSoFar();
+  EXPECT_FALSE(LoadPixmapFromStream(*stream, kLength, 256));
+  EXPECT_LT(BytesReadSoFar() - before, int64_t{4} << 20);
+}
+
 }  // namespace
