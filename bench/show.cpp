@@ -105,7 +105,7 @@
 #include "player/ui/run_loop.h"
 #include "player/vorbis_clips_support.h"
 #include "show_packer.h"
-#include "tests/support/crafted_jpeg.h"
+#include "support/picture_heads.h"
 
 extern "C" char** environ;
 
@@ -758,26 +758,8 @@ void WritePoolAndEnd(TStream& out, const std::string& name, const std::vector<st
   out.WriteInt(0);  // no element data
 }
 
-// A picture file of length bytes that is a PNG header (64 x 64 pixels), then
-// zeros, written straight to the file.
-// The signature and header chunk of an 8-bit RGBA PNG of side x side pixels.
-std::vector<uint8_t> PngHead(uint32_t side) {
-  std::vector<uint8_t> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  const auto b = [side](int shift) { return static_cast<uint8_t>(side >> shift); };
-  AppendPngChunk(head, "IHDR", {b(24), b(16), b(8), b(0), b(24), b(16), b(8), b(0), 8, 6, 0, 0, 0});
-  return head;
-}
-
-// A photo's JPEG up to its scan data: a frame of side x side pixels sampled
-// 4:2:0 and a scan of its three components, coded by the default tables.
-std::vector<uint8_t> JpegHead(int side) {
-  JpegWriter jpeg;
-  jpeg.FlatQuantTable(0, 8).Frame(JpegWriter::kBaseline, side, side, Sampled420());
-  std::vector<uint8_t> head = jpeg.Scan({1, 2, 3}, 0, 63, 0, 0).End();
-  head.resize(head.size() - 2);  // no end of image: the scan's data follows
-  return head;
-}
-
+// A picture file of length bytes that is a picture's head (a PNG header of
+// 64 x 64 pixels unless given), then zeros, written straight to the file.
 void WriteHeaderThenZeros(TStream& out, int32_t length, const std::vector<uint8_t>& head = PngHead(64)) {
   out.WriteBytes(head.data(), std::ssize(head));
   const std::vector<uint8_t> zeros(size_t{1} << 20, 0);

@@ -4,7 +4,6 @@
 #include "platform/pictures/picture_input.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,7 +14,7 @@
 #include "platform/pictures/picture_limits.h"
 #include "platform/pictures/picture_loader.h"
 #include "support/bmp_file.h"
-#include "support/crafted_jpeg.h"
+#include "support/picture_heads.h"
 #include "support/process_counters.h"
 #include "support/temp_folder.h"
 
@@ -75,26 +74,6 @@ TEST(PictureInput, ARangePastTheStreamsEndReadsShort) {
 }
 
 // --- files far longer than the window ---------------------------------------------
-
-std::vector<uint8_t> PngHead(uint32_t side) {
-  std::vector<uint8_t> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-  for (int i = 0; i < 2; ++i) {
-    for (const int shift : {24, 16, 8, 0}) head.push_back(static_cast<uint8_t>(side >> shift));
-  }
-  head.insert(head.end(), {8, 6, 0, 0, 0});
-  const uLong crc = crc32(0, head.data() + 12, 17);
-  for (const int shift : {24, 16, 8, 0}) head.push_back(static_cast<uint8_t>(crc >> shift));
-  return head;
-}
-
-// A JPEG up to its scan data: a photo's frame of side x side pixels, 4:2:0.
-std::vector<uint8_t> JpegHead(int side) {
-  JpegWriter jpeg;
-  jpeg.FlatQuantTable(0, 8).Frame(JpegWriter::kBaseline, side, side, Sampled420());
-  std::vector<uint8_t> head = jpeg.Scan({1, 2, 3}, 0, 63, 0, 0).End();
-  head.resize(head.size() - 2);  // no end of image: the scan's data follows
-  return head;
-}
 
 std::vector<uint8_t> BmpHead(int side) {
   BmpFile bmp;
