@@ -80,6 +80,7 @@
 #include "media_synth.h"
 #include "platform/core/platform_log.h"
 #include "platform/core/stream.h"
+#include "platform/core/utf16.h"
 #include "platform/desktop/file_system.h"
 #include "platform/display/display.h"
 #include "platform/display/input.h"
@@ -985,27 +986,6 @@ constexpr int kDistinctTitleCharacters = 75000;
 constexpr int kLongNameSets = 10;
 constexpr size_t kLongNameBytes = 1 << 20;
 
-// The UTF-8 bytes of a code point.
-std::string Utf8(uint32_t code) {
-  std::string out;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return out;
-}
-
 // Distinct characters from the Latin letters on, past the surrogates: the
 // first of them have glyphs in the title's font, the ideographs after them not.
 std::string DistinctCharacters(int count) {
@@ -1013,7 +993,7 @@ std::string DistinctCharacters(int count) {
   uint32_t code = 0xA0;
   for (int i = 0; i < count; ++i, ++code) {
     if (code == 0xD800) code = 0xE000;
-    text += Utf8(code);
+    AppendUtf8(text, code);
   }
   return text;
 }
@@ -1021,7 +1001,7 @@ std::string DistinctCharacters(int count) {
 // A set name of about 1 MB: its number, then letters and accented letters.
 std::string LongSetName(int index) {
   std::string name = "Set " + std::to_string(index) + " ";
-  for (uint32_t i = 0; name.size() < kLongNameBytes; ++i) name += Utf8(i % 3 == 0 ? 0xE0 + i % 24 : 'a' + i % 26);
+  for (uint32_t i = 0; name.size() < kLongNameBytes; ++i) AppendUtf8(name, i % 3 == 0 ? 0xE0 + i % 24 : 'a' + i % 26);
   return name;
 }
 

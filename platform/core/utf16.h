@@ -12,6 +12,9 @@
 
 class TStream;
 
+// Appends the UTF-8 bytes of one code point (a surrogate too, as three bytes).
+void AppendUtf8(std::string& out, char32_t code);
+
 std::u16string Utf8ToUtf16(const std::string& text);
 std::string Utf16ToUtf8(const std::u16string& units);
 

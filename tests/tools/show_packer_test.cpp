@@ -39,6 +39,7 @@
 #include "support/bmp_file.h"
 #include "support/encoded_bitmap.h"
 #include "support/exif_jpeg.h"
+#include "support/process_counters.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
 
@@ -296,18 +297,6 @@ TEST_F(ShowFolder, SideFilesAndLinksThatCannotBeUsedAreReported) {
   EXPECT_EQ(data[3]->audioFile, "");
 }
 
-// The peak of this process's resident memory in MB, after resetting it to
-// what is resident now when asked.
-int64_t PeakResidentMb(bool reset) {
-  if (reset) std::ofstream("/proc/self/clear_refs") << "5";
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with("VmHWM:")) return std::strtoll(line.c_str() + 6, nullptr, 10) / 1024;
-  }
-  return 0;
-}
-
 // Long clips cost the packer what short ones do: each is checked a piece at
 // a time and copied into the show a block at a time (a WAV of 32 MB took
 // 64 MB to check, and both 32 MB more to copy).
@@ -324,9 +313,10 @@ TEST_F(ShowFolder, LongClipsAreCheckedAndPackedWithoutBeingHeld) {
   std::filesystem::resize_file(show + "/Pictures/Sea/a.wav", 44 + kLong);  // silence, as a hole in the file
   File("b.ogg", AsText(RepeatedOgg(SynthOgg(10.0f, 300, 900), kLong)));
 
-  const int64_t before = PeakResidentMb(true);
+  ResetPeakResident();
+  const int64_t before = PeakResidentBytes();
   ASSERT_EQ(PackShow(show, output), "");
-  EXPECT_LT(PeakResidentMb(false) - before, 16);
+  EXPECT_LT(PeakResidentBytes() - before, int64_t{16} << 20);
   Load();
   const auto data = ElementDataList.ToArray();
   ASSERT_EQ(data.size(), 2u);

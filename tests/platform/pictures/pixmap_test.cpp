@@ -160,18 +160,6 @@ TEST(Pixmap, RefusesWhatIsNoPictureOrTooLarge) {
   SetPictureByteLimit(saved);
 }
 
-// The peak of this process's resident memory in MB, after resetting it to
-// what is resident now when asked.
-int64_t PeakResidentMb(bool reset) {
-  if (reset) std::ofstream("/proc/self/clear_refs") << "5";
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with("VmHWM:")) return std::strtoll(line.c_str() + 6, nullptr, 10) / 1024;
-  }
-  return 0;
-}
-
 TEST(Pixmap, AChunkLongerThanItsFileCostsNoMemory) {
   // 97 bytes found by the icon fuzz target: a 12x8 header, then a text chunk
   // whose length word claims 726 MB. Decoding it used to fill that much.
@@ -182,12 +170,13 @@ TEST(Pixmap, AChunkLongerThanItsFileCostsNoMemory) {
                                     0xc1, 0x20, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x1b, 0x60, 0x20, 0x05, 0x8c,
                                     0x50, 0x0d, 0x0f, 0x49, 0xd3, 0x00, 0x00, 0xcf, 0x5a, 0x10, 0x5e, 0xe1, 0x66, 0xe9,
                                     0xf5, 0x70, 0x48, 0x59, 0x73, 0x00, 0x00, 0x0b, 0x13, 0x00, 0x42, 0x60, 0x82};
-  const int64_t before = PeakResidentMb(true);
+  ResetPeakResident();
+  const int64_t before = PeakResidentBytes();
   int width = 0;
   int height = 0;
   EXPECT_FALSE(ProbePictureSize(png.data(), static_cast<int64_t>(png.size()), width, height));
   EXPECT_FALSE(DecodePixmap(png.data(), static_cast<int64_t>(png.size())));
-  EXPECT_LT(PeakResidentMb(false) - before, 64);
+  EXPECT_LT(PeakResidentBytes() - before, int64_t{64} << 20);
 }
 
 // A small picture with some colour in it, in a format FreeImage writes.

@@ -218,6 +218,32 @@ TEST(ContentFileRead, ReloadStartsAFreshElementDataList) {
   EXPECT_EQ(ElementDataList.Count(), 3);
 }
 
+// A show of count custom shapes and count sets (and a tool set), each with
+// the same icon, saved at path.
+void SaveShowOfIcons(const std::string& path, int32_t count, const std::vector<uint8_t>& icon) {
+  FixtureBytes bytes;
+  bytes.Int(3).Str("Icons").Str("").Str("").Str("").Str("").Str("");
+  bytes.Int(count);
+  for (int32_t i = 0; i < count; ++i) {
+    bytes.Int(1).Str("Shape").Float(4.0f).Float(0.0f).Int(0).Int(static_cast<int32_t>(icon.size())).Raw(icon);
+  }
+  bytes.Int(count + 1);
+  AppendSet(bytes, MakeSet([](FixtureSet& s) { s.toolSet = 1; }));
+  for (int32_t i = 0; i < count; ++i) {
+    AppendSet(bytes, MakeSet([&](FixtureSet& s) {
+                s.name = "S" + std::to_string(i);
+                s.icon = icon;
+              }));
+  }
+  bytes.Int(0).Int(0);
+  bytes.Save(path);
+}
+
+// What the heap holds now.
+int64_t HeapBytes() {
+  return static_cast<int64_t>(mallinfo2().uordblks + mallinfo2().hblkhd);
+}
+
 // A show may bring thousands of sets and custom shapes with icons; the reader
 // keeps each icon as its file's bytes, a few hundred of them, not the quarter
 // megabyte its pixels take, which are decoded only when the icon is drawn.
@@ -226,27 +252,11 @@ TEST(ContentFileRead, IconsStayInTheirFilesUntilDrawn) {
   ScopedContentModel model;
   TempFolder folder;
   const std::vector<uint8_t> icon = TinyPng(256, 256, 10, 120, 200);
-  FixtureBytes bytes;
-  bytes.Int(3).Str("Icons").Str("").Str("").Str("").Str("").Str("");
-  bytes.Int(kEach);
-  for (int32_t i = 0; i < kEach; ++i) {
-    bytes.Int(1).Str("Shape").Float(4.0f).Float(0.0f).Int(0).Int(static_cast<int32_t>(icon.size())).Raw(icon);
-  }
-  bytes.Int(kEach + 1);
-  AppendSet(bytes, MakeSet([](FixtureSet& s) { s.toolSet = 1; }));
-  for (int32_t i = 0; i < kEach; ++i) {
-    AppendSet(bytes, MakeSet([&](FixtureSet& s) {
-                s.name = "S" + std::to_string(i);
-                s.icon = icon;
-              }));
-  }
-  bytes.Int(0).Int(0);
-  bytes.Save(folder / "show.qlw");
+  SaveShowOfIcons(folder / "show.qlw", kEach, icon);
 
-  const auto heap = [] { return static_cast<int64_t>(mallinfo2().uordblks + mallinfo2().hblkhd); };
-  const int64_t before = heap();
+  const int64_t before = HeapBytes();
   ASSERT_TRUE(LoadWrapper(folder / "show.qlw"));
-  const int64_t grown = heap() - before;
+  const int64_t grown = HeapBytes() - before;
   EXPECT_LT(grown, 8 << 20) << grown / 1024 << " kB";  // decoded, the icons take 100 MB
 
   ASSERT_EQ(CustomShapes.Count(), kEach);
@@ -284,29 +294,11 @@ TEST(ContentFileRead, IconsKeepNoBytesUntilTheyAreDrawn) {
   TempFolder folder;
   const std::vector<uint8_t> icon = NoisyPng(512);
   ASSERT_GT(icon.size(), 800u << 10);
-  FixtureBytes bytes;
-  bytes.Int(3).Str("Icons").Str("").Str("").Str("").Str("").Str("");
-  bytes.Int(kEach);
-  for (int32_t i = 0; i < kEach; ++i) {
-    bytes.Int(1).Str("Shape").Float(4.0f).Float(0.0f).Int(0).Int(static_cast<int32_t>(icon.size())).Raw(icon);
-  }
-  bytes.Int(kEach + 1);
-  AppendSet(bytes, MakeSet([](FixtureSet& s) { s.toolSet = 1; }));
-  for (int32_t i = 0; i < kEach; ++i) {
-    AppendSet(bytes, MakeSet([&](FixtureSet& s) {
-                s.name = "S" + std::to_string(i);
-                s.icon = icon;
-              }));
-  }
-  bytes.Int(0).Int(0);
-  bytes.Save(folder / "show.qlw");
-  bytes.data.clear();
-  bytes.data.shrink_to_fit();
+  SaveShowOfIcons(folder / "show.qlw", kEach, icon);
 
-  const auto heap = [] { return static_cast<int64_t>(mallinfo2().uordblks + mallinfo2().hblkhd); };
-  const int64_t before = heap();
+  const int64_t before = HeapBytes();
   ASSERT_TRUE(LoadWrapper(folder / "show.qlw"));
-  const int64_t grown = heap() - before;
+  const int64_t grown = HeapBytes() - before;
   EXPECT_LT(grown, 8 << 20) << grown / 1024 << " kB";  // their files take over 60 MB
 
   ASSERT_EQ(CustomShapes.Count(), kEach);
@@ -354,11 +346,10 @@ TEST(ContentFileRead, AnIconLongerThanAnyIconIsLeftUnread) {
       file.write(reinterpret_cast<const char*>(tail.data.data()), static_cast<std::streamsize>(tail.data.size()));
     }
 
-    const auto heap = [] { return static_cast<int64_t>(mallinfo2().uordblks + mallinfo2().hblkhd); };
-    const int64_t before = heap();
+    const int64_t before = HeapBytes();
     const int64_t read_before = BytesReadSoFar();
     ASSERT_TRUE(LoadWrapper(folder / "show.qlw"));
-    EXPECT_LT(heap() - before, 1 << 20);
+    EXPECT_LT(HeapBytes() - before, 1 << 20);
     EXPECT_LT(BytesReadSoFar() - read_before, 8 << 20);
     ASSERT_TRUE(FindSet("Big"));
     EXPECT_TRUE(FindSet("After"));
